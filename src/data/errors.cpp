@@ -138,7 +138,8 @@ constexpr CodeText osTexts[] = {
 
 std::string lookUp(const auto& table, int32_t code) {
     for (const CodeText& entry : table) {
-        if (entry.code == code) return std::string(entry.text);
+        if (entry.code == code)
+            return std::string(entry.text);
     }
     return std::string("Unknown Error Posted") + " : " + std::to_string(code);
 }
@@ -147,41 +148,63 @@ ErrorState state;
 
 }  // namespace
 
-std::string errorText(int32_t code) { return lookUp(storeTexts, code); }
+// Code 0 is no error at all: it has no text rather than an "unknown" one.
+std::string errorText(int32_t code) {
+    return code == NoError ? std::string() : lookUp(storeTexts, code);
+}
 
-std::string osErrorText(int32_t osCode) { return lookUp(osTexts, osCode); }
+std::string osErrorText(int32_t osCode) {
+    return lookUp(osTexts, osCode);
+}
 
 int32_t osCodeFromErrno(int err) {
     switch (err) {
-        case ENOENT: return 302;
-        case ENOTDIR: return 303;
+        case ENOENT:
+            return 302;
+        case ENOTDIR:
+            return 303;
         case EMFILE:
-        case ENFILE: return 304;
+        case ENFILE:
+            return 304;
         case EACCES:
-        case EPERM: return 305;
-        case EBADF: return 306;
-        case ENOMEM: return 308;
-        case EINVAL: return 387;
-        case EROFS: return 319;
-        case EIO: return 331;
-        case EBUSY: return 332;
+        case EPERM:
+            return 305;
+        case EBADF:
+            return 306;
+        case ENOMEM:
+            return 308;
+        case EINVAL:
+            return 387;
+        case EROFS:
+            return 319;
+        case EIO:
+            return 331;
+        case EBUSY:
+            return 332;
         case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
         case EWOULDBLOCK:
 #endif
-        case EDEADLK: return 333;
+        case EDEADLK:
+            return 333;
         case ENOSPC:
-        case EDQUOT: return 339;
-        case EEXIST: return 380;
+        case EDQUOT:
+            return 339;
+        case EEXIST:
+            return 380;
         case ENOSYS:
 #if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
         case EOPNOTSUPP:
 #endif
-        case ENOTSUP: return 350;
-        case ENAMETOOLONG: return 324;
-        case EXDEV: return 317;
+        case ENOTSUP:
+            return 350;
+        case ENAMETOOLONG:
+            return 324;
+        case EXDEV:
+            return 317;
         case ENXIO:
-        case ENODEV: return 355;
+        case ENODEV:
+            return 355;
         case ETIMEDOUT:
         case ECONNRESET:
         case ECONNREFUSED:
@@ -194,18 +217,24 @@ int32_t osCodeFromErrno(int err) {
         case ENOTCONN:
         case ESTALE:
         case ENOLINK:
-        case EREMOTEIO: return 359;
-        default: return 391;
+        case EREMOTEIO:
+            return 359;
+        default:
+            return 391;
     }
 }
 
-const ErrorState& lastError() { return state; }
+const ErrorState& lastError() {
+    return state;
+}
 
-int32_t errorCode() { return state.code; }
+int32_t errorCode() {
+    return state.code;
+}
 
 void setError(int32_t code) {
     state.code = code;
-    state.text = code == 0 ? std::string() : errorText(code);
+    state.text = errorText(code);
     state.osCode = 0;
     state.osText.clear();
 }
@@ -224,6 +253,8 @@ void setOsError(int osErrno) {
     state.osText = osErrorText(state.osCode);
 }
 
-void clearError() { state = ErrorState{}; }
+void clearError() {
+    state = ErrorState{};
+}
 
 }  // namespace velmora::data
