@@ -1,0 +1,16 @@
+#pragma once
+// Windows-1252, the single-byte character set of the record buffers, to and from UTF-8.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora::data {
+
+// Every byte has a character (the five bytes Windows-1252 leaves undefined map to the C1
+// controls of the same number), so this never fails and round-trips exactly.
+std::string cp1252ToUtf8(std::string_view bytes);
+// Fails on malformed UTF-8 and on characters that have no Windows-1252 byte.
+std::optional<std::string> utf8ToCp1252(std::string_view utf8);
+
+}  // namespace velmora::data

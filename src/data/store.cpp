@@ -1,0 +1,695 @@
+#include "data/store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "data/codepage.h"
+#include "data/store_schema.h"
+
+namespace velmora::data {
+namespace {
+
+// How long an ordinary read or write waits for another station's lock.
+constexpr int DefaultBusyMs = 5000;
+// How long an open waits before it reports the file locked.
+constexpr int OpenBusyMs = 2000;
+
+std::string& configuredDirectory() {
+    static std::string dir = ".";
+    return dir;
+}
+
+int ok() {
+    clearError();
+    return NoError;
+}
+
+bool fileExists(const std::string& path, int* err) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return true;
+    *err = errno;
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct Store::Impl {
+    sqlite3* db = nullptr;
+    std::map<FileId, int> attached;  // instances open per file (per-thread files have several)
+    std::map<std::pair<std::string, std::string>, sqlite3_stmt*> statements;
+    std::map<FileId, bool> detachPending;
+
+    ~Impl() {
+        for (auto& [key, stmt] : statements) sqlite3_finalize(stmt);
+        if (db) sqlite3_close_v2(db);
+    }
+
+    // A cached statement for one schema; reset and cleared before it is handed out.
+    sqlite3_stmt* prepare(const std::string& schema, const std::string& sql) {
+        auto key = std::make_pair(schema, sql);
+        auto it = statements.find(key);
+        if (it != statements.end()) {
+            sqlite3_reset(it->second);
+            sqlite3_clear_bindings(it->second);
+            return it->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
+            return nullptr;
+        }
+        statements.emplace(key, stmt);
+        return stmt;
+    }
+
+    void forget(const std::string& schema) {
+        for (auto it = statements.begin(); it != statements.end();) {
+            if (it->first.first == schema) {
+                sqlite3_finalize(it->second);
+                it = statements.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Runs one statement without results; returns the SQLite code.
+    int exec(const std::string& sql) {
+        return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+
+    void busy(int ms) { sqlite3_busy_timeout(db, ms); }
+
+    int detach(const FileDef& def) {
+        std::string schema = schemaName(def);
+        forget(schema);
+        return exec("DETACH DATABASE " + schema);
+    }
+};
+
+Store& Store::instance() {
+    static Store store(configuredDirectory());
+    return store;
+}
+
+void Store::setDirectory(std::string directory) { configuredDirectory() = std::move(directory); }
+
+Store::Store(std::string directory) : directory_(std::move(directory)), impl_(new Impl) {
+    // The main database is never written; it only has to be a real file so that a commit that
+    // spans two data files is atomic (SQLite's super-journal sits beside it).
+    std::string main = directory_ + "/velmora.main";
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(main.c_str(), &impl_->db, flags, nullptr) != SQLITE_OK) {
+        // A read-only data directory: nothing can be written there anyway.
+        sqlite3_close_v2(impl_->db);
+        impl_->db = nullptr;
+        sqlite3_open_v2(":memory:", &impl_->db, flags, nullptr);
+    }
+    sqlite3_extended_result_codes(impl_->db, 1);
+    impl_->busy(DefaultBusyMs);
+}
+
+Store::~Store() = default;
+
+std::string Store::pathOf(const FileDef& def) const {
+    return directory_ + "/" + std::string(def.baseName) + std::string(DataFileExtension);
+}
+
+int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files) {
+    if (inTransaction_) {
+        setError(LogTransactionErr);
+        return LogTransactionErr;
+    }
+    for (DataFile* f : files) {
+        if (!f->isOpen()) {
+            setError(FileNotOpenErr);
+            return FileNotOpenErr;
+        }
+    }
+    if (impl_->exec("BEGIN DEFERRED") != SQLITE_OK) {
+        storeError(impl_->db, sqlite3_extended_errcode(impl_->db));
+        setError(LogTransactionErr);
+        return LogTransactionErr;
+    }
+    // Take each file's write lock now, so that the transaction either has all its files or
+    // does not start.
+    impl_->busy(timeoutSeconds * 1000);
+    for (DataFile* f : files) {
+        std::string schema = schemaName(f->def());
+        int rc = impl_->exec("UPDATE " + schema + ".velmora_meta SET layout = layout WHERE 0");
+        if (rc != SQLITE_OK) {
+            impl_->exec("ROLLBACK");
+            impl_->busy(DefaultBusyMs);
+            setError(LogTransactionErr);
+            return LogTransactionErr;
+        }
+    }
+    impl_->busy(DefaultBusyMs);
+    inTransaction_ = true;
+    return ok();
+}
+
+int Store::commit() {
+    if (!inTransaction_) return ok();
+    if (impl_->exec("COMMIT") != SQLITE_OK) {
+        int code = storeError(impl_->db, sqlite3_extended_errcode(impl_->db));
+        impl_->exec("ROLLBACK");  // a commit that failed must not stay half open
+        endTransaction();
+        if (code == IsLockedErr) setError(LogTransactionErr);
+        return errorCode();
+    }
+    endTransaction();
+    return ok();
+}
+
+int Store::rollback() {
+    if (!inTransaction_) return ok();
+    int rc = impl_->exec("ROLLBACK");
+    endTransaction();
+    if (rc != SQLITE_OK) {
+        setError(RollbackErr);
+        return RollbackErr;
+    }
+    return ok();
+}
+
+void Store::endTransaction() {
+    inTransaction_ = false;
+    for (auto& [id, pending] : impl_->detachPending) {
+        if (pending) impl_->detach(fileDef(id));
+    }
+    impl_->detachPending.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct DataFile::Cursor {
+    enum class Order { None, Key, Physical };
+    enum class Anchor { Start, AtValue, After, AtPosition };
+    Order order = Order::None;
+    int key = -1;
+    Anchor anchor = Anchor::Start;
+    KeyTuple tuple;
+    int64_t rowid = 0;
+};
+
+DataFile::DataFile(FileId id, Store& store)
+    : def_(&fileDef(id)), store_(&store), record_(*def_), cursor_(new Cursor) {}
+
+DataFile::~DataFile() { close(); }
+
+std::string DataFile::name() const { return std::string(def_->baseName); }
+
+int DataFile::send(std::string_view setting) {
+    constexpr std::string_view recover = "Recover=";
+    if (setting.substr(0, recover.size()) == recover) {
+        int seconds = 0;
+        auto rest = setting.substr(recover.size());
+        std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
+        recoverSeconds_ = seconds > 0 ? seconds : 0;
+    }
+    return ok();
+}
+
+int DataFile::open() {
+    if (isOpen()) {
+        setError(IsOpenErr);
+        return IsOpenErr;
+    }
+    if (def_->storage != Storage::Indexed) {
+        setError(InvalidDataFileErr);
+        return InvalidDataFileErr;
+    }
+    auto& impl = store_->impl();
+    int& users = impl.attached[id()];
+    if (users == 0 && impl.detachPending[id()]) {
+        impl.detachPending[id()] = false;  // closed and reopened inside one transaction
+        users = 1;
+        attached_ = true;
+        record_.setMemo("");
+        return ok();
+    }
+    if (users > 0) {
+        ++users;
+        attached_ = true;
+        record_.setMemo("");
+        return ok();
+    }
+    std::string path = store_->pathOf(*def_);
+    int err = 0;
+    if (!fileExists(path, &err)) {
+        if (err == ENOENT) {
+            setError(FileNotFoundErr);
+            return FileNotFoundErr;
+        }
+        setOsError(err);
+        return FileSystemErr;
+    }
+    std::string schema = schemaName(*def_);
+    int waitMs = recoverSeconds_ > 0 ? recoverSeconds_ * 1000 : OpenBusyMs;
+    recoverSeconds_ = 0;
+    impl.busy(waitMs);
+    int code = attachSchema(impl.db, path, schema, /*create=*/false);
+    if (code == NoError) code = checkSchema(impl.db, *def_, schema);
+    impl.busy(DefaultBusyMs);
+    if (code != NoError) {
+        // SQLite's own calls leave the error state alone, so the reason survives the detach.
+        impl.forget(schema);
+        impl.exec("DETACH DATABASE " + schema);
+        return code;
+    }
+    users = 1;
+    attached_ = true;
+    record_.setMemo("");
+    return ok();
+}
+
+int DataFile::create() {
+    if (!def_->create) {
+        setError(NoCreateErr);
+        return NoCreateErr;
+    }
+    if (isOpen() || store_->impl().attached[id()] > 0) {
+        setError(IsOpenErr);
+        return IsOpenErr;
+    }
+    std::string path = store_->pathOf(*def_);
+    int err = 0;
+    if (fileExists(path, &err)) {
+        setOsError(EEXIST);
+        return FileSystemErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    int code = attachSchema(impl.db, path, schema, /*create=*/true);
+    if (code == NoError) code = createSchema(impl.db, *def_, schema);
+    impl.forget(schema);
+    impl.exec("DETACH DATABASE " + schema);
+    if (code != NoError) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);  // no half-made file left behind
+        return code;
+    }
+    return ok();
+}
+
+void DataFile::close() {
+    if (!isOpen()) return;
+    attached_ = false;
+    current_ = 0;
+    watched_ = watchNext_ = false;
+    *cursor_ = Cursor{};
+    auto& impl = store_->impl();
+    int& users = impl.attached[id()];
+    if (--users > 0) return;
+    users = 0;
+    if (store_->inTransaction()) {
+        impl.detachPending[id()] = true;  // SQLite cannot detach inside a transaction
+        return;
+    }
+    impl.detach(*def_);
+}
+
+int DataFile::rebuildKeys() {
+    if (isOpen()) {
+        setError(IsOpenErr);
+        return IsOpenErr;
+    }
+    std::string path = store_->pathOf(*def_);
+    int err = 0;
+    if (!fileExists(path, &err)) {
+        setError(FileNotFoundErr);
+        return FileNotFoundErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    int code = attachSchema(impl.db, path, schema, false);
+    if (code == NoError) code = checkLayout(impl.db, *def_, schema);
+    if (code == NoError) code = rebuildIndexes(impl.db, *def_, schema);
+    impl.forget(schema);
+    impl.exec("DETACH DATABASE " + schema);
+    return code == NoError ? ok() : code;
+}
+
+// --- reading ---------------------------------------------------------------------------------
+
+void DataFile::setOrder(int key) {
+    *cursor_ = Cursor{};
+    cursor_->order = Cursor::Order::Key;
+    cursor_->key = key;
+}
+
+void DataFile::setOrderAtValue(int key) {
+    setOrder(key);
+    cursor_->anchor = Cursor::Anchor::AtValue;
+    cursor_->tuple = keyTuple(*def_, key, record_);
+}
+
+void DataFile::setPhysicalOrder() {
+    *cursor_ = Cursor{};
+    cursor_->order = Cursor::Order::Physical;
+}
+
+int DataFile::next() { return readRelative(true); }
+int DataFile::previous() { return readRelative(false); }
+
+int DataFile::readRelative(bool forward) {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    Cursor& c = *cursor_;
+    if (c.order == Cursor::Order::None) {
+        setError(NoRecordErr);
+        return NoRecordErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    int key = c.order == Cursor::Order::Key ? c.key : -1;
+
+    SeekKind kind = SeekKind::Start;
+    switch (c.anchor) {
+        case Cursor::Anchor::Start: kind = SeekKind::Start; break;
+        case Cursor::Anchor::AtValue: kind = SeekKind::FromValue; break;
+        case Cursor::Anchor::After: kind = SeekKind::AfterRow; break;
+        case Cursor::Anchor::AtPosition: kind = SeekKind::FromRow; break;
+    }
+    sqlite3_stmt* stmt = impl.prepare(schema, seekSql(*def_, schema, key, kind, forward));
+    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    int n = 1;
+    if (kind != SeekKind::Start) {
+        n = bindTuple(stmt, n, c.tuple);
+        if (kind == SeekKind::AfterRow || kind == SeekKind::FromRow) {
+            sqlite3_bind_int64(stmt, n++, c.rowid);
+        }
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        setError(NoRecordErr);
+        return NoRecordErr;
+    }
+    if (rc != SQLITE_ROW) {
+        int code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        sqlite3_reset(stmt);
+        return code;
+    }
+    RowRead row = readRow(stmt, *def_, record_);
+    sqlite3_reset(stmt);  // never keep a read lock between two reads
+    current_ = row.rowid;
+    watched_ = watchNext_;
+    watchedRevision_ = row.revision;
+    watchNext_ = false;
+    c.anchor = Cursor::Anchor::After;
+    c.rowid = row.rowid;
+    c.tuple = key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{};
+    return ok();
+}
+
+int DataFile::readRecord(int64_t rowid) {
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, byRowidSql(*def_, schema));
+    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    sqlite3_bind_int64(stmt, 1, rowid);
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        setError(RecordNotFoundErr);
+        return RecordNotFoundErr;
+    }
+    if (rc != SQLITE_ROW) {
+        int code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        sqlite3_reset(stmt);
+        return code;
+    }
+    RowRead row = readRow(stmt, *def_, record_);
+    sqlite3_reset(stmt);
+    current_ = row.rowid;
+    watched_ = watchNext_;
+    watchedRevision_ = row.revision;
+    watchNext_ = false;
+    return ok();
+}
+
+int DataFile::get(int key) {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    KeyTuple tuple = keyTuple(*def_, key, record_);
+    const KeyDef& k = def_->keys[key];
+    if (k.opt && tupleIsBlank(tuple)) {
+        setError(RecordNotFoundErr);
+        return RecordNotFoundErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, equalKeySql(*def_, schema, key));
+    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    bindTuple(stmt, 1, tuple);
+    int rc = sqlite3_step(stmt);
+    int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    int code = rc == SQLITE_ROW || rc == SQLITE_DONE
+                   ? NoError
+                   : storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    sqlite3_reset(stmt);
+    if (code != NoError) return code;
+    if (rowid == 0) {
+        setError(RecordNotFoundErr);
+        return RecordNotFoundErr;
+    }
+    return readRecord(rowid);
+}
+
+int DataFile::getByNumber(int64_t recordNumber) {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    if (recordNumber == 0) {
+        current_ = 0;
+        watched_ = watchNext_ = false;
+        return ok();
+    }
+    return readRecord(recordNumber);
+}
+
+void DataFile::watch() { watchNext_ = true; }
+
+int DataFile::reget(std::string_view position) {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    auto pos = decodePosition(*def_, position);
+    if (!pos) {
+        setError(RecordNotFoundErr);
+        return RecordNotFoundErr;
+    }
+    return readRecord(pos->rowid);
+}
+
+std::string DataFile::position(int key) const {
+    if (current_ == 0) return {};
+    return encodePosition(*def_, key, current_,
+                          key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{});
+}
+
+int DataFile::reset(std::string_view position) {
+    auto pos = decodePosition(*def_, position);
+    if (!pos) {
+        setError(RecordNotFoundErr);
+        return RecordNotFoundErr;
+    }
+    *cursor_ = Cursor{};
+    cursor_->order = pos->key >= 0 ? Cursor::Order::Key : Cursor::Order::Physical;
+    cursor_->key = pos->key;
+    cursor_->anchor = Cursor::Anchor::AtPosition;
+    cursor_->tuple = pos->tuple;
+    cursor_->rowid = pos->rowid;
+    return ok();
+}
+
+// --- writing ---------------------------------------------------------------------------------
+
+int DataFile::add() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, insertSql(*def_, schema));
+    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    bindRecord(stmt, *def_, record_);
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    current_ = sqlite3_last_insert_rowid(impl.db);
+    watched_ = watchNext_ = false;
+    return ok();
+}
+
+int DataFile::put() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    if (current_ == 0) {
+        setError(NoRecordErr);
+        return NoRecordErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, updateSql(*def_, schema, watched_));
+    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    int n = bindRecord(stmt, *def_, record_);
+    sqlite3_bind_int64(stmt, n++, current_);
+    if (watched_) sqlite3_bind_int64(stmt, n++, watchedRevision_);
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (sqlite3_changes(impl.db) == 0) {
+        int code = watched_ ? RecordChangedErr : RecordNotFoundErr;
+        setError(code);
+        return code;
+    }
+    ++watchedRevision_;
+    return ok();
+}
+
+int DataFile::remove() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    if (current_ == 0) {
+        setError(NoRecordErr);
+        return NoRecordErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, deleteSql(schema, watched_));
+    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    sqlite3_bind_int64(stmt, 1, current_);
+    if (watched_) sqlite3_bind_int64(stmt, 2, watchedRevision_);
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (sqlite3_changes(impl.db) == 0) {
+        int code = watched_ ? RecordChangedErr : RecordNotFoundErr;
+        setError(code);
+        return code;
+    }
+    current_ = 0;
+    watched_ = false;
+    return ok();
+}
+
+int DataFile::empty() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    auto& impl = store_->impl();
+    if (impl.exec("DELETE FROM " + schemaName(*def_) + ".records") != SQLITE_OK) {
+        return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    }
+    current_ = 0;
+    watched_ = false;
+    return ok();
+}
+
+int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    if (store_->inTransaction()) {
+        setError(LogTransactionErr);
+        return LogTransactionErr;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    if (impl.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
+        setError(LogTransactionErr);
+        return LogTransactionErr;
+    }
+    // Loading without the keys and building them afterwards is many times faster than
+    // keeping every index up to date row by row.
+    int code = dropIndexes(impl.db, *def_, schema);
+    sqlite3_stmt* stmt = code == NoError ? impl.prepare(schema, insertSql(*def_, schema)) : nullptr;
+    if (code == NoError && !stmt) code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    while (code == NoError && produce(record_)) {
+        bindRecord(stmt, *def_, record_);
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    }
+    if (code == NoError) code = createIndexes(impl.db, *def_, schema);
+    if (code == NoError && impl.exec("COMMIT") != SQLITE_OK) {
+        code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    }
+    if (code != NoError) {
+        impl.exec("ROLLBACK");
+        impl.forget(schema);  // the indexes' statements may refer to dropped objects
+        return code;
+    }
+    impl.forget(schema);
+    current_ = 0;
+    return ok();
+}
+
+// --- questions -------------------------------------------------------------------------------
+
+int64_t DataFile::records() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return 0;
+    }
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, "SELECT count(*) FROM " + schema + ".records");
+    if (!stmt) {
+        storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        return 0;
+    }
+    int64_t n = 0;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        n = sqlite3_column_int64(stmt, 0);
+        ok();
+    } else {
+        storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    }
+    sqlite3_reset(stmt);
+    return n;
+}
+
+bool DataFile::duplicate(int key) {
+    if (!isOpen() || !def_->keys[key].unique) return false;
+    KeyTuple tuple = keyTuple(*def_, key, record_);
+    if (def_->keys[key].opt && tupleIsBlank(tuple)) return false;
+    auto& impl = store_->impl();
+    std::string schema = schemaName(*def_);
+    sqlite3_stmt* stmt = impl.prepare(schema, duplicateSql(*def_, schema, key));
+    if (!stmt) return false;
+    int n = bindTuple(stmt, 1, tuple);
+    sqlite3_bind_int64(stmt, n, current_);
+    bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_reset(stmt);
+    return found;
+}
+
+}  // namespace velmora::data

@@ -1,0 +1,171 @@
+#pragma once
+// The record store: the program's indexed record files, each one SQLite database in the data
+// directory.  One process-wide connection attaches a file while some instance has it open.
+//
+// Every operation returns an error code (0 = success) and leaves it, with its text, in
+// lastError() for the caller to test at once.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/dictionary.h"
+#include "data/errors.h"
+#include "data/record.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmora::data {
+
+class DataFile;
+
+// Data-file extension; "ROSTER" lives in "ROSTER.vdb".
+inline constexpr std::string_view DataFileExtension = ".vdb";
+
+class Store {
+public:
+    // The store of the process, over the current directory unless setDirectory() named another
+    // before its first use.
+    static Store& instance();
+    static void setDirectory(std::string directory);
+
+    explicit Store(std::string directory);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::string& directory() const { return directory_; }
+    std::string pathOf(const FileDef& def) const;
+
+    // Groups the changes to `files` (each already open).  Each file is locked for writing,
+    // waiting at most `timeoutSeconds` for another station to let go; when a lock cannot be
+    // had the error is 48 and no transaction is started.
+    int beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files);
+    int commit();
+    int rollback();  // does nothing when no transaction is open
+    bool inTransaction() const { return inTransaction_; }
+
+    // Implementation detail shared with DataFile.
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    void endTransaction();
+
+    std::string directory_;
+    std::unique_ptr<Impl> impl_;
+    bool inTransaction_ = false;
+};
+
+// One instance of a data file: its open state, record buffer, current record and place in a
+// read order.  Shared files have one instance for the whole program; per-thread files one for
+// every procedure thread.
+class DataFile {
+public:
+    explicit DataFile(FileId id, Store& store = Store::instance());
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    const FileDef& def() const { return *def_; }
+    FileId id() const { return def_->id; }
+    Store& store() { return *store_; }
+    Record& record() { return record_; }
+    const Record& record() const { return record_; }
+
+    // --- Opening -------------------------------------------------------------------------
+    // Opens for shared reading and writing.  2 the file does not exist, 32 it is locked,
+    // 46 its keys must be rebuilt, 47 its stored layout differs from the declared one,
+    // 52 this instance is already open, 53 not a data file, 90 an operating-system failure.
+    int open();
+    // Makes an empty file with all keys (and the memo).  Fails on a file without the create
+    // attribute (54) and on an existing file (90, "File Already Exists").
+    int create();
+    void close();
+    bool isOpen() const { return attached_; }
+    // Drops and rebuilds every key from the records.  The file must not be open.
+    int rebuildKeys();
+    // The name used in messages: the base name the file is opened under ("ROSTER").
+    std::string name() const;
+    // Passes a storage option.  "Recover=N": the next open waits up to N seconds for a lock
+    // that another program holds (a lock of a program that stopped is released by then).
+    int send(std::string_view setting);
+
+    // --- Reading in order ----------------------------------------------------------------
+    // The next read starts at the beginning (next) or end (previous) of the key's order.
+    void setOrder(int key);
+    // The next forward read returns the first record whose key is equal to or after the key
+    // value now in the buffer; a backward read the last one equal to or before it.
+    void setOrderAtValue(int key);
+    // Physical order (record numbers).
+    void setPhysicalOrder();
+    // Reads the next / previous record of the order into the buffer; 33 at either end.
+    int next();
+    int previous();
+
+    // --- Direct reads --------------------------------------------------------------------
+    // Reads the first record whose key equals the key value in the buffer; 35 when none.
+    int get(int key);
+    // Reads by record number; number 0 clears the current record (the next put is an add).
+    int getByNumber(int64_t recordNumber);
+    // The next read remembers the record's revision, so that a later put reports 89 when
+    // another station has changed (or removed) the record since.
+    void watch();
+    // Reads again the record at a position taken by position(); 35 when it is gone.
+    int reget(std::string_view position);
+
+    // --- Positions -----------------------------------------------------------------------
+    // Opaque text (at most 512 characters) for the current record in a key's order
+    // (the key value in the buffer and the record number) or in physical order (key < 0).
+    // Empty when there is no current record.
+    std::string position(int key = -1) const;
+    // Sets the order back to a position; the next read either way returns that record first
+    // when it still exists, otherwise its neighbour in that direction.
+    int reset(std::string_view position);
+    // Record number of the current record; 0 when none.
+    int64_t recordNumber() const { return current_; }
+
+    // --- Writing -------------------------------------------------------------------------
+    // Appends the buffer as a new record and makes it the current one; 40 on a unique key.
+    int add();
+    // Writes the buffer over the current record; 40 on a unique key, 89 when it was read
+    // under watch and another station changed it since, 33 when there is no current record.
+    int put();
+    // Deletes the current record.
+    int remove();
+    // Removes every record.
+    int empty();
+    // Adds the records `produce` fills into the buffer until it returns false, in one
+    // transaction, building the keys once at the end (for loading large files).
+    int addBulk(const std::function<bool(Record&)>& produce);
+
+    // --- Questions -----------------------------------------------------------------------
+    int64_t records();
+    // Whether the buffer's value of a unique key is held by another record than the current.
+    bool duplicate(int key);
+
+    // Implementation detail shared with Store.
+    struct Cursor;
+
+private:
+    friend struct Store::Impl;
+    int readRelative(bool forward);
+    int readRecord(int64_t rowid);
+
+    const FileDef* def_;
+    Store* store_;
+    Record record_;
+    bool attached_ = false;
+    int recoverSeconds_ = 0;
+    int64_t current_ = 0;          // record number last read or written
+    bool watchNext_ = false;
+    bool watched_ = false;         // the current record was read under watch
+    int64_t watchedRevision_ = 0;
+    std::unique_ptr<Cursor> cursor_;
+};
+
+}  // namespace velmora::data

@@ -1,0 +1,607 @@
+#include "data/store_schema.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <map>
+
+#include "data/codepage.h"
+#include "data/errors.h"
+
+namespace velmora::data {
+namespace {
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string table(const std::string& schema) { return schema + ".records"; }
+
+bool columnIsNocase(const FileDef& def, int field) {
+    for (const KeyDef& k : def.keys) {
+        for (int c : k.components) {
+            if (c == field && k.nocase) return true;
+        }
+    }
+    return false;
+}
+
+// A key component as a term of an index, an ORDER BY or a comparison.  The column carries the
+// collation of its keys; a key that compares otherwise says so.
+std::string term(const FileDef& def, const KeyDef& key, int field) {
+    std::string t = quoted(def.fields[field].name());
+    if (def.fields[field].type == FieldType::String && key.nocase != columnIsNocase(def, field)) {
+        t += key.nocase ? " COLLATE NOCASE" : " COLLATE BINARY";
+    }
+    return t;
+}
+
+std::string joinTerms(const FileDef& def, const KeyDef& key, std::string_view suffix) {
+    std::string out;
+    for (int c : key.components) {
+        if (!out.empty()) out += ", ";
+        out += term(def, key, c);
+        out += suffix;
+    }
+    return out;
+}
+
+// The condition that leaves all-blank records out of an opt key.  Reads in that key's order
+// repeat it word for word, so that SQLite can use the partial index.
+std::string optCondition(const FileDef& def, const KeyDef& key) {
+    std::string out = "NOT (";
+    bool first = true;
+    for (int c : key.components) {
+        if (!first) out += " AND ";
+        first = false;
+        out += quoted(def.fields[c].name());
+        out += def.fields[c].type == FieldType::String ? " = ''" : " = 0";
+    }
+    return out + ")";
+}
+
+std::string placeholders(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+    return out;
+}
+
+std::string selectColumns(const FileDef& def) {
+    std::string out = "rowid, rev";
+    for (const FieldDef& f : def.fields) out += ", " + quoted(f.name());
+    if (def.hasMemo()) out += ", " + quoted(def.memo.label.substr(def.memo.label.find(':') + 1));
+    return out;
+}
+
+std::string memoColumn(const FileDef& def) {
+    return quoted(def.memo.label.substr(def.memo.label.find(':') + 1));
+}
+
+std::string indexName(const KeyDef& key) { return "k_" + std::string(key.name()); }
+
+// URI of a database file for ATTACH; mode=rw makes SQLite refuse to create a missing file.
+std::string fileUri(const std::string& path, bool create) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + (create ? "?mode=rwc" : "?mode=rw");
+}
+
+int execAll(sqlite3* db, const std::string& sql) {
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? NoError : storeError(db, sqlite3_extended_errcode(db));
+}
+
+std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> unhex(std::string_view text) {
+    if (text.size() % 2) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned v = 0;
+        auto r = std::from_chars(text.data() + i, text.data() + i + 2, v, 16);
+        if (r.ec != std::errc() || r.ptr != text.data() + i + 2) return std::nullopt;
+        out += static_cast<char>(v);
+    }
+    return out;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == sep) {
+            out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+template <typename T>
+bool parseNumber(std::string_view s, T* out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+int storeError(sqlite3* db, int rc) {
+    switch (rc & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            setError(IsLockedErr);
+            return IsLockedErr;
+        case SQLITE_NOTADB:
+            setError(NotInFormatErr);
+            return NotInFormatErr;
+        case SQLITE_CORRUPT:
+            setError(InvalidDataFileErr);
+            return InvalidDataFileErr;
+        case SQLITE_CONSTRAINT:
+            if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+                setError(DupKeyErr);
+                return DupKeyErr;
+            }
+            break;
+        case SQLITE_NOMEM:
+            setError(InsufficientMemoryErr);
+            return InsufficientMemoryErr;
+        case SQLITE_FULL:
+            setOsError(ENOSPC);
+            return FileSystemErr;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: {
+            int err = db ? sqlite3_system_errno(db) : 0;
+            setOsError(err ? err : EACCES);
+            return FileSystemErr;
+        }
+        default:
+            break;
+    }
+    int err = db ? sqlite3_system_errno(db) : 0;
+    setOsError(err ? err : EIO);
+    return FileSystemErr;
+}
+
+KeyTuple keyTuple(const FileDef& def, int key, const Record& record) {
+    KeyTuple out;
+    for (int c : def.keys[key].components) {
+        KeyValue v;
+        if (def.fields[c].type == FieldType::String) {
+            v.isText = true;
+            v.text = cp1252ToUtf8(record.trimmed(c));
+        } else {
+            v.number = record.decimal(c).units();
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+bool tupleIsBlank(const KeyTuple& tuple) {
+    for (const KeyValue& v : tuple) {
+        if (v.isText ? !v.text.empty() : v.number != 0) return false;
+    }
+    return true;
+}
+
+std::string schemaName(const FileDef& def) { return std::string(def.lowerLabel()); }
+
+std::string layoutSignature(const FileDef& def) {
+    std::string out = std::string(def.label) + " " + std::to_string(def.recordSize);
+    for (const FieldDef& f : def.fields) {
+        out += ";" + std::string(f.name()) + ":";
+        switch (f.type) {
+            case FieldType::String: out += "S" + std::to_string(f.size); break;
+            case FieldType::Decimal:
+                out += "D" + std::to_string(f.size) + "." + std::to_string(f.places);
+                break;
+            case FieldType::Real: out += "R8"; break;
+        }
+    }
+    if (def.hasMemo()) out += ";" + std::string(def.memo.label) + ":M" + std::to_string(def.memo.size);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& def,
+                                                                 const std::string& schema) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const KeyDef& k : def.keys) {
+        std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                          schema + "." + indexName(k) + " ON records (" + joinTerms(def, k, "") +
+                          ")";
+        if (k.opt) sql += " WHERE " + optCondition(def, k);
+        out.emplace_back(indexName(k), sql);
+    }
+    return out;
+}
+
+int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "ATTACH DATABASE ? AS " + schema;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        return storeError(db, sqlite3_extended_errcode(db));
+    }
+    std::string uri = fileUri(path, create);
+    sqlite3_bind_text(stmt, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(stmt);
+    int ext = sqlite3_extended_errcode(db);
+    int sysErr = sqlite3_system_errno(db);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE) return NoError;
+    if ((rc & 0xFF) == SQLITE_CANTOPEN && create && sysErr == ENOENT) {
+        // SQLite's last try was a read-only open; the real reason is the directory.
+        std::string dir = path.substr(0, path.find_last_of('/') + 1);
+        if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0) sysErr = errno;
+    }
+    if ((rc & 0xFF) == SQLITE_CANTOPEN && !create && sysErr == ENOENT) {
+        setError(FileNotFoundErr);
+        return FileNotFoundErr;
+    }
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) {
+        setOsError(sysErr ? sysErr : EACCES);
+        return FileSystemErr;
+    }
+    return storeError(db, ext);
+}
+
+int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
+    std::string columns;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        columns += ", " + quoted(f.name());
+        switch (f.type) {
+            case FieldType::String:
+                columns += " TEXT NOT NULL DEFAULT ''";
+                columns += columnIsNocase(def, static_cast<int>(i)) ? " COLLATE NOCASE" : "";
+                break;
+            case FieldType::Decimal: columns += " INTEGER NOT NULL DEFAULT 0"; break;
+            case FieldType::Real: columns += " REAL NOT NULL DEFAULT 0"; break;
+        }
+    }
+    if (def.hasMemo()) columns += ", " + memoColumn(def) + " TEXT NOT NULL DEFAULT ''";
+    std::string sql = "PRAGMA " + schema + ".journal_mode = DELETE;"
+                      "BEGIN IMMEDIATE;"
+                      "CREATE TABLE " + schema + ".velmora_meta (layout TEXT NOT NULL);"
+                      "CREATE TABLE " + table(schema) +
+                      " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns + ");";
+    for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
+    int code = execAll(db, sql);
+    if (code != NoError) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return code;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    std::string insert = "INSERT INTO " + schema + ".velmora_meta (layout) VALUES (?)";
+    sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr);
+    std::string layout = layoutSignature(def);
+    sqlite3_bind_text(stmt, 1, layout.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        code = storeError(db, sqlite3_extended_errcode(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return code;
+    }
+    code = execAll(db, "COMMIT");
+    if (code != NoError) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return code;
+}
+
+int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT layout FROM " + schema + ".velmora_meta";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        int rc = sqlite3_extended_errcode(db);
+        if ((rc & 0xFF) == SQLITE_ERROR) {  // no such table: a database, but not one of ours
+            setError(BadRecErr);
+            return BadRecErr;
+        }
+        return storeError(db, rc);
+    }
+    int rc = sqlite3_step(stmt);
+    std::string layout;
+    if (rc == SQLITE_ROW) {
+        layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return storeError(db, sqlite3_extended_errcode(db));
+    if (layout != layoutSignature(def)) {
+        setError(BadRecErr);
+        return BadRecErr;
+    }
+    return NoError;
+}
+
+int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
+    int code = checkLayout(db, def, schema);
+    if (code != NoError) return code;
+    std::map<std::string, std::string> found;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql =
+        "SELECT name, sql FROM " + schema + ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        return storeError(db, sqlite3_extended_errcode(db));
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        found[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return storeError(db, sqlite3_extended_errcode(db));
+    // SQLite keeps the statement text without the schema; compare what follows the name.
+    auto tail = [](const std::string& s) { return s.substr(s.find(" ON ")); };
+    auto expected = indexStatements(def, schema);
+    bool sound = found.size() == expected.size();
+    for (auto& [name, index] : expected) {
+        auto it = found.find(name);
+        if (it == found.end() || it->second.find(" ON ") == std::string::npos ||
+            tail(it->second) != tail(index)) {
+            sound = false;
+        }
+    }
+    if (!sound) {
+        setError(BadKeyErr);
+        return BadKeyErr;
+    }
+    return NoError;
+}
+
+int dropIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
+    (void)def;
+    std::vector<std::string> names;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql =
+        "SELECT name FROM " + schema + ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        return storeError(db, sqlite3_extended_errcode(db));
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    std::string drops;
+    for (const std::string& n : names) drops += "DROP INDEX " + schema + "." + quoted(n) + ";";
+    return drops.empty() ? NoError : execAll(db, drops);
+}
+
+int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
+    std::string sql;
+    for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
+    return execAll(db, sql);
+}
+
+int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
+    int code = execAll(db, "BEGIN IMMEDIATE");
+    if (code != NoError) return code;
+    code = dropIndexes(db, def, schema);
+    if (code == NoError) code = createIndexes(db, def, schema);
+    if (code == NoError) code = execAll(db, "COMMIT");
+    if (code != NoError) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return code;
+}
+
+std::string seekSql(const FileDef& def, const std::string& schema, int key, SeekKind kind,
+                    bool forward) {
+    std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);
+    std::vector<std::string> where;
+    std::string order;
+    const char* dir = forward ? "" : " DESC";
+    if (key >= 0) {
+        const KeyDef& k = def.keys[key];
+        if (k.opt) where.push_back(optCondition(def, k));
+        std::string terms = joinTerms(def, k, "");
+        std::string n = placeholders(k.components.size());
+        switch (kind) {
+            case SeekKind::Start: break;
+            case SeekKind::FromValue:
+                where.push_back("(" + terms + ") " + (forward ? ">=" : "<=") + " (" + n + ")");
+                break;
+            case SeekKind::AfterRow:
+                where.push_back("(" + terms + ", rowid) " + (forward ? ">" : "<") + " (" + n +
+                                ", ?)");
+                break;
+            case SeekKind::FromRow:
+                where.push_back("(" + terms + ", rowid) " + (forward ? ">=" : "<=") + " (" + n +
+                                ", ?)");
+                break;
+        }
+        order = joinTerms(def, k, dir) + ", rowid" + dir;
+    } else {
+        if (kind == SeekKind::AfterRow) where.push_back(forward ? "rowid > ?" : "rowid < ?");
+        if (kind == SeekKind::FromRow) where.push_back(forward ? "rowid >= ?" : "rowid <= ?");
+        order = std::string("rowid") + dir;
+    }
+    for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
+    return sql + " ORDER BY " + order + " LIMIT 1";
+}
+
+std::string byRowidSql(const FileDef& def, const std::string& schema) {
+    return "SELECT " + selectColumns(def) + " FROM " + table(schema) + " WHERE rowid = ?";
+}
+
+namespace {
+std::string equalTerms(const FileDef& def, const KeyDef& k) {
+    std::string out;
+    for (int c : k.components) {
+        if (!out.empty()) out += " AND ";
+        out += term(def, k, c) + " = ?";
+    }
+    if (k.opt) out += " AND " + optCondition(def, k);
+    return out;
+}
+}  // namespace
+
+std::string equalKeySql(const FileDef& def, const std::string& schema, int key) {
+    const KeyDef& k = def.keys[key];
+    return "SELECT rowid FROM " + table(schema) + " WHERE " + equalTerms(def, k) +
+           " ORDER BY rowid LIMIT 1";
+}
+
+std::string duplicateSql(const FileDef& def, const std::string& schema, int key) {
+    const KeyDef& k = def.keys[key];
+    return "SELECT 1 FROM " + table(schema) + " WHERE " + equalTerms(def, k) +
+           " AND rowid <> ? LIMIT 1";
+}
+
+std::string insertSql(const FileDef& def, const std::string& schema) {
+    std::string cols, values;
+    for (const FieldDef& f : def.fields) {
+        cols += (cols.empty() ? "" : ", ") + quoted(f.name());
+        values += values.empty() ? "?" : ", ?";
+    }
+    if (def.hasMemo()) {
+        cols += ", " + memoColumn(def);
+        values += ", ?";
+    }
+    return "INSERT INTO " + table(schema) + " (" + cols + ", rev) VALUES (" + values + ", 1)";
+}
+
+std::string updateSql(const FileDef& def, const std::string& schema, bool checkRevision) {
+    std::string sets;
+    for (const FieldDef& f : def.fields) sets += quoted(f.name()) + " = ?, ";
+    if (def.hasMemo()) sets += memoColumn(def) + " = ?, ";
+    return "UPDATE " + table(schema) + " SET " + sets + "rev = rev + 1 WHERE rowid = ?" +
+           (checkRevision ? " AND rev = ?" : "");
+}
+
+std::string deleteSql(const std::string& schema, bool checkRevision) {
+    return "DELETE FROM " + table(schema) + " WHERE rowid = ?" +
+           (checkRevision ? " AND rev = ?" : "");
+}
+
+int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple) {
+    int n = first;
+    for (const KeyValue& v : tuple) {
+        if (v.isText) {
+            sqlite3_bind_text(stmt, n++, v.text.data(), static_cast<int>(v.text.size()),
+                              SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, n++, v.number);
+        }
+    }
+    return n;
+}
+
+int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record) {
+    int n = 1;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        int field = static_cast<int>(i);
+        switch (def.fields[i].type) {
+            case FieldType::String: {
+                std::string text = cp1252ToUtf8(record.trimmed(field));
+                sqlite3_bind_text(stmt, n++, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            }
+            case FieldType::Decimal:
+                sqlite3_bind_int64(stmt, n++, record.decimal(field).units());
+                break;
+            case FieldType::Real:
+                sqlite3_bind_double(stmt, n++, record.real(field));
+                break;
+        }
+    }
+    if (def.hasMemo()) {
+        std::string memo = cp1252ToUtf8(record.memoTrimmed());
+        sqlite3_bind_text(stmt, n++, memo.data(), static_cast<int>(memo.size()), SQLITE_TRANSIENT);
+    }
+    return n;
+}
+
+namespace {
+std::string columnBytes(sqlite3_stmt* stmt, int col) {
+    const unsigned char* text = sqlite3_column_text(stmt, col);
+    std::string_view utf8(reinterpret_cast<const char*>(text ? text : (const unsigned char*)""),
+                          static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
+    auto bytes = utf8ToCp1252(utf8);
+    if (bytes) return *bytes;
+    // Written by some other tool: keep what can be kept.
+    std::string out;
+    for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    return out;
+}
+}  // namespace
+
+RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
+    RowRead row{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
+    int col = 2;
+    for (size_t i = 0; i < def.fields.size(); ++i, ++col) {
+        int field = static_cast<int>(i);
+        switch (def.fields[i].type) {
+            case FieldType::String:
+                record.setString(field, columnBytes(stmt, col));
+                break;
+            case FieldType::Decimal:
+                if (!record.setDecimal(field, Decimal(sqlite3_column_int64(stmt, col),
+                                                      def.fields[i].places))) {
+                    record.clearField(field);
+                }
+                break;
+            case FieldType::Real:
+                record.setReal(field, sqlite3_column_double(stmt, col));
+                break;
+        }
+    }
+    if (def.hasMemo()) record.setMemo(columnBytes(stmt, col));
+    return row;
+}
+
+// Positions: "K<key>;<record number>;<component>;..." with text components as "s<hex>" and
+// numbers as "n<value>", or "P;<record number>" for physical order.
+std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple) {
+    (void)def;
+    if (key < 0) return "P;" + std::to_string(rowid);
+    std::string out = "K" + std::to_string(key) + ";" + std::to_string(rowid);
+    for (const KeyValue& v : tuple) {
+        out += v.isText ? ";s" + hex(v.text) : ";n" + std::to_string(v.number);
+    }
+    return out;
+}
+
+std::optional<DecodedPosition> decodePosition(const FileDef& def, std::string_view position) {
+    auto parts = split(position, ';');
+    if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
+    DecodedPosition pos;
+    if (!parseNumber(parts[1], &pos.rowid) || pos.rowid <= 0) return std::nullopt;
+    if (parts[0] == "P") return parts.size() == 2 ? std::optional(pos) : std::nullopt;
+    if (parts[0][0] != 'K' || !parseNumber(parts[0].substr(1), &pos.key)) return std::nullopt;
+    if (pos.key < 0 || pos.key >= static_cast<int>(def.keys.size())) return std::nullopt;
+    const KeyDef& k = def.keys[pos.key];
+    if (parts.size() != k.components.size() + 2) return std::nullopt;
+    for (size_t i = 0; i < k.components.size(); ++i) {
+        std::string_view p = parts[i + 2];
+        bool text = def.fields[k.components[i]].type == FieldType::String;
+        if (p.empty() || p[0] != (text ? 's' : 'n')) return std::nullopt;
+        KeyValue v;
+        v.isText = text;
+        if (text) {
+            auto bytes = unhex(p.substr(1));
+            if (!bytes) return std::nullopt;
+            v.text = *bytes;
+        } else if (!parseNumber(p.substr(1), &v.number)) {
+            return std::nullopt;
+        }
+        pos.tuple.push_back(std::move(v));
+    }
+    return pos;
+}
+
+}  // namespace velmora::data

@@ -1,0 +1,90 @@
+#pragma once
+// How a data file of the dictionary maps onto SQLite: schema, columns, indexes, the SQL of
+// every read and write, binding buffers to statements, and the position strings.
+// Internal to the store.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/dictionary.h"
+#include "data/record.h"
+
+namespace velmora::data {
+
+// One key component's value as stored: text (UTF-8, trailing blanks dropped) or a scaled
+// integer.
+struct KeyValue {
+    bool isText = false;
+    std::string text;
+    int64_t number = 0;
+    friend bool operator==(const KeyValue&, const KeyValue&) = default;
+};
+using KeyTuple = std::vector<KeyValue>;
+
+KeyTuple keyTuple(const FileDef& def, int key, const Record& record);
+bool tupleIsBlank(const KeyTuple& tuple);
+
+// Maps a failed SQLite call onto the store's codes and leaves the error state.
+int storeError(sqlite3* db, int extendedCode);
+
+// The attached schema of a file: "roster", "roadname", ...
+std::string schemaName(const FileDef& def);
+
+// Attaches the database file; `create` allows SQLite to make it.  Returns a store code.
+int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create);
+// Makes the tables and indexes of an empty, attached file.
+int createSchema(sqlite3* db, const FileDef& def, const std::string& schema);
+// 53 not a data file, 47 the stored layout differs, 46 a key is missing or differs.
+int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema);
+int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema);
+int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
+int dropIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
+int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
+// The declared layout as stored in the file, to tell a file of another layout.
+std::string layoutSignature(const FileDef& def);
+// CREATE INDEX statements of every key, as the file must hold them.
+std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& def,
+                                                                 const std::string& schema);
+
+enum class SeekKind {
+    Start,      // the first (or last) record of the order
+    FromValue,  // key >= value (forward) or <= value (backward); binds the tuple
+    AfterRow,   // (key, rowid) > (forward) or < (backward) a record; binds tuple and rowid
+    FromRow,    // the same including the record itself
+};
+// Reads one record; key < 0 means physical order.  Columns: rowid, rev, fields..., memo.
+std::string seekSql(const FileDef& def, const std::string& schema, int key, SeekKind kind,
+                    bool forward);
+std::string byRowidSql(const FileDef& def, const std::string& schema);
+std::string equalKeySql(const FileDef& def, const std::string& schema, int key);
+std::string duplicateSql(const FileDef& def, const std::string& schema, int key);
+std::string insertSql(const FileDef& def, const std::string& schema);
+std::string updateSql(const FileDef& def, const std::string& schema, bool checkRevision);
+std::string deleteSql(const std::string& schema, bool checkRevision);
+
+// Binds a tuple from parameter `first` on; returns the next parameter number.
+int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple);
+// Binds every field and the memo from parameter 1; returns the next parameter number.
+int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record);
+
+struct RowRead {
+    int64_t rowid = 0;
+    int64_t revision = 0;
+};
+// Fills the buffer from a row of seekSql / byRowidSql.
+RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record);
+
+struct DecodedPosition {
+    int key = -1;  // -1 physical order
+    int64_t rowid = 0;
+    KeyTuple tuple;
+};
+std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple);
+std::optional<DecodedPosition> decodePosition(const FileDef& def, std::string_view position);
+
+}  // namespace velmora::data

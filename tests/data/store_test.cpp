@@ -1,0 +1,478 @@
+// The record store against real files in a temporary directory.
+
+#include "data/store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+using namespace velmora::data;
+using velmora::test::TempDir;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    Store store{dir.path()};
+
+    // Creates the file when needed and opens one instance of it.
+    std::unique_ptr<DataFile> openFile(FileId id, Store* in = nullptr) {
+        auto f = std::make_unique<DataFile>(id, in ? *in : store);
+        if (f->open() == FileNotFoundErr) {
+            EXPECT_EQ(f->create(), 0);
+            EXPECT_EQ(f->open(), 0);
+        }
+        return f;
+    }
+
+    static void setModel(Record& r, int number, const std::string& road, int roadNumber,
+                         const std::string& category = "BOXCAR", const std::string& scale = "HO") {
+        r.clear();
+        r.setDecimal(roster::RECORDNUMBER, Decimal(number, 0));
+        r.setString(roster::MODROAD, road);
+        r.setDecimal(roster::MODNUMBER, Decimal(roadNumber, 0));
+        r.setString(roster::CATEGORY, category);
+        r.setString(roster::MODSCALE, scale);
+    }
+
+    // Reads the whole order from the start and gives each record's record number field.
+    static std::vector<int64_t> readAll(DataFile& f, int key, bool forward = true) {
+        std::vector<int64_t> out;
+        key >= 0 ? f.setOrder(key) : f.setPhysicalOrder();
+        while ((forward ? f.next() : f.previous()) == 0) {
+            out.push_back(f.record().decimal(roster::RECORDNUMBER).units());
+        }
+        EXPECT_EQ(errorCode(), NoRecordErr);
+        return out;
+    }
+};
+
+// Runs `body` in a child process (another station on the same files) and gives its exit code.
+int inChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, OpenReportsMissingFileThenCreatesAndOpens) {
+    DataFile f(FileId::Scales, store);
+    EXPECT_EQ(f.open(), FileNotFoundErr);
+    EXPECT_EQ(lastError().text, "File Not Found");
+    EXPECT_EQ(f.create(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("SCALES.vdb")));
+    EXPECT_EQ(f.create(), FileSystemErr) << "creating over an existing file";
+    EXPECT_EQ(f.open(), 0);
+    EXPECT_EQ(f.open(), IsOpenErr);
+    EXPECT_EQ(f.records(), 0);
+    EXPECT_EQ(f.name(), "SCALES");
+}
+
+TEST_F(StoreTest, ExportFileIsNotAnIndexedFile) {
+    DataFile f(FileId::Export, store);
+    EXPECT_NE(f.open(), 0);
+}
+
+TEST_F(StoreTest, KeyOrderIgnoresCaseAndKeepsEqualKeysInArrivalOrder) {
+    auto f = openFile(FileId::Roster);
+    Record& r = f->record();
+    setModel(r, 1, "UP", 200);
+    ASSERT_EQ(f->add(), 0);
+    setModel(r, 2, "at", 5);
+    ASSERT_EQ(f->add(), 0);
+    setModel(r, 3, "AT", 5);  // equal to record 2 ignoring case: a dup key keeps both
+    ASSERT_EQ(f->add(), 0);
+    setModel(r, 4, "ATSF", 1);
+    ASSERT_EQ(f->add(), 0);
+    setModel(r, 5, "AT", -3);  // negative road numbers sort first
+    ASSERT_EQ(f->add(), 0);
+
+    EXPECT_EQ(readAll(*f, roster::MODROADNAME), (std::vector<int64_t>{5, 2, 3, 4, 1}));
+    EXPECT_EQ(readAll(*f, roster::MODROADNAME, false), (std::vector<int64_t>{1, 4, 3, 2, 5}));
+    EXPECT_EQ(readAll(*f, -1), (std::vector<int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(readAll(*f, roster::AUTONUMBER), (std::vector<int64_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(StoreTest, OptKeyLeavesOutRecordsWhoseComponentsAreAllBlank) {
+    auto f = openFile(FileId::Roster);
+    Record& r = f->record();
+    setModel(r, 1, "UP", 1);
+    ASSERT_EQ(f->add(), 0);
+    setModel(r, 2, "", 0, "", "");  // blank in MODROADNAME, STANDARD, SCALE ...
+    r.setString(roster::MODMFGR, "Athearn");
+    ASSERT_EQ(f->add(), 0);
+
+    EXPECT_EQ(readAll(*f, roster::MODROADNAME), (std::vector<int64_t>{1}));
+    EXPECT_EQ(readAll(*f, roster::MODELINFO), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(readAll(*f, -1), (std::vector<int64_t>{1, 2}));
+    // Not found through the key it is absent from.
+    setModel(r, 0, "", 0, "", "");
+    EXPECT_EQ(f->get(roster::MODROADNAME), RecordNotFoundErr);
+}
+
+TEST_F(StoreTest, UniqueKeyRefusesADuplicateAndLookupIgnoresCase) {
+    auto f = openFile(FileId::Roster);
+    setModel(f->record(), 7, "UP", 1);
+    ASSERT_EQ(f->add(), 0);
+    EXPECT_FALSE(f->duplicate(roster::AUTONUMBER)) << "the current record is not a duplicate";
+    f->getByNumber(0);  // as before an insert
+    setModel(f->record(), 7, "SP", 2);
+    EXPECT_TRUE(f->duplicate(roster::AUTONUMBER));
+    EXPECT_EQ(f->add(), DupKeyErr);
+    EXPECT_EQ(lastError().text, "Creates Duplicate Key");
+    EXPECT_EQ(f->records(), 1);
+
+    auto s = openFile(FileId::Scales);
+    s->record().setString(scales::SCALE, "HO");
+    ASSERT_EQ(s->add(), 0);
+    s->record().setString(scales::SCALE, "HO");
+    EXPECT_EQ(s->add(), 0) << "the lookup files allow equal values";
+    s->record().setString(scales::SCALE, "ho");
+    EXPECT_EQ(s->get(scales::MODSCALE), 0);
+    EXPECT_EQ(s->record().string(scales::SCALE), "HO  ");
+    EXPECT_EQ(s->recordNumber(), 1);
+}
+
+TEST_F(StoreTest, SetAtValueReadsFromTheFirstRecordNotBelowIt) {
+    auto f = openFile(FileId::Roster);
+    int n = 0;
+    for (const char* road : {"ATSF", "BN", "CN", "CP", "UP"}) {
+        setModel(f->record(), ++n, road, 1);
+        ASSERT_EQ(f->add(), 0);
+    }
+    f->record().clear();
+    f->record().setString(roster::MODROAD, "c");
+    for (int c : {roster::MODNUMBER}) f->record().setLowest(c);
+    f->setOrderAtValue(roster::MODROADNAME);
+    ASSERT_EQ(f->next(), 0);
+    EXPECT_EQ(f->record().trimmed(roster::MODROAD), "CN");
+    f->record().clear();
+    f->record().setString(roster::MODROAD, "C");
+    f->setOrderAtValue(roster::MODROADNAME);
+    ASSERT_EQ(f->previous(), 0);
+    EXPECT_EQ(f->record().trimmed(roster::MODROAD), "BN");
+}
+
+TEST_F(StoreTest, PositionsResetAndRegetEvenAfterTheRecordChanged) {
+    auto f = openFile(FileId::Roster);
+    for (int i = 1; i <= 5; ++i) {
+        setModel(f->record(), i, "UP", i * 10);
+        ASSERT_EQ(f->add(), 0);
+    }
+    f->setOrder(roster::MODROADNAME);
+    f->next();
+    f->next();
+    f->next();  // road number 30
+    std::string pos = f->position(roster::MODROADNAME);
+    std::string physical = f->position();
+    EXPECT_LE(pos.size(), 512u);
+    EXPECT_FALSE(pos.empty());
+
+    // Reset: the next read either way starts at that record.
+    ASSERT_EQ(f->reset(pos), 0);
+    ASSERT_EQ(f->next(), 0);
+    EXPECT_EQ(f->record().decimal(roster::MODNUMBER).units(), 30);
+    ASSERT_EQ(f->reset(pos), 0);
+    ASSERT_EQ(f->previous(), 0);
+    EXPECT_EQ(f->record().decimal(roster::MODNUMBER).units(), 30);
+
+    // Delete it: the order restarts from its place, the neighbours are found.
+    ASSERT_EQ(f->reget(physical), 0);
+    ASSERT_EQ(f->remove(), 0);
+    EXPECT_EQ(f->reget(physical), RecordNotFoundErr);
+    ASSERT_EQ(f->reset(pos), 0);
+    ASSERT_EQ(f->next(), 0);
+    EXPECT_EQ(f->record().decimal(roster::MODNUMBER).units(), 40);
+    ASSERT_EQ(f->reset(pos), 0);
+    ASSERT_EQ(f->previous(), 0);
+    EXPECT_EQ(f->record().decimal(roster::MODNUMBER).units(), 20);
+
+    EXPECT_NE(f->reset("garbage"), 0);
+    EXPECT_NE(f->reget("K1;x"), 0);
+}
+
+TEST_F(StoreTest, ReadingGoesOnFromTheOldPlaceOfARewrittenRecord) {
+    // A cascade rewrites the key it reads by; each record must be visited once.
+    auto f = openFile(FileId::Roster);
+    for (int i = 1; i <= 3; ++i) {
+        setModel(f->record(), i, "OLD", i);
+        ASSERT_EQ(f->add(), 0);
+    }
+    f->record().clear();
+    f->record().setString(roster::MODROAD, "OLD");
+    f->record().setLowest(roster::MODNUMBER);
+    f->setOrderAtValue(roster::MODROADNAME);
+    int visited = 0;
+    while (f->next() == 0 && f->record().trimmed(roster::MODROAD) == "OLD") {
+        f->record().setString(roster::MODROAD, "AAA");  // sorts before where it was
+        ASSERT_EQ(f->put(), 0);
+        ++visited;
+    }
+    EXPECT_EQ(visited, 3);
+}
+
+TEST_F(StoreTest, GetByNumberZeroClearsTheCurrentRecord) {
+    auto f = openFile(FileId::Rruser);
+    f->record().setString(rruser::USERNAME, "Jo");
+    ASSERT_EQ(f->add(), 0);
+    ASSERT_EQ(f->getByNumber(1), 0);
+    EXPECT_EQ(f->record().trimmed(rruser::USERNAME), "Jo");
+    EXPECT_EQ(f->getByNumber(0), 0);
+    EXPECT_EQ(f->recordNumber(), 0);
+    EXPECT_EQ(f->put(), NoRecordErr);
+    EXPECT_EQ(f->getByNumber(99), RecordNotFoundErr);
+}
+
+TEST_F(StoreTest, MemoTravelsWithTheRecord) {
+    auto f = openFile(FileId::Roster);
+    setModel(f->record(), 1, "UP", 1);
+    f->record().setMemo(std::string(180, 'x'));
+    ASSERT_EQ(f->add(), 0);
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    ASSERT_EQ(f->get(roster::AUTONUMBER), 0);
+    EXPECT_EQ(f->record().memo(), std::string(180, 'x'));
+}
+
+TEST_F(StoreTest, EmptyRemovesEveryRecordAndDeletedSpaceIsReused) {
+    auto f = openFile(FileId::Roster);
+    auto add = [&](int from, int count) {
+        ASSERT_EQ(store.beginTransaction(1, {f.get()}), 0);
+        for (int i = from; i < from + count; ++i) {
+            setModel(f->record(), i, "UP", i);
+            f->record().setMemo(std::string(180, 'n'));
+            ASSERT_EQ(f->add(), 0);
+        }
+        ASSERT_EQ(store.commit(), 0);
+    };
+    add(1, 2000);
+    auto size = std::filesystem::file_size(dir.file("ROSTER.vdb"));
+    ASSERT_EQ(f->empty(), 0);
+    EXPECT_EQ(f->records(), 0);
+    add(1, 2000);
+    EXPECT_LE(std::filesystem::file_size(dir.file("ROSTER.vdb")), size + size / 10);
+}
+
+TEST_F(StoreTest, TransactionRollsBackEveryFileAndCommitKeepsAll) {
+    auto roads = openFile(FileId::Roadname);
+    auto models = openFile(FileId::Roster);
+    roads->record().setString(roadname::RPTMARK, "UP");
+    ASSERT_EQ(roads->add(), 0);
+    ASSERT_EQ(store.beginTransaction(2, {roads.get(), models.get()}), 0);
+    EXPECT_EQ(store.beginTransaction(2, {roads.get()}), LogTransactionErr);
+    roads->record().setString(roadname::RPTMARK, "SP");
+    ASSERT_EQ(roads->put(), 0);
+    setModel(models->record(), 1, "SP", 1);
+    ASSERT_EQ(models->add(), 0);
+    ASSERT_EQ(store.rollback(), 0);
+    EXPECT_EQ(models->records(), 0);
+    roads->setPhysicalOrder();
+    ASSERT_EQ(roads->next(), 0);
+    EXPECT_EQ(roads->record().trimmed(roadname::RPTMARK), "UP");
+
+    ASSERT_EQ(store.beginTransaction(2, {roads.get(), models.get()}), 0);
+    ASSERT_EQ(models->add(), 0);
+    ASSERT_EQ(store.commit(), 0);
+    EXPECT_EQ(models->records(), 1);
+    EXPECT_EQ(store.rollback(), 0) << "no transaction: nothing to do";
+}
+
+TEST_F(StoreTest, FileClosedInsideATransactionStaysUntilItEnds) {
+    auto roads = openFile(FileId::Roadname);
+    auto models = openFile(FileId::Roster);
+    ASSERT_EQ(store.beginTransaction(2, {roads.get(), models.get()}), 0);
+    setModel(models->record(), 1, "UP", 1);
+    ASSERT_EQ(models->add(), 0);
+    models->close();
+    models->open();
+    models->close();
+    ASSERT_EQ(store.commit(), 0);
+    auto again = openFile(FileId::Roster);
+    EXPECT_EQ(again->records(), 1);
+}
+
+// --- other stations ---------------------------------------------------------------------
+
+TEST_F(StoreTest, PutOfAWatchedRecordChangedByAnotherStationGives89) {
+    auto f = openFile(FileId::Roadname);
+    f->record().setString(roadname::RPTMARK, "UP");
+    f->record().setString(roadname::ROADNAMES, "Union Pacific");
+    ASSERT_EQ(f->add(), 0);
+    std::string pos = f->position();
+
+    f->watch();
+    ASSERT_EQ(f->reget(pos), 0);
+    // Another station reads the same record under watch and writes it first.
+    int child = inChild([&] {
+        Store other(dir.path());
+        DataFile g(FileId::Roadname, other);
+        if (g.open() != 0) return 10;
+        g.watch();
+        if (g.reget(pos) != 0) return 11;
+        g.record().setString(roadname::ROADNAMES, "Union Pacific Railroad");
+        return g.put();
+    });
+    ASSERT_EQ(child, 0);
+    f->record().setString(roadname::ROADNAMES, "UP mine");
+    EXPECT_EQ(f->put(), RecordChangedErr);
+    EXPECT_EQ(lastError().text, "Record Changed By Another Station");
+    // Read again under watch: now the write goes through.
+    f->watch();
+    ASSERT_EQ(f->reget(pos), 0);
+    EXPECT_EQ(f->record().trimmed(roadname::ROADNAMES), "Union Pacific Railroad");
+    f->record().setString(roadname::ROADNAMES, "UP mine");
+    EXPECT_EQ(f->put(), 0);
+    EXPECT_EQ(f->put(), 0) << "our own write does not count as another station's";
+}
+
+TEST_F(StoreTest, TwoStationsAddingTheSameRecordNumberTheSecondGets40) {
+    auto f = openFile(FileId::Roster);
+    int first = inChild([&] {
+        Store other(dir.path());
+        DataFile g(FileId::Roster, other);
+        if (g.open() != 0) return 10;
+        setModel(g.record(), 42, "UP", 1);
+        return g.add();
+    });
+    ASSERT_EQ(first, 0);
+    setModel(f->record(), 42, "SP", 2);
+    EXPECT_EQ(f->add(), DupKeyErr);
+}
+
+TEST_F(StoreTest, LockHeldByAnotherProcessLongerThanTheTimeOutGives48) {
+    auto roads = openFile(FileId::Roadname);
+    auto models = openFile(FileId::Roster);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        Store other(dir.path());
+        DataFile g(FileId::Roster, other);
+        if (g.open() != 0 || other.beginTransaction(1, {&g}) != 0) _exit(10);
+        char c = 1;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);  // hold the lock until told
+        other.rollback();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(store.beginTransaction(1, {roads.get(), models.get()}), LogTransactionErr);
+    EXPECT_EQ(lastError().text, "Unable To Log Transaction");
+    EXPECT_FALSE(store.inTransaction());
+    // Nothing was started: ROADNAME is free for a transaction of its own.
+    EXPECT_EQ(store.beginTransaction(1, {roads.get()}), 0);
+    EXPECT_EQ(store.rollback(), 0);
+    (void)!write(done[1], &c, 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(store.beginTransaction(1, {roads.get(), models.get()}), 0);
+    store.rollback();
+}
+
+// --- damaged files ----------------------------------------------------------------------
+
+TEST_F(StoreTest, FileThatIsNotADatabaseGives53) {
+    std::ofstream(dir.file("RRCAT.vdb")) << std::string(4096, 'z');
+    DataFile f(FileId::Rrcat, store);
+    EXPECT_EQ(f.open(), NotInFormatErr);
+    EXPECT_FALSE(f.isOpen());
+}
+
+TEST_F(StoreTest, FileOfAnotherLayoutGives47) {
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("SCALES.vdb").c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE velmora_meta(layout TEXT);"
+                     "INSERT INTO velmora_meta VALUES('SCALES 6;SCALE:S6');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    DataFile f(FileId::Scales, store);
+    EXPECT_EQ(f.open(), BadRecErr);
+    EXPECT_EQ(lastError().text, "Invalid Record Declaration");
+}
+
+TEST_F(StoreTest, MissingKeyGives46AndRebuildRestoresIt) {
+    {
+        auto f = openFile(FileId::Roster);
+        for (int i = 1; i <= 3; ++i) {
+            setModel(f->record(), i, "UP", 4 - i);
+            ASSERT_EQ(f->add(), 0);
+        }
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, "DROP INDEX k_MODROADNAME", nullptr, nullptr, nullptr), 0);
+        sqlite3_close(db);
+    }
+    DataFile f(FileId::Roster, store);
+    EXPECT_EQ(f.open(), BadKeyErr);
+    EXPECT_EQ(lastError().text, "Key File Must Be Rebuilt");
+    EXPECT_EQ(f.rebuildKeys(), 0);
+    ASSERT_EQ(f.open(), 0);
+    EXPECT_EQ(readAll(f, roster::MODROADNAME), (std::vector<int64_t>{3, 2, 1}));
+}
+
+// Permissions bind root only in appearance, so a root run checks them as "nobody".
+int asUnprivileged(const std::function<int()>& body) {
+    return inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        return body();
+    });
+}
+
+TEST_F(StoreTest, ReadOnlyDirectoryGivesAnOperatingSystemError) {
+    chmod(dir.path().c_str(), 0555);
+    int result = asUnprivileged([&] {
+        Store roStore(dir.path());
+        DataFile f(FileId::Scales, roStore);
+        if (f.open() != FileNotFoundErr) return 1;
+        if (f.create() != FileSystemErr) return 2;
+        if (lastError().osCode != 305 || lastError().osText != "Access Denied") return 3;
+        return 0;
+    });
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(StoreTest, WriteToAReadOnlyFileGivesAnOperatingSystemError) {
+    { openFile(FileId::Scales); }
+    chmod(dir.path().c_str(), 0777);
+    chmod(dir.file("SCALES.vdb").c_str(), 0444);
+    int result = asUnprivileged([&] {
+        Store again(dir.path());
+        DataFile f(FileId::Scales, again);
+        if (f.open() != 0) return 1;
+        f.record().setString(scales::SCALE, "N");
+        if (f.add() != FileSystemErr) return 2;
+        f.setPhysicalOrder();
+        return f.next() == NoRecordErr ? 0 : 3;  // reading still works
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(StoreTest, SendRecoverMakesTheNextOpenWaitForALock) {
+    { openFile(FileId::Scales); }
+    DataFile f(FileId::Scales, store);
+    EXPECT_EQ(f.send("Recover=10"), 0);
+    EXPECT_EQ(f.open(), 0);
+}
