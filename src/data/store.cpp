@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "data/codepage.h"
 #include "data/store_schema.h"
@@ -47,6 +48,8 @@ struct Store::Impl {
     std::map<FileId, int> attached;  // instances open per file (per-thread files have several)
     std::map<std::pair<std::string, std::string>, sqlite3_stmt*> statements;
     std::map<FileId, bool> detachPending;
+    // Files on which a read or write met damaged pages: their next open checks them.
+    std::set<FileId> suspect;
 
     ~Impl() {
         for (auto& [key, stmt] : statements) sqlite3_finalize(stmt);
@@ -261,6 +264,10 @@ int DataFile::open() {
     impl.busy(waitMs);
     int code = attachSchema(impl.db, path, schema, /*create=*/false);
     if (code == NoError) code = checkSchema(impl.db, *def_, schema);
+    if (code == NoError && impl.suspect.count(id())) {
+        code = quickCheck(impl.db, schema);
+        if (code == NoError) impl.suspect.erase(id());
+    }
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
         // SQLite's own calls leave the error state alone, so the reason survives the detach.
@@ -336,9 +343,17 @@ int DataFile::rebuildKeys() {
     int code = attachSchema(impl.db, path, schema, false);
     if (code == NoError) code = checkLayout(impl.db, *def_, schema);
     if (code == NoError) code = rebuildIndexes(impl.db, *def_, schema);
+    if (code == NoError) impl.suspect.erase(id());
     impl.forget(schema);
     impl.exec("DETACH DATABASE " + schema);
     return code == NoError ? ok() : code;
+}
+
+int DataFile::failed() {
+    auto& impl = store_->impl();
+    int code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (code == InvalidDataFileErr) impl.suspect.insert(id());
+    return code;
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -385,7 +400,7 @@ int DataFile::readRelative(bool forward) {
         case Cursor::Anchor::AtPosition: kind = SeekKind::FromRow; break;
     }
     sqlite3_stmt* stmt = impl.prepare(schema, seekSql(*def_, schema, key, kind, forward));
-    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (!stmt) return failed();
     int n = 1;
     if (kind != SeekKind::Start) {
         n = bindTuple(stmt, n, c.tuple);
@@ -400,7 +415,7 @@ int DataFile::readRelative(bool forward) {
         return NoRecordErr;
     }
     if (rc != SQLITE_ROW) {
-        int code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        int code = failed();
         sqlite3_reset(stmt);
         return code;
     }
@@ -420,7 +435,7 @@ int DataFile::readRecord(int64_t rowid) {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, byRowidSql(*def_, schema));
-    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (!stmt) return failed();
     sqlite3_bind_int64(stmt, 1, rowid);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
@@ -429,7 +444,7 @@ int DataFile::readRecord(int64_t rowid) {
         return RecordNotFoundErr;
     }
     if (rc != SQLITE_ROW) {
-        int code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        int code = failed();
         sqlite3_reset(stmt);
         return code;
     }
@@ -456,13 +471,13 @@ int DataFile::get(int key) {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, equalKeySql(*def_, schema, key));
-    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (!stmt) return failed();
     bindTuple(stmt, 1, tuple);
     int rc = sqlite3_step(stmt);
     int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
     int code = rc == SQLITE_ROW || rc == SQLITE_DONE
                    ? NoError
-                   : storeError(impl.db, sqlite3_extended_errcode(impl.db));
+                   : failed();
     sqlite3_reset(stmt);
     if (code != NoError) return code;
     if (rowid == 0) {
@@ -531,11 +546,11 @@ int DataFile::add() {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, insertSql(*def_, schema));
-    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (!stmt) return failed();
     bindRecord(stmt, *def_, record_);
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (rc != SQLITE_DONE) return failed();
     current_ = sqlite3_last_insert_rowid(impl.db);
     watched_ = watchNext_ = false;
     return ok();
@@ -553,13 +568,13 @@ int DataFile::put() {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, updateSql(*def_, schema, watched_));
-    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (!stmt) return failed();
     int n = bindRecord(stmt, *def_, record_);
     sqlite3_bind_int64(stmt, n++, current_);
     if (watched_) sqlite3_bind_int64(stmt, n++, watchedRevision_);
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (rc != SQLITE_DONE) return failed();
     if (sqlite3_changes(impl.db) == 0) {
         int code = watched_ ? RecordChangedErr : RecordNotFoundErr;
         setError(code);
@@ -581,12 +596,12 @@ int DataFile::remove() {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, deleteSql(schema, watched_));
-    if (!stmt) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (!stmt) return failed();
     sqlite3_bind_int64(stmt, 1, current_);
     if (watched_) sqlite3_bind_int64(stmt, 2, watchedRevision_);
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (rc != SQLITE_DONE) return failed();
     if (sqlite3_changes(impl.db) == 0) {
         int code = watched_ ? RecordChangedErr : RecordNotFoundErr;
         setError(code);
@@ -604,7 +619,7 @@ int DataFile::empty() {
     }
     auto& impl = store_->impl();
     if (impl.exec("DELETE FROM " + schemaName(*def_) + ".records") != SQLITE_OK) {
-        return storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        return failed();
     }
     current_ = 0;
     watched_ = false;
@@ -630,16 +645,16 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     // keeping every index up to date row by row.
     int code = dropIndexes(impl.db, *def_, schema);
     sqlite3_stmt* stmt = code == NoError ? impl.prepare(schema, insertSql(*def_, schema)) : nullptr;
-    if (code == NoError && !stmt) code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+    if (code == NoError && !stmt) code = failed();
     while (code == NoError && produce(record_)) {
         bindRecord(stmt, *def_, record_);
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        if (rc != SQLITE_DONE) code = failed();
     }
     if (code == NoError) code = createIndexes(impl.db, *def_, schema);
     if (code == NoError && impl.exec("COMMIT") != SQLITE_OK) {
-        code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        code = failed();
     }
     if (code != NoError) {
         impl.exec("ROLLBACK");
@@ -662,7 +677,7 @@ int64_t DataFile::records() {
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, "SELECT count(*) FROM " + schema + ".records");
     if (!stmt) {
-        storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        failed();
         return 0;
     }
     int64_t n = 0;
@@ -671,7 +686,7 @@ int64_t DataFile::records() {
         n = sqlite3_column_int64(stmt, 0);
         ok();
     } else {
-        storeError(impl.db, sqlite3_extended_errcode(impl.db));
+        failed();
     }
     sqlite3_reset(stmt);
     return n;

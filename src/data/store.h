@@ -155,6 +155,7 @@ private:
     friend struct Store::Impl;
     int readRelative(bool forward);
     int readRecord(int64_t rowid);
+    int failed();  // maps the connection's last failure and remembers damaged files
 
     const FileDef* def_;
     Store* store_;

@@ -388,13 +388,42 @@ int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
     return execAll(db, sql);
 }
 
+int quickCheck(sqlite3* db, const std::string& schema) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "PRAGMA " + schema + ".quick_check(1)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        return storeError(db, sqlite3_extended_errcode(db));
+    }
+    int rc = sqlite3_step(stmt);
+    bool sound = rc == SQLITE_ROW &&
+                 std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) ==
+                     "ok";
+    sqlite3_finalize(stmt);
+    if (!sound) {
+        setError(BadKeyErr);
+        return BadKeyErr;
+    }
+    return NoError;
+}
+
 int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
     int code = execAll(db, "BEGIN IMMEDIATE");
     if (code != NoError) return code;
     code = dropIndexes(db, def, schema);
     if (code == NoError) code = createIndexes(db, def, schema);
     if (code == NoError) code = execAll(db, "COMMIT");
-    if (code != NoError) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (code == NoError) code = quickCheck(db, schema);
+    if (code == NoError) return NoError;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    // The keys' pages are too damaged to free.  Forget the keys, let VACUUM copy the records
+    // into a fresh file (it reads the table alone), then build the keys on that.
+    code = execAll(db, "PRAGMA " + schema + ".writable_schema = ON;"
+                       "DELETE FROM " + schema + ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"
+                       "PRAGMA " + schema + ".writable_schema = RESET;");
+    if (code == NoError) code = execAll(db, "VACUUM " + schema);
+    if (code == NoError) code = createIndexes(db, def, schema);
+    if (code == NoError) code = quickCheck(db, schema);
     return code;
 }
 

@@ -476,3 +476,41 @@ TEST_F(StoreTest, SendRecoverMakesTheNextOpenWaitForALock) {
     EXPECT_EQ(f.send("Recover=10"), 0);
     EXPECT_EQ(f.open(), 0);
 }
+
+TEST_F(StoreTest, DamagedKeyIsFoundAfterAFailedReadAndRebuilt) {
+    {
+        auto f = openFile(FileId::Roster);
+        ASSERT_EQ(store.beginTransaction(1, {f.get()}), 0);
+        for (int i = 1; i <= 3000; ++i) {
+            setModel(f->record(), i, "R" + std::to_string(i % 97), i);
+            ASSERT_EQ(f->add(), 0);
+        }
+        ASSERT_EQ(store.commit(), 0);
+    }
+    // Overwrite the first page of one key with garbage.
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'k_STANDARD'", -1,
+                           &stmt, nullptr);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        long page = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        std::fstream file(dir.file("ROSTER.vdb"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * 4096);
+        file << std::string(4096, '\x5a');
+    }
+    Store station(dir.path());
+    DataFile f(FileId::Roster, station);
+    ASSERT_EQ(f.open(), 0) << "the damage is not seen until the key is used";
+    f.setOrder(roster::STANDARD);
+    EXPECT_NE(f.next(), 0);
+    f.close();
+    EXPECT_EQ(f.open(), BadKeyErr);
+    ASSERT_EQ(f.rebuildKeys(), 0) << lastError().text;
+    ASSERT_EQ(f.open(), 0);
+    EXPECT_EQ(readAll(f, roster::STANDARD).size(), 3000u);
+    EXPECT_EQ(f.records(), 3000);
+}
