@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "data/codepage.h"
+
 namespace velmora::data {
 namespace {
 
@@ -29,13 +31,13 @@ std::string buttonList(int buttons, int defaultButton) {
 class StderrMessageBoxes : public MessageBoxes {
   public:
     int show(const MessageBox& box) override {
-        std::cerr << box.caption << ": " << box.text << "  "
+        std::cerr << cp1252ToUtf8(box.caption) << ": " << cp1252ToUtf8(box.text) << "  "
                   << buttonList(box.buttons, box.defaultButton) << std::endl;
         return box.defaultButton;
     }
     void halt(std::string_view text) override {
         MessageBox box = haltBox(text);
-        std::cerr << box.caption << ": " << box.text << std::endl;
+        std::cerr << box.caption << ": " << cp1252ToUtf8(box.text) << std::endl;
     }
 };
 

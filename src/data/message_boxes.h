@@ -29,6 +29,8 @@ inline constexpr MessageButton AllButtons[] = {ButtonOk,    ButtonYes,    Button
 // "OK", "&Yes", ... with the mnemonic marker; empty for a value that is not one button.
 std::string_view buttonLabel(int button);
 
+// Texts are in the record buffers' single-byte character set (Windows-1252), since they are
+// made of file names, field values and the error texts.
 struct MessageBox {
     std::string caption;
     MessageIcon icon = MessageIcon::Exclamation;

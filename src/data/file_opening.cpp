@@ -1,0 +1,100 @@
+#include "data/file_opening.h"
+
+#include <array>
+#include <cassert>
+#include <memory>
+
+#include "data/warnings.h"
+
+namespace velmora::data {
+namespace {
+
+// Asked of a locked file before the second try: release a lock left by a program that
+// stopped without closing the file, waiting up to 10 seconds for it.
+constexpr std::string_view RecoverSetting = "Recover=10";
+
+// The user's information is edited and printed as record 1, so a new RRUSER starts with
+// that record, blank, instead of empty.
+void addBlankUserRecord(DataFile& file) {
+    file.record().clear();
+    if (file.add() != NoError)
+        ShowWarning(WarningAddFailed);
+    file.record().clear();
+}
+
+// A missing file: made empty, then opened.  Ends the program when either fails.
+void createAndOpen(DataFile& file) {
+    if (file.create() != NoError)
+        ShowWarning(WarningCreateFailed, file.name());
+    if (file.open() != NoError)
+        ShowWarning(WarningOpenAfterCreateFailed, file.name());
+    if (file.id() == FileId::Rruser)
+        addBlankUserRecord(file);
+}
+
+}  // namespace
+
+FileSlot& sharedSlot(FileId id) {
+    assert(!fileDef(id).perThread);
+    // The store is made first so that it outlives the files that close into it at exit.
+    static Store& store = Store::instance();
+    static std::array<std::unique_ptr<FileSlot>, FileCount> slots;
+    auto& slot = slots[static_cast<size_t>(id)];
+    if (!slot)
+        slot = std::make_unique<FileSlot>(id, store);
+    return *slot;
+}
+
+FileSlot& slotFor(FileId id, ThreadFiles& threadFiles) {
+    if (!fileDef(id).perThread)
+        return sharedSlot(id);
+    assert(id == FileId::Rruser);
+    return threadFiles.rruser();
+}
+
+void OpenDataFile(DataFile& file) {
+    int code = file.open();
+    if (code == IsLockedErr) {
+        file.send(RecoverSetting);
+        code = file.open();
+    }
+    switch (code) {
+        case NoError:
+        case IsOpenErr:
+            clearError();
+            return;
+        case FileNotFoundErr:
+            createAndOpen(file);
+            return;
+        case BadRecErr:
+            ShowWarning(WarningBadFile, file.name());
+            return;  // not reached: the warning ends the program
+        case BadKeyErr:
+            ShowWarning(WarningBadKeys, file.name());  // "No" ends the program
+            if (file.rebuildKeys() != NoError)
+                ShowWarning(WarningKeyRepairFailed, file.name());
+            code = file.open();
+            break;
+        default:
+            break;
+    }
+    if (code != NoError) {
+        ShowWarning(WarningFileAccess, file.name());
+        Halt("Disk Error");
+    }
+}
+
+void useFile(FileSlot& slot) {
+    if (slot.users == 0)
+        OpenDataFile(slot.file);
+    ++slot.users;
+}
+
+void releaseFile(FileSlot& slot) {
+    if (slot.users <= 0)
+        return;  // an unbalanced release must not close another's file
+    if (--slot.users == 0)
+        slot.file.close();
+}
+
+}  // namespace velmora::data
