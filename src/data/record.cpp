@@ -1,5 +1,6 @@
 #include "data/record.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -167,15 +168,12 @@ bool Record::setText(int field, std::string_view utf8) {
             return d && setDecimal(field, *d);
         }
         case FieldType::Real: {
-            try {
-                size_t used = 0;
-                double v = std::stod(std::string(utf8), &used);
-                if (used != utf8.size()) return false;
-                setReal(field, v);
-                return true;
-            } catch (...) {
-                return false;
-            }
+            std::string_view t = trimRight(utf8);
+            double v = 0;
+            auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+            setReal(field, v);
+            return true;
         }
     }
     return false;
