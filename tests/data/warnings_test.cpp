@@ -228,7 +228,9 @@ const std::vector<WarningCase> warningCases = {
      ""},
 };
 
-void PrintTo(const WarningCase& c, std::ostream* os) { *os << "kind " << c.kind; }
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << "kind " << c.kind;
+}
 
 class WarningKinds : public ::testing::TestWithParam<WarningCase> {};
 
