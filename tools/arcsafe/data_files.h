@@ -1,0 +1,55 @@
+#pragma once
+// The program's data files as the archiver sees them: SQLite databases with rollback journals
+// in one directory, possibly shared with other stations that write to them at any time.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "result.h"
+
+struct sqlite3;
+
+namespace arcsafe {
+
+// Every data file, in the order in which they are locked and archived.
+const QStringList& dataFileNames();
+bool isDataFileName(const QString& name);
+// The data files that exist in `dir`, in the order of dataFileNames().
+QStringList presentDataFiles(const QString& dir);
+QString journalName(const QString& name);
+
+// Holds SQLite's own locks on several data files at once, so that what the archiver reads or
+// replaces is never caught in the middle of another station's transaction.  A station that
+// crashed mid-commit leaves a hot journal; taking the first lock rolls it back, as the
+// program itself would on its next open.
+class LockedFiles {
+  public:
+    LockedFiles() = default;
+    ~LockedFiles();
+    LockedFiles(const LockedFiles&) = delete;
+    LockedFiles& operator=(const LockedFiles&) = delete;
+
+    // Opens the named files of `dir` without ever creating one.
+    Result open(const QString& dir, const QStringList& names);
+    // Shared locks on every file at once: nobody can commit to any of them while held, so their
+    // bytes on disk are one consistent committed state.
+    Result lockShared(int waitMs);
+    // Exclusive locks on every file at once: no station is inside a transaction on them.
+    Result lockExclusive(int waitMs);
+    // The bytes of file `index` (of the names given to open()) as they are on disk, read through
+    // SQLite's own handle: closing a second handle on the file would drop its POSIX locks.
+    Result readFile(int index, QByteArray* bytes) const;
+    // Ends the transaction and closes every file.
+    void release();
+
+  private:
+    Result lock(bool exclusive, int waitMs);
+    int execute(const char* sql) const;
+    QString lastError() const;
+
+    sqlite3* db_ = nullptr;
+    QStringList names_;
+};
+
+}  // namespace arcsafe

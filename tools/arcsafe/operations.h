@@ -1,0 +1,38 @@
+#pragma once
+// The archiver's two jobs on a data directory, free of any window: back the data files up into
+// one archive, and restore them from one.  Each is safe against other stations using the files
+// and against a second archiver on the same directory.
+
+#include <QString>
+
+#include "archive_format.h"
+#include "result.h"
+
+namespace arcsafe {
+
+// Where a job reports how far it is and what it found on the way.  Called on the job's thread.
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    virtual void step(int done, int total, const QString& what) = 0;
+    virtual void note(const QString& text) = 0;
+};
+
+// Backs up every data file present in `dir` into `archivePath`, written whole or not at all,
+// then reads it back to check it.  Waits at most `waitMs` for other stations' transactions.
+Result backupDataFiles(const QString& dir, const QString& archivePath, int waitMs,
+                       Progress& progress, QString* summary);
+
+// Reads and checks a whole archive; nothing is handed out from a damaged one.
+Result readBackup(const QString& archivePath, Archive* archive, Progress& progress);
+
+// Replaces the data files of `dir` that `archive` holds by its copies, all or none; other files
+// are left alone.  Refuses while any station is inside a transaction on them.
+Result restoreDataFiles(const QString& dir, const Archive& archive, const QString& archivePath,
+                        int waitMs, Progress& progress, QString* summary);
+
+// The data files in `dir` that restoring `archive` would replace, and those it would add.
+void restorePlan(const QString& dir, const Archive& archive, QStringList* replaced,
+                 QStringList* added);
+
+}  // namespace arcsafe
