@@ -212,6 +212,8 @@ TEST(QtMessageBoxes, AnswersAStandardWarning) {
 }
 
 TEST(QtMessageBoxes, HaltShowsAStopBoxThenEndsWithStatus1) {
+    // A fresh process with its own application rather than a fork of this one and its threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             QtMessageBoxes boxes;
