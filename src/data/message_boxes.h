@@ -9,7 +9,7 @@
 
 namespace velmora::data {
 
-enum class MessageIcon { Exclamation, Question, Stop };
+enum class MessageIcon { None, Exclamation, Question, Stop };
 
 // Button values; a box's button set is their bitwise or.  Shown left to right in this order.
 enum MessageButton : int {

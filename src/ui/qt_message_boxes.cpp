@@ -21,6 +21,8 @@ QMessageBox::Icon qtIcon(data::MessageIcon icon) {
             return QMessageBox::Question;
         case data::MessageIcon::Stop:
             return QMessageBox::Critical;
+        case data::MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }

@@ -1,0 +1,239 @@
+#include "exchange/dbase_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "data/errors.h"
+
+namespace velmora::exchange {
+using namespace velmora::data;
+
+namespace {
+
+constexpr size_t FlushBytes = 1 << 20;
+constexpr char EndOfHeader = 0x0D;
+constexpr char EndOfFile = 0x1A;
+
+void putLe(char* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// "%.2f" by hand: the C library's follows the locale, and a table wants a period.
+std::string fixedPoint(double value, int decimals) {
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    long long units = std::llround(value * scale);
+    bool negative = units < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(units)
+                                    : static_cast<unsigned long long>(units);
+    std::string digits = std::to_string(u);
+    if (decimals > 0) {
+        if (static_cast<int>(digits.size()) <= decimals) {
+            digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - static_cast<size_t>(decimals), 1, '.');
+    }
+    return negative ? "-" + digits : digits;
+}
+
+int osFailure(int err) {
+    setOsError(err);
+    return FileSystemErr;
+}
+
+}  // namespace
+
+DBaseFile::DBaseFile(const FileDef& def, std::string path) : def_(&def), path_(std::move(path)) {
+    for (const FieldDef& f : def.fields) {
+        DBaseField d;
+        std::string_view name = f.label.substr(f.label.rfind(':') + 1);
+        for (char c : name.substr(0, 11)) d.name += static_cast<char>(std::toupper(c));
+        if (f.type == FieldType::Real) {
+            d.type = 'N';
+            d.width = 9;
+            d.decimals = 2;
+        } else {
+            d.type = 'C';
+            d.width = f.size;
+            d.decimals = 0;
+        }
+        d.offset = recordLength_;
+        recordLength_ += d.width;
+        fields_.push_back(d);
+    }
+}
+
+DBaseFile::~DBaseFile() { close(); }
+
+int DBaseFile::writeAt(int64_t offset, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd_, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return osFailure(errno);
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return NoError;
+}
+
+int DBaseFile::writeHeader() {
+    std::vector<char> header(static_cast<size_t>(headerLength()), 0);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    header[0] = 0x03;
+    header[1] = static_cast<char>(local.tm_year);  // years since 1900
+    header[2] = static_cast<char>(local.tm_mon + 1);
+    header[3] = static_cast<char>(local.tm_mday);
+    putLe(&header[4], static_cast<uint32_t>(written_), 4);
+    putLe(&header[8], static_cast<uint32_t>(headerLength()), 2);
+    putLe(&header[10], static_cast<uint32_t>(recordLength_), 2);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        char* d = &header[32 + 32 * i];
+        std::memcpy(d, fields_[i].name.data(), fields_[i].name.size());
+        d[11] = fields_[i].type;
+        d[16] = static_cast<char>(fields_[i].width);
+        d[17] = static_cast<char>(fields_[i].decimals);
+    }
+    header.back() = EndOfHeader;
+    return writeAt(0, header.data(), header.size());
+}
+
+int DBaseFile::create() {
+    close();
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return osFailure(errno);
+    int code = empty();
+    close();
+    return code;
+}
+
+int DBaseFile::open() {
+    if (isOpen()) {
+        setError(IsOpenErr);
+        return IsOpenErr;
+    }
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+        int err = errno;
+        if (err == ENOENT) {
+            setError(FileNotFoundErr);
+            return FileNotFoundErr;
+        }
+        return osFailure(err);
+    }
+    // No sharing: another program that holds a lock on the table keeps us out, and ours keeps
+    // it out while we write.
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+        int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return osFailure(err == EACCES ? EAGAIN : err);
+    }
+    struct stat st{};
+    ::fstat(fd_, &st);
+    int64_t body = static_cast<int64_t>(st.st_size) - headerLength() - 1;
+    written_ = records_ = body > 0 ? body / recordLength_ : 0;
+    pending_.clear();
+    clearError();
+    return NoError;
+}
+
+void DBaseFile::close() {
+    if (!isOpen()) return;
+    flush();
+    ::close(fd_);
+    fd_ = -1;
+}
+
+int DBaseFile::empty() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    pending_.clear();
+    records_ = written_ = 0;
+    if (::ftruncate(fd_, 0) != 0) return osFailure(errno);
+    int code = writeHeader();
+    if (code == NoError) code = writeAt(headerLength(), &EndOfFile, 1);
+    if (code == NoError) clearError();
+    return code;
+}
+
+int DBaseFile::add(const Record& record) {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    size_t start = pending_.size();
+    pending_.resize(start + static_cast<size_t>(recordLength_), ' ');
+    char* out = &pending_[start];  // byte 0 stays blank: not deleted
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const DBaseField& d = fields_[i];
+        int field = static_cast<int>(i);
+        if (d.type == 'N') {
+            std::string text = fixedPoint(record.real(field), d.decimals);
+            if (static_cast<int>(text.size()) > d.width) text.assign(d.width, '*');
+            std::memcpy(out + d.offset + d.width - text.size(), text.data(), text.size());
+        } else {
+            auto bytes = record.fieldBytes(field);
+            std::memcpy(out + d.offset, bytes.data(),
+                        std::min(bytes.size(), static_cast<size_t>(d.width)));
+        }
+    }
+    ++records_;
+    if (pending_.size() >= FlushBytes) {
+        int64_t offset = headerLength() + written_ * recordLength_;
+        int code = writeAt(offset, pending_.data(), pending_.size());
+        if (code != NoError) {
+            records_ = written_;
+            pending_.clear();
+            return code;
+        }
+        written_ = records_;
+        pending_.clear();
+    }
+    clearError();
+    return NoError;
+}
+
+int DBaseFile::flush() {
+    if (!isOpen()) {
+        setError(FileNotOpenErr);
+        return FileNotOpenErr;
+    }
+    int64_t offset = headerLength() + written_ * recordLength_;
+    int code = writeAt(offset, pending_.data(), pending_.size());
+    if (code == NoError) {
+        written_ = records_;
+        offset += static_cast<int64_t>(pending_.size());
+        pending_.clear();
+        code = writeAt(offset, &EndOfFile, 1);
+    }
+    if (code == NoError && ::ftruncate(fd_, offset + 1) != 0) code = osFailure(errno);
+    if (code == NoError) code = writeHeader();  // the count names only records that are there
+    if (code == NoError) {
+        clearError();
+    } else {
+        records_ = written_;
+        pending_.clear();
+    }
+    return code;
+}
+
+}  // namespace velmora::exchange

@@ -1,0 +1,68 @@
+#pragma once
+// A dBase III table written from a record of the data dictionary: text fields become character
+// fields (C) as wide as the text, real fields numeric fields (N) of width 9 with 2 decimals,
+// named by their label after the colon, in upper case, in the record's order.  No memo file.
+//
+// Records are appended through a buffer; the header's record count and the end-of-file mark
+// are brought up to date by flush() and close().
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/dictionary.h"
+#include "data/record.h"
+
+namespace velmora::exchange {
+
+struct DBaseField {
+    std::string name;  // at most 11 characters
+    char type;         // 'C' or 'N'
+    int width;
+    int decimals;
+    int offset;        // in the dBase record, after the deletion flag
+};
+
+class DBaseFile {
+public:
+    DBaseFile(const data::FileDef& def, std::string path);
+    ~DBaseFile();
+    DBaseFile(const DBaseFile&) = delete;
+    DBaseFile& operator=(const DBaseFile&) = delete;
+
+    const std::vector<DBaseField>& fields() const { return fields_; }
+    int headerLength() const { return 32 * static_cast<int>(fields_.size()) + 33; }
+    int recordLength() const { return recordLength_; }
+    const std::string& path() const { return path_; }
+
+    // Store error codes, with the OS error in the error state: 2 missing, 90 the system refused
+    // (e.g. another program holds the file: 333 "Lock Violation").
+    // Writes an empty table (header, no records), replacing what was there.
+    int create();
+    // Opens the table for reading and writing, for this program alone.
+    int open();
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+    // Rewrites the table with no records.
+    int empty();
+    // Appends the record (converted by the field rules).
+    int add(const data::Record& record);
+    // Writes the buffered records, the record count, the date and the end-of-file mark.
+    int flush();
+    int64_t records() const { return records_; }
+
+private:
+    int writeHeader();
+    int writeAt(int64_t offset, const char* data, size_t size);
+
+    const data::FileDef* def_;
+    std::string path_;
+    std::vector<DBaseField> fields_;
+    int recordLength_ = 1;
+    int fd_ = -1;
+    int64_t records_ = 0;  // records added
+    int64_t written_ = 0;  // of those, already in the file
+    std::vector<char> pending_;
+};
+
+}  // namespace velmora::exchange

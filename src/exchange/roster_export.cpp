@@ -1,0 +1,102 @@
+#include "exchange/roster_export.h"
+
+#include "data/message_boxes.h"
+#include "data/warnings.h"
+
+namespace velmora::exchange {
+using namespace velmora::data;
+
+namespace {
+
+// "a message box with the system's description of the last error, no caption, one OK button"
+void tellFailure(const std::string& what) {
+    MessageBox box;
+    box.caption = "";
+    box.icon = MessageIcon::None;
+    box.buttons = ButtonOk;
+    box.defaultButton = ButtonOk;
+    box.text = errorDescription(lastError()) + "\n\n" + what;
+    messageBoxes().show(box);
+}
+
+std::string incomplete(int64_t written) {
+    return "The export is incomplete: " + std::to_string(written) +
+           (written == 1 ? " model was" : " models were") + " written to " + ExportFileName +
+           ".";
+}
+
+}  // namespace
+
+void fillExportRecord(const Record& roster, Record& exported) {
+    const FileDef& from = roster.def();
+    const FileDef& to = exported.def();
+    exported.clear();
+    for (size_t i = 0; i < to.fields.size(); ++i) {
+        int target = static_cast<int>(i);
+        int source = from.fieldIndex(to.fields[i].name());
+        if (source < 0) continue;
+        FieldType sourceType = from.fields[source].type;
+        switch (to.fields[i].type) {
+            case FieldType::String:
+                exported.setString(target, sourceType == FieldType::String
+                                               ? roster.string(source)
+                                               : roster.decimal(source).toString());
+                break;
+            case FieldType::Real: {
+                Decimal d = roster.decimal(source);
+                double scale = 1;
+                for (int p = 0; p < d.places(); ++p) scale *= 10;
+                exported.setReal(target, static_cast<double>(d.units()) / scale);
+                break;
+            }
+            case FieldType::Decimal:
+                exported.setDecimal(target, roster.decimal(source));
+                break;
+        }
+    }
+}
+
+ExportResult exportRoster(DataFile& roster, DBaseFile& table, Record& exported) {
+    ExportResult result;
+    roster.record().clear();
+    table.close();
+    if (table.open() != NoError || table.empty() != NoError) {
+        tellFailure(std::string("The roster could not be exported to ") + ExportFileName + ".");
+        return result;
+    }
+    roster.setPhysicalOrder();
+    int code;
+    while ((code = roster.next()) == NoError) {
+        fillExportRecord(roster.record(), exported);
+        if (table.add(exported) != NoError) {
+            table.flush();
+            result.written = table.records();
+            tellFailure(incomplete(result.written));
+            return result;
+        }
+    }
+    if (table.flush() != NoError) {
+        tellFailure(incomplete(0));
+        return result;
+    }
+    result.written = table.records();
+    if (code != NoRecordErr) {
+        tellFailure(incomplete(result.written));  // a read failed before the end
+        return result;
+    }
+    result.complete = true;
+    return result;
+}
+
+std::string exportPathText(const std::string& directory) {
+    std::string path = directory;
+    while (!path.empty() && path.back() == ' ') path.pop_back();
+    if (path.empty() || path.back() != '/') path += '/';
+    path += ExportFileName;
+    if (path.size() <= 90) return path;
+    size_t cut = 90;
+    while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
+    return path.substr(0, cut);
+}
+
+}  // namespace velmora::exchange

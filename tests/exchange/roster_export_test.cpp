@@ -1,0 +1,268 @@
+// The roster export against a real roster, read back byte by byte and by a dBase reader we did
+// not write (python3-dbfread).
+
+#include "exchange/roster_export.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "data/message_boxes.h"
+#include "support/scripted_message_boxes.h"
+#include "support/temp_dir.h"
+
+using namespace velmora::data;
+using namespace velmora::exchange;
+using velmora::test::TempDir;
+
+namespace {
+
+class RosterExportTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    Store store{dir.path()};
+    DataFile roster{FileId::Roster, store};
+    Record exported{FileId::Export};
+    DBaseFile table{fileDef(FileId::Export), dir.file("trainlst.dbf")};
+    velmora::test::ScriptedMessageBoxes boxes;
+
+    void SetUp() override {
+        ASSERT_EQ(roster.create(), 0);
+        ASSERT_EQ(roster.open(), 0);
+        ASSERT_EQ(table.create(), 0);
+        setMessageBoxes(&boxes);
+    }
+    void TearDown() override { setMessageBoxes(nullptr); }
+
+    void addModel(int number, const std::string& road, const std::string& roadNumber,
+                  const std::string& category, const std::string& cost) {
+        Record& r = roster.record();
+        r.clear();
+        r.setText(roster::RECORDNUMBER, std::to_string(number));
+        r.setText(roster::MODROAD, road);
+        r.setText(roster::MODNUMBER, roadNumber);
+        r.setText(roster::CATEGORY, category);
+        r.setText(roster::COST, cost);
+        r.setText(roster::MODSCALE, "HO");
+        r.setText(roster::MODMFGR, "Athearn");
+        r.setText(roster::MODMODEL, "40' Boxcar");
+        r.setText(roster::MODMATERIAL, "Plastic");
+        r.setText(roster::MODPAINT, "Mineral Red");
+        r.setText(roster::LOCATION, "Shelf 3");
+        r.setText(roster::CURRENTVALUE, "99.00");
+        r.setMemo("not exported");
+        ASSERT_EQ(roster.add(), 0);
+    }
+
+    std::string exportBytes() {
+        ExportResult result = exportRoster(roster, table, exported);
+        EXPECT_TRUE(result.complete);
+        table.close();
+        std::ifstream in(dir.file("trainlst.dbf"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Reads the table with dbfread; one line per record, fields separated by '|'.
+    std::string readWithDbfread() {
+        std::string script = dir.file("read.py");
+        std::ofstream(script) << "import sys, dbfread\n"
+                                 "t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')\n"
+                                 "print(','.join(f.name + ':' + f.type + str(f.length) + '.' + str(f.decimal_count) for f in t.fields))\n"
+                                 "for r in t: print('|'.join(repr(v) for v in r.values()))\n";
+        std::string command = "/usr/bin/python3 " + script + " " + dir.file("trainlst.dbf") + " 2>&1";
+        std::string out;
+        FILE* p = popen(command.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+        return out;
+    }
+};
+
+uint32_t le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(RosterExportTest, EmptyRosterGivesTheHeaderAndTheEndMark) {
+    std::string bytes = exportBytes();
+    ASSERT_EQ(bytes.size(), 354u);
+    EXPECT_EQ(bytes[0], 0x03);
+    EXPECT_EQ(le(bytes, 4, 4), 0u);
+    EXPECT_EQ(le(bytes, 8, 2), 353u);
+    EXPECT_EQ(le(bytes, 10, 2), 180u);
+    EXPECT_EQ(bytes.substr(12, 20), std::string(20, '\0'));
+    EXPECT_EQ(bytes[352], 0x0D);
+    EXPECT_EQ(bytes[353], 0x1A);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), local.tm_year);
+    EXPECT_EQ(bytes[2], local.tm_mon + 1);
+    EXPECT_EQ(bytes[3], local.tm_mday);
+}
+
+TEST_F(RosterExportTest, FieldDescriptorsAreLaidOutAsDeclared) {
+    std::string bytes = exportBytes();
+    struct Expect {
+        const char* name;
+        char type;
+        int width, decimals;
+    };
+    const Expect fields[] = {{"MODSCALE", 'C', 20, 0},   {"MODROAD", 'C', 20, 0},
+                             {"MODNUMBER", 'C', 20, 0},  {"MODMFGR", 'C', 20, 0},
+                             {"MODMODEL", 'C', 20, 0},   {"CATEGORY", 'C', 20, 0},
+                             {"MODMATERIAL", 'C', 10, 0}, {"MODPAINT", 'C', 20, 0},
+                             {"COST", 'N', 9, 2},        {"LOCATION", 'C', 20, 0}};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        SCOPED_TRACE(fields[i].name);
+        std::string d = bytes.substr(32 + 32 * i, 32);
+        std::string name = fields[i].name;
+        EXPECT_EQ(d.substr(0, 11), name + std::string(11 - name.size(), '\0'));
+        EXPECT_EQ(d[11], fields[i].type);
+        EXPECT_EQ(d.substr(12, 4), std::string(4, '\0'));
+        EXPECT_EQ(d[16], fields[i].width);
+        EXPECT_EQ(d[17], fields[i].decimals);
+        EXPECT_EQ(d.substr(18), std::string(14, '\0'));
+    }
+}
+
+TEST_F(RosterExportTest, RecordsAreConvertedFieldByField) {
+    addModel(1, "ATSF", "1234", "Steam Locomotive Tender X", "7.5");  // a 25-character category
+    addModel(2, "", "-42", "", "0");
+    addModel(3, "UP", "0", "Boxcar", "-12.5");
+    std::string bytes = exportBytes();
+    ASSERT_EQ(bytes.size(), 353u + 3 * 180 + 1);
+    EXPECT_EQ(le(bytes, 4, 4), 3u);
+    std::string first = bytes.substr(353, 180);
+    EXPECT_EQ(first[0], ' ') << "not deleted";
+    EXPECT_EQ(first.substr(1, 20), "HO" + std::string(18, ' '));
+    EXPECT_EQ(first.substr(21, 20), "ATSF" + std::string(16, ' '));
+    EXPECT_EQ(first.substr(41, 20), "1234" + std::string(16, ' '));
+    EXPECT_EQ(first.substr(101, 20), "Steam Locomotive Ten");
+    EXPECT_EQ(first.substr(121, 10), "Plastic   ");
+    EXPECT_EQ(first.substr(151, 9), "     7.50");
+    EXPECT_EQ(first.substr(160, 20), "Shelf 3" + std::string(13, ' '));
+    std::string second = bytes.substr(353 + 180, 180);
+    EXPECT_EQ(second.substr(21, 20), std::string(20, ' ')) << "blank fields stay blank";
+    EXPECT_EQ(second.substr(41, 20), "-42" + std::string(17, ' '));
+    EXPECT_EQ(second.substr(151, 9), "     0.00");
+    std::string third = bytes.substr(353 + 360, 180);
+    EXPECT_EQ(third.substr(41, 20), "0" + std::string(19, ' '));
+    EXPECT_EQ(third.substr(151, 9), "   -12.50");
+    EXPECT_EQ(bytes.back(), 0x1A);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(RosterExportTest, AnotherReaderReadsTheTable) {
+    addModel(1, "ATSF", "1234", "Caboose", "7.5");
+    roster.record().clear();
+    roster.record().setUtf8(roster::MODMFGR, "Märklin");
+    roster.record().setText(roster::COST, "99999.99");
+    ASSERT_EQ(roster.add(), 0);
+    exportBytes();
+    std::string out = readWithDbfread();
+    EXPECT_EQ(out,
+              "MODSCALE:C20.0,MODROAD:C20.0,MODNUMBER:C20.0,MODMFGR:C20.0,MODMODEL:C20.0,"
+              "CATEGORY:C20.0,MODMATERIAL:C10.0,MODPAINT:C20.0,COST:N9.2,LOCATION:C20.0\n"
+              "'HO'|'ATSF'|'1234'|'Athearn'|\"40' Boxcar\"|'Caboose'|'Plastic'|'Mineral Red'|7.5|"
+              "'Shelf 3'\n"
+              "''|''|'0'|'Märklin'|''|''|''|''|99999.99|''\n");
+}
+
+TEST_F(RosterExportTest, TwoExportsOnOneDayGiveTheSameBytesAndReplaceTheOld) {
+    addModel(1, "UP", "1", "Boxcar", "1");
+    addModel(2, "UP", "2", "Boxcar", "2");
+    std::string once = exportBytes();
+    EXPECT_EQ(once.size(), 714u);
+    std::string twice = exportBytes();
+    EXPECT_EQ(once, twice);
+    roster.getByNumber(2);
+    roster.remove();
+    EXPECT_EQ(exportBytes().size(), 534u) << "nothing is appended";
+}
+
+TEST_F(RosterExportTest, TableHeldByAnotherProgramIsToldOnceAndNothingWritten) {
+    addModel(1, "UP", "1", "Boxcar", "1");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        DBaseFile other(fileDef(FileId::Export), dir.file("trainlst.dbf"));
+        if (other.open() != 0) _exit(1);
+        char c = 1;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ExportResult result = exportRoster(roster, table, exported);
+    (void)!write(done[1], &c, 1);
+    waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.written, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "");
+    EXPECT_EQ(boxes.shown()[0].buttons, ButtonOk);
+    EXPECT_NE(boxes.shown()[0].text.find("Lock Violation"), std::string::npos)
+        << boxes.shown()[0].text;
+}
+
+TEST_F(RosterExportTest, ReadFailureMidwayIsToldAsAnIncompleteExport) {
+    ASSERT_EQ(store.beginTransaction(1, {&roster}), 0);
+    for (int i = 1; i <= 3000; ++i) addModel(i, "UP", std::to_string(i), "Boxcar", "1");
+    ASSERT_EQ(store.commit(), 0);
+    roster.close();
+    long page = 0;
+    {
+        // A leaf page of the records a third of the way through the file.
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT pageno FROM dbstat WHERE name = 'records' AND pagetype = 'leaf'"
+                           " ORDER BY path LIMIT 1 OFFSET (SELECT count(*) / 3 FROM dbstat"
+                           " WHERE name = 'records' AND pagetype = 'leaf')",
+                           -1, &stmt, nullptr);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        page = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    {
+        std::fstream file(dir.file("ROSTER.vdb"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * 4096);
+        file << std::string(4096, '\x33');
+    }
+    Store station(dir.path());
+    DataFile damaged(FileId::Roster, station);
+    ASSERT_EQ(damaged.open(), 0);
+    ExportResult result = exportRoster(damaged, table, exported);
+    EXPECT_FALSE(result.complete);
+    EXPECT_GT(result.written, 0);
+    EXPECT_LT(result.written, 3000);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("The export is incomplete: " +
+                                         std::to_string(result.written) + " models were written"),
+              std::string::npos)
+        << boxes.shown()[0].text;
+}
+
+TEST(ExportPath, DirectoryAndFileNameCutAt90Characters) {
+    EXPECT_EQ(exportPathText("/home/jo/Velmora"), "/home/jo/Velmora/trainlst.dbf");
+    EXPECT_EQ(exportPathText("/"), "/trainlst.dbf");
+    std::string deep = "/" + std::string(100, 'd');
+    EXPECT_EQ(exportPathText(deep), deep.substr(0, 90));
+}
