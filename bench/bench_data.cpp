@@ -15,7 +15,8 @@ namespace {
 fs::path programDir() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return fs::current_path();
+    if (n <= 0)
+        return fs::current_path();
     buf[n] = 0;
     return fs::path(buf).parent_path();
 }
@@ -26,7 +27,8 @@ std::string sampleRoster(long models) {
     const char* base = std::getenv("VELMORA_BENCH_DATA");
     fs::path root = base ? fs::path(base) : programDir() / "bench-data";
     fs::path dir = root / ("roster-" + std::to_string(models));
-    if (fs::exists(dir / "ROSTER.vdb")) return dir.string();
+    if (fs::exists(dir / "ROSTER.vdb"))
+        return dir.string();
     fs::create_directories(dir);
     std::string command = (programDir() / "velmora-data").string() + " --dir '" + dir.string() +
                           "' sample --models " + std::to_string(models) + " --seed 1 >/dev/null";

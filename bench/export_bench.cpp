@@ -30,8 +30,10 @@ void BM_ExportRoster(benchmark::State& state) {
     std::string dir = velmora::bench::sampleRoster(Models);
     Store store(dir);
     DataFile roster(FileId::Roster, store);
-    if (roster.open() != 0) state.SkipWithError("cannot open the roster");
-    std::string out = (std::filesystem::temp_directory_path() / "velmora-bench-trainlst.dbf").string();
+    if (roster.open() != 0)
+        state.SkipWithError("cannot open the roster");
+    std::string out =
+        (std::filesystem::temp_directory_path() / "velmora-bench-trainlst.dbf").string();
     DBaseFile table(fileDef(FileId::Export), out);
     table.create();
     Record exported(FileId::Export);
@@ -47,7 +49,8 @@ void BM_DumpRoster(benchmark::State& state) {
     std::string command =
         programDir() + "/velmora-data --dir '" + dir + "' dump ROSTER > /dev/null";
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("velmora-data dump failed");
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("velmora-data dump failed");
     }
 }
 

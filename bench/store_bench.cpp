@@ -31,7 +31,8 @@ struct Roster {
 Roster& roster(long models) {
     static std::map<long, Roster> open;
     auto it = open.find(models);
-    if (it != open.end()) return it->second;
+    if (it != open.end())
+        return it->second;
     Roster& r = open[models];
     r.store = std::make_unique<Store>(velmora::bench::sampleRoster(models));
     r.file = std::make_unique<DataFile>(FileId::Roster, *r.store);
@@ -42,13 +43,15 @@ Roster& roster(long models) {
     std::mt19937_64 random(7);
     std::uniform_int_distribution<int64_t> pick(1, models);
     for (int i = 0; i < Positions; ++i) {
-        if (r.file->getByNumber(pick(random)) != 0) continue;
-        for (int key : {-1, static_cast<int>(roster::STANDARD),
-                        static_cast<int>(roster::MODROADNAME)}) {
+        if (r.file->getByNumber(pick(random)) != 0)
+            continue;
+        for (int key :
+             {-1, static_cast<int>(roster::STANDARD), static_cast<int>(roster::MODROADNAME)}) {
             r.positions[key].push_back(r.file->position(key));
         }
         int64_t n = r.file->record().decimal(roster::RECORDNUMBER).units();
-        if (n > 0) r.numbers.push_back(n);
+        if (n > 0)
+            r.numbers.push_back(n);
     }
     return r;
 }
@@ -60,19 +63,32 @@ void readPage(benchmark::State& state, int key, bool forward) {
     for (auto _ : state) {
         r.file->reset(positions[i++ % positions.size()]);
         for (int row = 0; row < PageRows; ++row) {
-            if ((forward ? r.file->next() : r.file->previous()) != 0) break;
+            if ((forward ? r.file->next() : r.file->previous()) != 0)
+                break;
         }
         benchmark::DoNotOptimize(r.file->record().bytes().data());
     }
     state.SetItemsProcessed(state.iterations() * PageRows);
 }
 
-void BM_PageForward_Standard(benchmark::State& s) { readPage(s, roster::STANDARD, true); }
-void BM_PageBackward_Standard(benchmark::State& s) { readPage(s, roster::STANDARD, false); }
-void BM_PageForward_ModRoadName(benchmark::State& s) { readPage(s, roster::MODROADNAME, true); }
-void BM_PageBackward_ModRoadName(benchmark::State& s) { readPage(s, roster::MODROADNAME, false); }
-void BM_PageForward_Physical(benchmark::State& s) { readPage(s, -1, true); }
-void BM_PageBackward_Physical(benchmark::State& s) { readPage(s, -1, false); }
+void BM_PageForward_Standard(benchmark::State& s) {
+    readPage(s, roster::STANDARD, true);
+}
+void BM_PageBackward_Standard(benchmark::State& s) {
+    readPage(s, roster::STANDARD, false);
+}
+void BM_PageForward_ModRoadName(benchmark::State& s) {
+    readPage(s, roster::MODROADNAME, true);
+}
+void BM_PageBackward_ModRoadName(benchmark::State& s) {
+    readPage(s, roster::MODROADNAME, false);
+}
+void BM_PageForward_Physical(benchmark::State& s) {
+    readPage(s, -1, true);
+}
+void BM_PageBackward_Physical(benchmark::State& s) {
+    readPage(s, -1, false);
+}
 
 void BM_GetByAutonumber(benchmark::State& state) {
     Roster& r = roster(state.range(0));
@@ -81,7 +97,8 @@ void BM_GetByAutonumber(benchmark::State& state) {
         r.file->record().clear();
         r.file->record().setDecimal(roster::RECORDNUMBER,
                                     Decimal(r.numbers[i++ % r.numbers.size()], 0));
-        if (r.file->get(roster::AUTONUMBER) != 0) state.SkipWithError("record not found");
+        if (r.file->get(roster::AUTONUMBER) != 0)
+            state.SkipWithError("record not found");
     }
 }
 

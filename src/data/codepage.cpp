@@ -6,12 +6,14 @@ namespace velmora::data {
 namespace {
 
 // Code points of the bytes 0x80 ... 0x9F; the rest are Latin-1.
-constexpr char32_t High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t toCodePoint(unsigned char b) { return b >= 0x80 && b < 0xA0 ? High[b - 0x80] : b; }
+char32_t toCodePoint(unsigned char b) {
+    return b >= 0x80 && b < 0xA0 ? High[b - 0x80] : b;
+}
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -27,9 +29,11 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 std::optional<unsigned char> toByte(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<unsigned char>(cp);
     for (int i = 0; i < 32; ++i) {
-        if (High[i] == cp) return static_cast<unsigned char>(0x80 + i);
+        if (High[i] == cp)
+            return static_cast<unsigned char>(0x80 + i);
     }
     return std::nullopt;
 }
@@ -61,15 +65,18 @@ std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
             continue;
         }
         int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return std::nullopt;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size())
+            return std::nullopt;
         char32_t cp = b & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
             unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
-            if ((cont & 0xC0) != 0x80) return std::nullopt;
+            if ((cont & 0xC0) != 0x80)
+                return std::nullopt;
             cp = (cp << 6) | (cont & 0x3F);
         }
         auto byte = toByte(cp);
-        if (!byte) return std::nullopt;
+        if (!byte)
+            return std::nullopt;
         out += static_cast<char>(*byte);
         i += extra + 1;
     }

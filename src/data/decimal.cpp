@@ -28,8 +28,10 @@ int digitsOf(int64_t v) {
 // Brings `d` to `places` decimals when that is exact (more places); false on overflow.
 bool widen(const Decimal& d, int places, int64_t* out) {
     int shift = places - d.places();
-    if (shift < 0) return false;
-    if (shift > MaxDigits) return d.isZero() ? (*out = 0, true) : false;
+    if (shift < 0)
+        return false;
+    if (shift > MaxDigits)
+        return d.isZero() ? (*out = 0, true) : false;
     int64_t factor = pow10(shift);
     if (d.units() != 0 && std::llabs(d.units()) > std::numeric_limits<int64_t>::max() / factor) {
         return false;
@@ -44,7 +46,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text, int places) {
     size_t i = 0, end = text.size();
     while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    if (i == end) return std::nullopt;
+    if (i == end)
+        return std::nullopt;
     bool negative = false;
     if (text[i] == '-' || text[i] == '+') {
         negative = text[i] == '-';
@@ -55,46 +58,57 @@ std::optional<Decimal> Decimal::parse(std::string_view text, int places) {
     bool sawDigit = false;
     for (; i < end; ++i) {
         char c = text[i];
-        if (c == ',' && fraction < 0 && sawDigit) continue;  // thousands separator
+        if (c == ',' && fraction < 0 && sawDigit)
+            continue;  // thousands separator
         if (c == '.' && fraction < 0) {
             fraction = 0;
             continue;
         }
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
         sawDigit = true;
-        if (fraction >= 0) ++fraction;
-        if (units == 0 && c == '0' && fraction < 0) continue;  // leading zeros
-        if (++digits > MaxDigits) return std::nullopt;
+        if (fraction >= 0)
+            ++fraction;
+        if (units == 0 && c == '0' && fraction < 0)
+            continue;  // leading zeros
+        if (++digits > MaxDigits)
+            return std::nullopt;
         units = units * 10 + (c - '0');
     }
-    if (!sawDigit) return std::nullopt;
+    if (!sawDigit)
+        return std::nullopt;
     int held = fraction < 0 ? 0 : fraction;
     Decimal value(negative ? -units : units, held);
-    if (places < 0) return value;
+    if (places < 0)
+        return value;
     if (held > places) {
         // Extra decimals are fine as long as they are zeros.
         Decimal r = value.rescaled(places);
         Decimal back = r;
         int64_t widened = 0;
-        if (!widen(back, held, &widened) || widened != value.units()) return std::nullopt;
+        if (!widen(back, held, &widened) || widened != value.units())
+            return std::nullopt;
         return r;
     }
     int64_t widened = 0;
-    if (!widen(value, places, &widened)) return std::nullopt;
+    if (!widen(value, places, &widened))
+        return std::nullopt;
     return Decimal(widened, places);
 }
 
 Decimal Decimal::rescaled(int places) const {
     if (places >= places_) {
         int64_t out = 0;
-        if (widen(*this, places, &out)) return Decimal(out, places);
-        return Decimal(units_ < 0 ? std::numeric_limits<int64_t>::min()
-                                  : std::numeric_limits<int64_t>::max(),
-                       places);
+        if (widen(*this, places, &out))
+            return Decimal(out, places);
+        return Decimal(
+            units_ < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max(),
+            places);
     }
     int64_t factor = pow10(places_ - places);
     int64_t q = units_ / factor, r = units_ % factor;
-    if (std::llabs(r) * 2 >= factor) q += units_ < 0 ? -1 : 1;
+    if (std::llabs(r) * 2 >= factor)
+        q += units_ < 0 ? -1 : 1;
     return Decimal(q, places);
 }
 
@@ -118,9 +132,10 @@ std::string Decimal::toString() const {
 Decimal Decimal::plus(const Decimal& other, bool* ok) const {
     int places = places_ > other.places_ ? places_ : other.places_;
     int64_t a = 0, b = 0, sum = 0;
-    bool fine = widen(*this, places, &a) && widen(other, places, &b) &&
-                !__builtin_add_overflow(a, b, &sum);
-    if (ok) *ok = fine;
+    bool fine =
+        widen(*this, places, &a) && widen(other, places, &b) && !__builtin_add_overflow(a, b, &sum);
+    if (ok)
+        *ok = fine;
     return Decimal(fine ? sum : 0, places);
 }
 
@@ -131,7 +146,8 @@ Decimal Decimal::minus(const Decimal& other, bool* ok) const {
 int compare(const Decimal& a, const Decimal& b) {
     int places = a.places() > b.places() ? a.places() : b.places();
     int64_t x = 0, y = 0;
-    if (widen(a, places, &x) && widen(b, places, &y)) return x < y ? -1 : (x > y ? 1 : 0);
+    if (widen(a, places, &x) && widen(b, places, &y))
+        return x < y ? -1 : (x > y ? 1 : 0);
     // Out of the exact range only when one value is huge; the signs and magnitudes decide.
     long double lx = static_cast<long double>(a.units()) / pow10(a.places());
     long double ly = static_cast<long double>(b.units()) / pow10(b.places());
@@ -141,9 +157,10 @@ int compare(const Decimal& a, const Decimal& b) {
 bool packDecimal(const Decimal& value, std::span<uint8_t> field, int places) {
     Decimal v = value.rescaled(places);
     int capacity = packedDigits(static_cast<int>(field.size()));
-    if (digitsOf(v.units()) > capacity) return false;
-    uint64_t u = v.units() < 0 ? 0 - static_cast<uint64_t>(v.units())
-                               : static_cast<uint64_t>(v.units());
+    if (digitsOf(v.units()) > capacity)
+        return false;
+    uint64_t u =
+        v.units() < 0 ? 0 - static_cast<uint64_t>(v.units()) : static_cast<uint64_t>(v.units());
     // Fill nibbles from the least significant end; nibble 0 (high half of byte 0) is the sign.
     int nibbles = static_cast<int>(field.size()) * 2;
     for (auto& b : field) b = 0;
@@ -156,7 +173,8 @@ bool packDecimal(const Decimal& value, std::span<uint8_t> field, int places) {
             field[n / 2] |= static_cast<uint8_t>(digit << 4);
         }
     }
-    if (v.units() < 0) field[0] |= 0xD0;
+    if (v.units() < 0)
+        field[0] |= 0xD0;
     return true;
 }
 

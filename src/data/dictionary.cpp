@@ -8,8 +8,7 @@ namespace velmora::data {
 namespace {
 
 bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
@@ -70,37 +69,76 @@ FileDef makeRoster() {
         dupKey("ROS:MODELINFO", {MODMFGR, MODMODEL, MODMATERIAL, MODSCALE}),
         dupKey("ROS:STANDARD", {MODROAD, CATEGORY, MODMODEL, MODNUMBER}),
     };
-    return {FileId::Roster, "ROSTER", "ROS", "ROSTER", Storage::Indexed, true, true, false,
-            f.offset, f.fields, keys, {"ROS:NOTES", 180}};
+    return {FileId::Roster, "ROSTER", "ROS",    "ROSTER", Storage::Indexed,  true, true,
+            false,          f.offset, f.fields, keys,     {"ROS:NOTES", 180}};
 }
 
 FileDef makeRoadname() {
     FieldList f;
     f.text("ROA:ROADNAMES", 40).text("ROA:RPTMARK", 6);
-    return {FileId::Roadname, "ROADNAME", "ROA", "ROADNAME", Storage::Indexed, true, true, false,
-            f.offset, f.fields, {dupKey("ROA:ROADNAME", {roadname::RPTMARK})}, {"", 0}};
+    return {FileId::Roadname,
+            "ROADNAME",
+            "ROA",
+            "ROADNAME",
+            Storage::Indexed,
+            true,
+            true,
+            false,
+            f.offset,
+            f.fields,
+            {dupKey("ROA:ROADNAME", {roadname::RPTMARK})},
+            {"", 0}};
 }
 
 FileDef makeRrcat() {
     FieldList f;
     f.text("CAT:CATEGORY", 30);
-    return {FileId::Rrcat, "RRCAT", "CAT", "RRCAT", Storage::Indexed, true, true, false,
-            f.offset, f.fields, {dupKey("CAT:RRCATEGORY", {rrcat::CATEGORY})}, {"", 0}};
+    return {FileId::Rrcat,
+            "RRCAT",
+            "CAT",
+            "RRCAT",
+            Storage::Indexed,
+            true,
+            true,
+            false,
+            f.offset,
+            f.fields,
+            {dupKey("CAT:RRCATEGORY", {rrcat::CATEGORY})},
+            {"", 0}};
 }
 
 FileDef makeScales() {
     FieldList f;
     f.text("SCA:SCALE", 4);
-    return {FileId::Scales, "SCALES", "SCA", "SCALES", Storage::Indexed, true, true, false,
-            f.offset, f.fields, {dupKey("SCA:MODSCALE", {scales::SCALE})}, {"", 0}};
+    return {FileId::Scales,
+            "SCALES",
+            "SCA",
+            "SCALES",
+            Storage::Indexed,
+            true,
+            true,
+            false,
+            f.offset,
+            f.fields,
+            {dupKey("SCA:MODSCALE", {scales::SCALE})},
+            {"", 0}};
 }
 
 FileDef makeRruser() {
     FieldList f;
     f.text("RRU:USERNAME", 30).text("RRU:ADDRESS", 30).text("RRU:LOCATION", 30);
-    return {FileId::Rruser, "RRUSER", "RRU", "RRUSER", Storage::Indexed, true, false, true,
-            f.offset, f.fields,
-            {{"RRU:UNAME", {rruser::USERNAME}, true, true, true, false}}, {"", 0}};
+    return {FileId::Rruser,
+            "RRUSER",
+            "RRU",
+            "RRUSER",
+            Storage::Indexed,
+            true,
+            false,
+            true,
+            f.offset,
+            f.fields,
+            {{"RRU:UNAME", {rruser::USERNAME}, true, true, true, false}},
+            {"", 0}};
 }
 
 FileDef makeExport() {
@@ -116,7 +154,7 @@ FileDef makeExport() {
         .real("TEX:COST")
         .text("TEX:LOCATION", 20);
     return {FileId::Export, "TRAINLST", "TEX", "trainlst.dbf", Storage::DBase, true, false, true,
-            f.offset, f.fields, {}, {"", 0}};
+            f.offset,       f.fields,   {},    {"", 0}};
 }
 
 const std::vector<FileDef>& table() {
@@ -158,7 +196,9 @@ std::string_view FileDef::lowerLabel() const {
     return lower[static_cast<size_t>(id)];
 }
 
-const FileDef& fileDef(FileId id) { return table()[static_cast<size_t>(id)]; }
+const FileDef& fileDef(FileId id) {
+    return table()[static_cast<size_t>(id)];
+}
 
 const std::vector<const FileDef*>& allFiles() {
     static const std::vector<const FileDef*> all = [] {
@@ -173,7 +213,8 @@ const std::vector<const FileDef*>& dataFiles() {
     static const std::vector<const FileDef*> files = [] {
         std::vector<const FileDef*> out;
         for (const FileDef* f : allFiles()) {
-            if (f->storage == Storage::Indexed) out.push_back(f);
+            if (f->storage == Storage::Indexed)
+                out.push_back(f);
         }
         return out;
     }();
@@ -182,7 +223,8 @@ const std::vector<const FileDef*>& dataFiles() {
 
 const FileDef* findFile(std::string_view label) {
     for (const FileDef* f : allFiles()) {
-        if (equalNoCase(f->label, label)) return f;
+        if (equalNoCase(f->label, label))
+            return f;
     }
     return nullptr;
 }

@@ -14,7 +14,9 @@ std::string_view trimRight(std::string_view s) {
     return s.substr(0, n);
 }
 
-Record::Record(const FileDef& def) : def_(&def), bytes_(def.recordSize) { clear(); }
+Record::Record(const FileDef& def) : def_(&def), bytes_(def.recordSize) {
+    clear();
+}
 
 void Record::clear() {
     for (size_t i = 0; i < def_->fields.size(); ++i) clearField(static_cast<int>(i));
@@ -56,7 +58,8 @@ bool Record::isBlank(int field) const {
         case FieldType::String: {
             auto b = fieldBytes(field);
             for (uint8_t c : b) {
-                if (c != ' ') return false;
+                if (c != ' ')
+                    return false;
             }
             return true;
         }
@@ -83,7 +86,9 @@ std::string Record::string(int field) const {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-std::string Record::trimmed(int field) const { return std::string(trimRight(string(field))); }
+std::string Record::trimmed(int field) const {
+    return std::string(trimRight(string(field)));
+}
 
 void Record::setString(int field, std::string_view bytes) {
     auto b = fieldBytes(field);
@@ -92,11 +97,14 @@ void Record::setString(int field, std::string_view bytes) {
     std::memset(b.data() + n, ' ', b.size() - n);
 }
 
-std::string Record::utf8(int field) const { return cp1252ToUtf8(trimmed(field)); }
+std::string Record::utf8(int field) const {
+    return cp1252ToUtf8(trimmed(field));
+}
 
 bool Record::setUtf8(int field, std::string_view utf8) {
     auto bytes = utf8ToCp1252(utf8);
-    if (!bytes || trimRight(*bytes).size() > fieldBytes(field).size()) return false;
+    if (!bytes || trimRight(*bytes).size() > fieldBytes(field).size())
+        return false;
     setString(field, *bytes);
     return true;
 }
@@ -109,7 +117,8 @@ bool Record::setDecimal(int field, const Decimal& value) {
     const FieldDef& f = def_->fields[field];
     uint8_t packed[16];
     std::span<uint8_t> tmp(packed, f.size);
-    if (!packDecimal(value, tmp, f.places)) return false;
+    if (!packDecimal(value, tmp, f.places))
+        return false;
     std::memcpy(fieldBytes(field).data(), packed, f.size);
     return true;
 }
@@ -124,18 +133,23 @@ void Record::setReal(int field, double value) {
     std::memcpy(fieldBytes(field).data(), &value, sizeof value);
 }
 
-std::string Record::memoTrimmed() const { return std::string(trimRight(memo_)); }
+std::string Record::memoTrimmed() const {
+    return std::string(trimRight(memo_));
+}
 
 void Record::setMemo(std::string_view bytes) {
     memo_.assign(bytes.substr(0, def_->memo.size));
     memo_.resize(def_->memo.size, ' ');
 }
 
-std::string Record::memoUtf8() const { return cp1252ToUtf8(memoTrimmed()); }
+std::string Record::memoUtf8() const {
+    return cp1252ToUtf8(memoTrimmed());
+}
 
 bool Record::setMemoUtf8(std::string_view utf8) {
     auto bytes = utf8ToCp1252(utf8);
-    if (!bytes || trimRight(*bytes).size() > static_cast<size_t>(def_->memo.size)) return false;
+    if (!bytes || trimRight(*bytes).size() > static_cast<size_t>(def_->memo.size))
+        return false;
     setMemo(*bytes);
     return true;
 }
@@ -171,7 +185,8 @@ bool Record::setText(int field, std::string_view utf8) {
             std::string_view t = trimRight(utf8);
             double v = 0;
             auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-            if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+            if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+                return false;
             setReal(field, v);
             return true;
         }

@@ -32,9 +32,15 @@ int ok() {
     return NoError;
 }
 
+int refuse(int code) {
+    setError(code);
+    return code;
+}
+
 bool fileExists(const std::string& path, int* err) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return true;
+    if (::stat(path.c_str(), &st) == 0)
+        return true;
     *err = errno;
     return false;
 }
@@ -53,7 +59,8 @@ struct Store::Impl {
 
     ~Impl() {
         for (auto& [key, stmt] : statements) sqlite3_finalize(stmt);
-        if (db) sqlite3_close_v2(db);
+        if (db)
+            sqlite3_close_v2(db);
     }
 
     // A cached statement for one schema; reset and cleared before it is handed out.
@@ -104,14 +111,15 @@ Store& Store::instance() {
     return store;
 }
 
-void Store::setDirectory(std::string directory) { configuredDirectory() = std::move(directory); }
+void Store::setDirectory(std::string directory) {
+    configuredDirectory() = std::move(directory);
+}
 
 Store::Store(std::string directory) : directory_(std::move(directory)), impl_(new Impl) {
     // The main database is never written; it only has to be a real file so that a commit that
     // spans two data files is atomic (SQLite's super-journal sits beside it).
     std::string main = directory_ + "/velmora.main";
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(main.c_str(), &impl_->db, flags, nullptr) != SQLITE_OK) {
         // A read-only data directory: nothing can be written there anyway.
         sqlite3_close_v2(impl_->db);
@@ -129,15 +137,11 @@ std::string Store::pathOf(const FileDef& def) const {
 }
 
 int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files) {
-    if (inTransaction_) {
-        setError(LogTransactionErr);
-        return LogTransactionErr;
-    }
+    if (inTransaction_)
+        return refuse(LogTransactionErr);
     for (DataFile* f : files) {
-        if (!f->isOpen()) {
-            setError(FileNotOpenErr);
-            return FileNotOpenErr;
-        }
+        if (!f->isOpen())
+            return refuse(FileNotOpenErr);
     }
     if (impl_->exec("BEGIN DEFERRED") != SQLITE_OK) {
         storeError(impl_->db, sqlite3_extended_errcode(impl_->db));
@@ -163,12 +167,14 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
 }
 
 int Store::commit() {
-    if (!inTransaction_) return ok();
+    if (!inTransaction_)
+        return ok();
     if (impl_->exec("COMMIT") != SQLITE_OK) {
         int code = storeError(impl_->db, sqlite3_extended_errcode(impl_->db));
         impl_->exec("ROLLBACK");  // a commit that failed must not stay half open
         endTransaction();
-        if (code == IsLockedErr) setError(LogTransactionErr);
+        if (code == IsLockedErr)
+            setError(LogTransactionErr);
         return errorCode();
     }
     endTransaction();
@@ -176,20 +182,20 @@ int Store::commit() {
 }
 
 int Store::rollback() {
-    if (!inTransaction_) return ok();
+    if (!inTransaction_)
+        return ok();
     int rc = impl_->exec("ROLLBACK");
     endTransaction();
-    if (rc != SQLITE_OK) {
-        setError(RollbackErr);
-        return RollbackErr;
-    }
+    if (rc != SQLITE_OK)
+        return refuse(RollbackErr);
     return ok();
 }
 
 void Store::endTransaction() {
     inTransaction_ = false;
     for (auto& [id, pending] : impl_->detachPending) {
-        if (pending) impl_->detach(fileDef(id));
+        if (pending)
+            impl_->detach(fileDef(id));
     }
     impl_->detachPending.clear();
 }
@@ -209,9 +215,13 @@ struct DataFile::Cursor {
 DataFile::DataFile(FileId id, Store& store)
     : def_(&fileDef(id)), store_(&store), record_(*def_), cursor_(new Cursor) {}
 
-DataFile::~DataFile() { close(); }
+DataFile::~DataFile() {
+    close();
+}
 
-std::string DataFile::name() const { return std::string(def_->baseName); }
+std::string DataFile::name() const {
+    return std::string(def_->baseName);
+}
 
 int DataFile::send(std::string_view setting) {
     constexpr std::string_view recover = "Recover=";
@@ -225,14 +235,10 @@ int DataFile::send(std::string_view setting) {
 }
 
 int DataFile::open() {
-    if (isOpen()) {
-        setError(IsOpenErr);
-        return IsOpenErr;
-    }
-    if (def_->storage != Storage::Indexed) {
-        setError(InvalidDataFileErr);
-        return InvalidDataFileErr;
-    }
+    if (isOpen())
+        return refuse(IsOpenErr);
+    if (def_->storage != Storage::Indexed)
+        return refuse(InvalidDataFileErr);
     auto& impl = store_->impl();
     int& users = impl.attached[id()];
     if (users == 0 && impl.detachPending[id()]) {
@@ -251,10 +257,8 @@ int DataFile::open() {
     std::string path = store_->pathOf(*def_);
     int err = 0;
     if (!fileExists(path, &err)) {
-        if (err == ENOENT) {
-            setError(FileNotFoundErr);
-            return FileNotFoundErr;
-        }
+        if (err == ENOENT)
+            return refuse(FileNotFoundErr);
         setOsError(err);
         return FileSystemErr;
     }
@@ -263,10 +267,12 @@ int DataFile::open() {
     recoverSeconds_ = 0;
     impl.busy(waitMs);
     int code = attachSchema(impl.db, path, schema, /*create=*/false);
-    if (code == NoError) code = checkSchema(impl.db, *def_, schema);
+    if (code == NoError)
+        code = checkSchema(impl.db, *def_, schema);
     if (code == NoError && impl.suspect.count(id())) {
         code = quickCheck(impl.db, schema);
-        if (code == NoError) impl.suspect.erase(id());
+        if (code == NoError)
+            impl.suspect.erase(id());
     }
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
@@ -282,14 +288,10 @@ int DataFile::open() {
 }
 
 int DataFile::create() {
-    if (!def_->create) {
-        setError(NoCreateErr);
-        return NoCreateErr;
-    }
-    if (isOpen() || store_->impl().attached[id()] > 0) {
-        setError(IsOpenErr);
-        return IsOpenErr;
-    }
+    if (!def_->create)
+        return refuse(NoCreateErr);
+    if (isOpen() || store_->impl().attached[id()] > 0)
+        return refuse(IsOpenErr);
     std::string path = store_->pathOf(*def_);
     int err = 0;
     if (fileExists(path, &err)) {
@@ -299,7 +301,8 @@ int DataFile::create() {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     int code = attachSchema(impl.db, path, schema, /*create=*/true);
-    if (code == NoError) code = createSchema(impl.db, *def_, schema);
+    if (code == NoError)
+        code = createSchema(impl.db, *def_, schema);
     impl.forget(schema);
     impl.exec("DETACH DATABASE " + schema);
     if (code != NoError) {
@@ -311,14 +314,16 @@ int DataFile::create() {
 }
 
 void DataFile::close() {
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
     attached_ = false;
     current_ = 0;
     watched_ = watchNext_ = false;
     *cursor_ = Cursor{};
     auto& impl = store_->impl();
     int& users = impl.attached[id()];
-    if (--users > 0) return;
+    if (--users > 0)
+        return;
     users = 0;
     if (store_->inTransaction()) {
         impl.detachPending[id()] = true;  // SQLite cannot detach inside a transaction
@@ -328,22 +333,21 @@ void DataFile::close() {
 }
 
 int DataFile::rebuildKeys() {
-    if (isOpen()) {
-        setError(IsOpenErr);
-        return IsOpenErr;
-    }
+    if (isOpen())
+        return refuse(IsOpenErr);
     std::string path = store_->pathOf(*def_);
     int err = 0;
-    if (!fileExists(path, &err)) {
-        setError(FileNotFoundErr);
-        return FileNotFoundErr;
-    }
+    if (!fileExists(path, &err))
+        return refuse(FileNotFoundErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     int code = attachSchema(impl.db, path, schema, false);
-    if (code == NoError) code = checkLayout(impl.db, *def_, schema);
-    if (code == NoError) code = rebuildIndexes(impl.db, *def_, schema);
-    if (code == NoError) impl.suspect.erase(id());
+    if (code == NoError)
+        code = checkLayout(impl.db, *def_, schema);
+    if (code == NoError)
+        code = rebuildIndexes(impl.db, *def_, schema);
+    if (code == NoError)
+        impl.suspect.erase(id());
     impl.forget(schema);
     impl.exec("DETACH DATABASE " + schema);
     return code == NoError ? ok() : code;
@@ -352,7 +356,8 @@ int DataFile::rebuildKeys() {
 int DataFile::failed() {
     auto& impl = store_->impl();
     int code = storeError(impl.db, sqlite3_extended_errcode(impl.db));
-    if (code == InvalidDataFileErr) impl.suspect.insert(id());
+    if (code == InvalidDataFileErr)
+        impl.suspect.insert(id());
     return code;
 }
 
@@ -375,32 +380,41 @@ void DataFile::setPhysicalOrder() {
     cursor_->order = Cursor::Order::Physical;
 }
 
-int DataFile::next() { return readRelative(true); }
-int DataFile::previous() { return readRelative(false); }
+int DataFile::next() {
+    return readRelative(true);
+}
+int DataFile::previous() {
+    return readRelative(false);
+}
 
 int DataFile::readRelative(bool forward) {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
     Cursor& c = *cursor_;
-    if (c.order == Cursor::Order::None) {
-        setError(NoRecordErr);
-        return NoRecordErr;
-    }
+    if (c.order == Cursor::Order::None)
+        return refuse(NoRecordErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     int key = c.order == Cursor::Order::Key ? c.key : -1;
 
     SeekKind kind = SeekKind::Start;
     switch (c.anchor) {
-        case Cursor::Anchor::Start: kind = SeekKind::Start; break;
-        case Cursor::Anchor::AtValue: kind = SeekKind::FromValue; break;
-        case Cursor::Anchor::After: kind = SeekKind::AfterRow; break;
-        case Cursor::Anchor::AtPosition: kind = SeekKind::FromRow; break;
+        case Cursor::Anchor::Start:
+            kind = SeekKind::Start;
+            break;
+        case Cursor::Anchor::AtValue:
+            kind = SeekKind::FromValue;
+            break;
+        case Cursor::Anchor::After:
+            kind = SeekKind::AfterRow;
+            break;
+        case Cursor::Anchor::AtPosition:
+            kind = SeekKind::FromRow;
+            break;
     }
     sqlite3_stmt* stmt = impl.prepare(schema, seekSql(*def_, schema, key, kind, forward));
-    if (!stmt) return failed();
+    if (!stmt)
+        return failed();
     int n = 1;
     if (kind != SeekKind::Start) {
         n = bindTuple(stmt, n, c.tuple);
@@ -408,25 +422,11 @@ int DataFile::readRelative(bool forward) {
             sqlite3_bind_int64(stmt, n++, c.rowid);
         }
     }
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        setError(NoRecordErr);
-        return NoRecordErr;
-    }
-    if (rc != SQLITE_ROW) {
-        int code = failed();
-        sqlite3_reset(stmt);
+    int code = fetch(stmt, NoRecordErr);
+    if (code != NoError)
         return code;
-    }
-    RowRead row = readRow(stmt, *def_, record_);
-    sqlite3_reset(stmt);  // never keep a read lock between two reads
-    current_ = row.rowid;
-    watched_ = watchNext_;
-    watchedRevision_ = row.revision;
-    watchNext_ = false;
     c.anchor = Cursor::Anchor::After;
-    c.rowid = row.rowid;
+    c.rowid = current_;
     c.tuple = key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{};
     return ok();
 }
@@ -435,63 +435,53 @@ int DataFile::readRecord(int64_t rowid) {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, byRowidSql(*def_, schema));
-    if (!stmt) return failed();
+    if (!stmt)
+        return failed();
     sqlite3_bind_int64(stmt, 1, rowid);
+    return fetch(stmt, RecordNotFoundErr);
+}
+
+int DataFile::fetch(sqlite3_stmt* stmt, int whenNone) {
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        setError(RecordNotFoundErr);
-        return RecordNotFoundErr;
+    int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(whenNone) : failed();
+    if (code == NoError) {
+        RowRead row = readRow(stmt, *def_, record_);
+        current_ = row.rowid;
+        watched_ = watchNext_;
+        watchedRevision_ = row.revision;
+        watchNext_ = false;
     }
-    if (rc != SQLITE_ROW) {
-        int code = failed();
-        sqlite3_reset(stmt);
-        return code;
-    }
-    RowRead row = readRow(stmt, *def_, record_);
-    sqlite3_reset(stmt);
-    current_ = row.rowid;
-    watched_ = watchNext_;
-    watchedRevision_ = row.revision;
-    watchNext_ = false;
-    return ok();
+    sqlite3_reset(stmt);  // never keep a read lock between two reads
+    return code == NoError ? ok() : code;
 }
 
 int DataFile::get(int key) {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
     KeyTuple tuple = keyTuple(*def_, key, record_);
     const KeyDef& k = def_->keys[key];
-    if (k.opt && tupleIsBlank(tuple)) {
-        setError(RecordNotFoundErr);
-        return RecordNotFoundErr;
-    }
+    if (k.opt && tupleIsBlank(tuple))
+        return refuse(RecordNotFoundErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, equalKeySql(*def_, schema, key));
-    if (!stmt) return failed();
+    if (!stmt)
+        return failed();
     bindTuple(stmt, 1, tuple);
     int rc = sqlite3_step(stmt);
     int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
-    int code = rc == SQLITE_ROW || rc == SQLITE_DONE
-                   ? NoError
-                   : failed();
+    int code = rc == SQLITE_ROW || rc == SQLITE_DONE ? NoError : failed();
     sqlite3_reset(stmt);
-    if (code != NoError) return code;
-    if (rowid == 0) {
-        setError(RecordNotFoundErr);
-        return RecordNotFoundErr;
-    }
+    if (code != NoError)
+        return code;
+    if (rowid == 0)
+        return refuse(RecordNotFoundErr);
     return readRecord(rowid);
 }
 
 int DataFile::getByNumber(int64_t recordNumber) {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
     if (recordNumber == 0) {
         current_ = 0;
         watched_ = watchNext_ = false;
@@ -500,33 +490,30 @@ int DataFile::getByNumber(int64_t recordNumber) {
     return readRecord(recordNumber);
 }
 
-void DataFile::watch() { watchNext_ = true; }
+void DataFile::watch() {
+    watchNext_ = true;
+}
 
 int DataFile::reget(std::string_view position) {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
     auto pos = decodePosition(*def_, position);
-    if (!pos) {
-        setError(RecordNotFoundErr);
-        return RecordNotFoundErr;
-    }
+    if (!pos)
+        return refuse(RecordNotFoundErr);
     return readRecord(pos->rowid);
 }
 
 std::string DataFile::position(int key) const {
-    if (current_ == 0) return {};
+    if (current_ == 0)
+        return {};
     return encodePosition(*def_, key, current_,
                           key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{});
 }
 
 int DataFile::reset(std::string_view position) {
     auto pos = decodePosition(*def_, position);
-    if (!pos) {
-        setError(RecordNotFoundErr);
-        return RecordNotFoundErr;
-    }
+    if (!pos)
+        return refuse(RecordNotFoundErr);
     *cursor_ = Cursor{};
     cursor_->order = pos->key >= 0 ? Cursor::Order::Key : Cursor::Order::Physical;
     cursor_->key = pos->key;
@@ -539,84 +526,65 @@ int DataFile::reset(std::string_view position) {
 // --- writing ---------------------------------------------------------------------------------
 
 int DataFile::add() {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, insertSql(*def_, schema));
-    if (!stmt) return failed();
+    if (!stmt)
+        return failed();
     bindRecord(stmt, *def_, record_);
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) return failed();
+    if (rc != SQLITE_DONE)
+        return failed();
     current_ = sqlite3_last_insert_rowid(impl.db);
     watched_ = watchNext_ = false;
     return ok();
 }
 
-int DataFile::put() {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
-    if (current_ == 0) {
-        setError(NoRecordErr);
-        return NoRecordErr;
-    }
+int DataFile::writeCurrent(const std::string& sql, bool withFields) {
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    if (current_ == 0)
+        return refuse(NoRecordErr);
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, updateSql(*def_, schema, watched_));
-    if (!stmt) return failed();
-    int n = bindRecord(stmt, *def_, record_);
+    sqlite3_stmt* stmt = impl.prepare(schemaName(*def_), sql);
+    if (!stmt)
+        return failed();
+    int n = withFields ? bindRecord(stmt, *def_, record_) : 1;
     sqlite3_bind_int64(stmt, n++, current_);
-    if (watched_) sqlite3_bind_int64(stmt, n++, watchedRevision_);
+    if (watched_)
+        sqlite3_bind_int64(stmt, n++, watchedRevision_);
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) return failed();
-    if (sqlite3_changes(impl.db) == 0) {
-        int code = watched_ ? RecordChangedErr : RecordNotFoundErr;
-        setError(code);
-        return code;
-    }
-    ++watchedRevision_;
+    if (rc != SQLITE_DONE)
+        return failed();
+    // Nothing matched: the record is gone, or (under watch) another station rewrote it.
+    if (sqlite3_changes(impl.db) == 0)
+        return refuse(watched_ ? RecordChangedErr : RecordNotFoundErr);
     return ok();
+}
+
+int DataFile::put() {
+    int code = writeCurrent(updateSql(*def_, schemaName(*def_), watched_), true);
+    if (code == NoError)
+        ++watchedRevision_;  // our own write is not someone else's change
+    return code;
 }
 
 int DataFile::remove() {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
+    int code = writeCurrent(deleteSql(schemaName(*def_), watched_), false);
+    if (code == NoError) {
+        current_ = 0;
+        watched_ = false;
     }
-    if (current_ == 0) {
-        setError(NoRecordErr);
-        return NoRecordErr;
-    }
-    auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, deleteSql(schema, watched_));
-    if (!stmt) return failed();
-    sqlite3_bind_int64(stmt, 1, current_);
-    if (watched_) sqlite3_bind_int64(stmt, 2, watchedRevision_);
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) return failed();
-    if (sqlite3_changes(impl.db) == 0) {
-        int code = watched_ ? RecordChangedErr : RecordNotFoundErr;
-        setError(code);
-        return code;
-    }
-    current_ = 0;
-    watched_ = false;
-    return ok();
+    return code;
 }
 
 int DataFile::empty() {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
     if (impl.exec("DELETE FROM " + schemaName(*def_) + ".records") != SQLITE_OK) {
         return failed();
@@ -627,32 +595,29 @@ int DataFile::empty() {
 }
 
 int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
-    if (!isOpen()) {
-        setError(FileNotOpenErr);
-        return FileNotOpenErr;
-    }
-    if (store_->inTransaction()) {
-        setError(LogTransactionErr);
-        return LogTransactionErr;
-    }
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    if (store_->inTransaction())
+        return refuse(LogTransactionErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    if (impl.exec("BEGIN IMMEDIATE") != SQLITE_OK) {
-        setError(LogTransactionErr);
-        return LogTransactionErr;
-    }
+    if (impl.exec("BEGIN IMMEDIATE") != SQLITE_OK)
+        return refuse(LogTransactionErr);
     // Loading without the keys and building them afterwards is many times faster than
     // keeping every index up to date row by row.
     int code = dropIndexes(impl.db, *def_, schema);
     sqlite3_stmt* stmt = code == NoError ? impl.prepare(schema, insertSql(*def_, schema)) : nullptr;
-    if (code == NoError && !stmt) code = failed();
+    if (code == NoError && !stmt)
+        code = failed();
     while (code == NoError && produce(record_)) {
         bindRecord(stmt, *def_, record_);
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) code = failed();
+        if (rc != SQLITE_DONE)
+            code = failed();
     }
-    if (code == NoError) code = createIndexes(impl.db, *def_, schema);
+    if (code == NoError)
+        code = createIndexes(impl.db, *def_, schema);
     if (code == NoError && impl.exec("COMMIT") != SQLITE_OK) {
         code = failed();
     }
@@ -693,13 +658,16 @@ int64_t DataFile::records() {
 }
 
 bool DataFile::duplicate(int key) {
-    if (!isOpen() || !def_->keys[key].unique) return false;
+    if (!isOpen() || !def_->keys[key].unique)
+        return false;
     KeyTuple tuple = keyTuple(*def_, key, record_);
-    if (def_->keys[key].opt && tupleIsBlank(tuple)) return false;
+    if (def_->keys[key].opt && tupleIsBlank(tuple))
+        return false;
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(schema, duplicateSql(*def_, schema, key));
-    if (!stmt) return false;
+    if (!stmt)
+        return false;
     int n = bindTuple(stmt, 1, tuple);
     sqlite3_bind_int64(stmt, n, current_);
     bool found = sqlite3_step(stmt) == SQLITE_ROW;

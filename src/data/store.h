@@ -27,7 +27,7 @@ class DataFile;
 inline constexpr std::string_view DataFileExtension = ".vdb";
 
 class Store {
-public:
+  public:
     // The store of the process, over the current directory unless setDirectory() named another
     // before its first use.
     static Store& instance();
@@ -53,7 +53,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     void endTransaction();
 
     std::string directory_;
@@ -65,7 +65,7 @@ private:
 // read order.  Shared files have one instance for the whole program; per-thread files one for
 // every procedure thread.
 class DataFile {
-public:
+  public:
     explicit DataFile(FileId id, Store& store = Store::instance());
     ~DataFile();
     DataFile(const DataFile&) = delete;
@@ -151,10 +151,12 @@ public:
     // Implementation detail shared with Store.
     struct Cursor;
 
-private:
+  private:
     friend struct Store::Impl;
     int readRelative(bool forward);
     int readRecord(int64_t rowid);
+    int fetch(sqlite3_stmt* stmt, int whenNone);  // steps a read into the buffer
+    int writeCurrent(const std::string& sql, bool withFields);
     int failed();  // maps the connection's last failure and remembers damaged files
 
     const FileDef* def_;
@@ -162,9 +164,9 @@ private:
     Record record_;
     bool attached_ = false;
     int recoverSeconds_ = 0;
-    int64_t current_ = 0;          // record number last read or written
+    int64_t current_ = 0;  // record number last read or written
     bool watchNext_ = false;
-    bool watched_ = false;         // the current record was read under watch
+    bool watched_ = false;  // the current record was read under watch
     int64_t watchedRevision_ = 0;
     std::unique_ptr<Cursor> cursor_;
 };

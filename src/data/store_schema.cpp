@@ -12,14 +12,19 @@
 namespace velmora::data {
 namespace {
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
-std::string table(const std::string& schema) { return schema + ".records"; }
+std::string table(const std::string& schema) {
+    return schema + ".records";
+}
 
 bool columnIsNocase(const FileDef& def, int field) {
     for (const KeyDef& k : def.keys) {
         for (int c : k.components) {
-            if (c == field && k.nocase) return true;
+            if (c == field && k.nocase)
+                return true;
         }
     }
     return false;
@@ -38,7 +43,8 @@ std::string term(const FileDef& def, const KeyDef& key, int field) {
 std::string joinTerms(const FileDef& def, const KeyDef& key, std::string_view suffix) {
     std::string out;
     for (int c : key.components) {
-        if (!out.empty()) out += ", ";
+        if (!out.empty())
+            out += ", ";
         out += term(def, key, c);
         out += suffix;
     }
@@ -51,7 +57,8 @@ std::string optCondition(const FileDef& def, const KeyDef& key) {
     std::string out = "NOT (";
     bool first = true;
     for (int c : key.components) {
-        if (!first) out += " AND ";
+        if (!first)
+            out += " AND ";
         first = false;
         out += quoted(def.fields[c].name());
         out += def.fields[c].type == FieldType::String ? " = ''" : " = 0";
@@ -68,7 +75,8 @@ std::string placeholders(size_t n) {
 std::string selectColumns(const FileDef& def) {
     std::string out = "rowid, rev";
     for (const FieldDef& f : def.fields) out += ", " + quoted(f.name());
-    if (def.hasMemo()) out += ", " + quoted(def.memo.label.substr(def.memo.label.find(':') + 1));
+    if (def.hasMemo())
+        out += ", " + quoted(def.memo.label.substr(def.memo.label.find(':') + 1));
     return out;
 }
 
@@ -76,7 +84,9 @@ std::string memoColumn(const FileDef& def) {
     return quoted(def.memo.label.substr(def.memo.label.find(':') + 1));
 }
 
-std::string indexName(const KeyDef& key) { return "k_" + std::string(key.name()); }
+std::string indexName(const KeyDef& key) {
+    return "k_" + std::string(key.name());
+}
 
 // URI of a database file for ATTACH; mode=rw makes SQLite refuse to create a missing file.
 std::string fileUri(const std::string& path, bool create) {
@@ -109,12 +119,14 @@ std::string hex(std::string_view bytes) {
 }
 
 std::optional<std::string> unhex(std::string_view text) {
-    if (text.size() % 2) return std::nullopt;
+    if (text.size() % 2)
+        return std::nullopt;
     std::string out;
     for (size_t i = 0; i < text.size(); i += 2) {
         unsigned v = 0;
         auto r = std::from_chars(text.data() + i, text.data() + i + 2, v, 16);
-        if (r.ec != std::errc() || r.ptr != text.data() + i + 2) return std::nullopt;
+        if (r.ec != std::errc() || r.ptr != text.data() + i + 2)
+            return std::nullopt;
         out += static_cast<char>(v);
     }
     return out;
@@ -196,26 +208,34 @@ KeyTuple keyTuple(const FileDef& def, int key, const Record& record) {
 
 bool tupleIsBlank(const KeyTuple& tuple) {
     for (const KeyValue& v : tuple) {
-        if (v.isText ? !v.text.empty() : v.number != 0) return false;
+        if (v.isText ? !v.text.empty() : v.number != 0)
+            return false;
     }
     return true;
 }
 
-std::string schemaName(const FileDef& def) { return std::string(def.lowerLabel()); }
+std::string schemaName(const FileDef& def) {
+    return std::string(def.lowerLabel());
+}
 
 std::string layoutSignature(const FileDef& def) {
     std::string out = std::string(def.label) + " " + std::to_string(def.recordSize);
     for (const FieldDef& f : def.fields) {
         out += ";" + std::string(f.name()) + ":";
         switch (f.type) {
-            case FieldType::String: out += "S" + std::to_string(f.size); break;
+            case FieldType::String:
+                out += "S" + std::to_string(f.size);
+                break;
             case FieldType::Decimal:
                 out += "D" + std::to_string(f.size) + "." + std::to_string(f.places);
                 break;
-            case FieldType::Real: out += "R8"; break;
+            case FieldType::Real:
+                out += "R8";
+                break;
         }
     }
-    if (def.hasMemo()) out += ";" + std::string(def.memo.label) + ":M" + std::to_string(def.memo.size);
+    if (def.hasMemo())
+        out += ";" + std::string(def.memo.label) + ":M" + std::to_string(def.memo.size);
     return out;
 }
 
@@ -226,7 +246,8 @@ std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& 
         std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                           schema + "." + indexName(k) + " ON records (" + joinTerms(def, k, "") +
                           ")";
-        if (k.opt) sql += " WHERE " + optCondition(def, k);
+        if (k.opt)
+            sql += " WHERE " + optCondition(def, k);
         out.emplace_back(indexName(k), sql);
     }
     return out;
@@ -244,11 +265,13 @@ int attachSchema(sqlite3* db, const std::string& path, const std::string& schema
     int ext = sqlite3_extended_errcode(db);
     int sysErr = sqlite3_system_errno(db);
     sqlite3_finalize(stmt);
-    if (rc == SQLITE_DONE) return NoError;
+    if (rc == SQLITE_DONE)
+        return NoError;
     if ((rc & 0xFF) == SQLITE_CANTOPEN && create && sysErr == ENOENT) {
         // SQLite's last try was a read-only open; the real reason is the directory.
         std::string dir = path.substr(0, path.find_last_of('/') + 1);
-        if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0) sysErr = errno;
+        if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0)
+            sysErr = errno;
     }
     if ((rc & 0xFF) == SQLITE_CANTOPEN && !create && sysErr == ENOENT) {
         setError(FileNotFoundErr);
@@ -271,16 +294,26 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
                 columns += " TEXT NOT NULL DEFAULT ''";
                 columns += columnIsNocase(def, static_cast<int>(i)) ? " COLLATE NOCASE" : "";
                 break;
-            case FieldType::Decimal: columns += " INTEGER NOT NULL DEFAULT 0"; break;
-            case FieldType::Real: columns += " REAL NOT NULL DEFAULT 0"; break;
+            case FieldType::Decimal:
+                columns += " INTEGER NOT NULL DEFAULT 0";
+                break;
+            case FieldType::Real:
+                columns += " REAL NOT NULL DEFAULT 0";
+                break;
         }
     }
-    if (def.hasMemo()) columns += ", " + memoColumn(def) + " TEXT NOT NULL DEFAULT ''";
-    std::string sql = "PRAGMA " + schema + ".journal_mode = DELETE;"
+    if (def.hasMemo())
+        columns += ", " + memoColumn(def) + " TEXT NOT NULL DEFAULT ''";
+    std::string sql = "PRAGMA " + schema +
+                      ".journal_mode = DELETE;"
                       "BEGIN IMMEDIATE;"
-                      "CREATE TABLE " + schema + ".velmora_meta (layout TEXT NOT NULL);"
-                      "CREATE TABLE " + table(schema) +
-                      " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns + ");";
+                      "CREATE TABLE " +
+                      schema +
+                      ".velmora_meta (layout TEXT NOT NULL);"
+                      "CREATE TABLE " +
+                      table(schema) +
+                      " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns +
+                      ");";
     for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
     int code = execAll(db, sql);
     if (code != NoError) {
@@ -300,7 +333,8 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
         return code;
     }
     code = execAll(db, "COMMIT");
-    if (code != NoError) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (code != NoError)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return code;
 }
 
@@ -321,7 +355,8 @@ int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema) {
         layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return storeError(db, sqlite3_extended_errcode(db));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return storeError(db, sqlite3_extended_errcode(db));
     if (layout != layoutSignature(def)) {
         setError(BadRecErr);
         return BadRecErr;
@@ -331,11 +366,12 @@ int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema) {
 
 int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
     int code = checkLayout(db, def, schema);
-    if (code != NoError) return code;
+    if (code != NoError)
+        return code;
     std::map<std::string, std::string> found;
     sqlite3_stmt* stmt = nullptr;
-    std::string sql =
-        "SELECT name, sql FROM " + schema + ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
+    std::string sql = "SELECT name, sql FROM " + schema +
+                      ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         return storeError(db, sqlite3_extended_errcode(db));
     }
@@ -345,7 +381,8 @@ int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
             reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return storeError(db, sqlite3_extended_errcode(db));
+    if (rc != SQLITE_DONE)
+        return storeError(db, sqlite3_extended_errcode(db));
     // SQLite keeps the statement text without the schema; compare what follows the name.
     auto tail = [](const std::string& s) { return s.substr(s.find(" ON ")); };
     auto expected = indexStatements(def, schema);
@@ -395,9 +432,9 @@ int quickCheck(sqlite3* db, const std::string& schema) {
         return storeError(db, sqlite3_extended_errcode(db));
     }
     int rc = sqlite3_step(stmt);
-    bool sound = rc == SQLITE_ROW &&
-                 std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) ==
-                     "ok";
+    bool sound =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
     sqlite3_finalize(stmt);
     if (!sound) {
         setError(BadKeyErr);
@@ -408,22 +445,34 @@ int quickCheck(sqlite3* db, const std::string& schema) {
 
 int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
     int code = execAll(db, "BEGIN IMMEDIATE");
-    if (code != NoError) return code;
+    if (code != NoError)
+        return code;
     code = dropIndexes(db, def, schema);
-    if (code == NoError) code = createIndexes(db, def, schema);
-    if (code == NoError) code = execAll(db, "COMMIT");
-    if (code == NoError) code = quickCheck(db, schema);
-    if (code == NoError) return NoError;
+    if (code == NoError)
+        code = createIndexes(db, def, schema);
+    if (code == NoError)
+        code = execAll(db, "COMMIT");
+    if (code == NoError)
+        code = quickCheck(db, schema);
+    if (code == NoError)
+        return NoError;
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 
     // The keys' pages are too damaged to free.  Forget the keys, let VACUUM copy the records
     // into a fresh file (it reads the table alone), then build the keys on that.
-    code = execAll(db, "PRAGMA " + schema + ".writable_schema = ON;"
-                       "DELETE FROM " + schema + ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"
-                       "PRAGMA " + schema + ".writable_schema = RESET;");
-    if (code == NoError) code = execAll(db, "VACUUM " + schema);
-    if (code == NoError) code = createIndexes(db, def, schema);
-    if (code == NoError) code = quickCheck(db, schema);
+    code = execAll(db, "PRAGMA " + schema +
+                           ".writable_schema = ON;"
+                           "DELETE FROM " +
+                           schema +
+                           ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"
+                           "PRAGMA " +
+                           schema + ".writable_schema = RESET;");
+    if (code == NoError)
+        code = execAll(db, "VACUUM " + schema);
+    if (code == NoError)
+        code = createIndexes(db, def, schema);
+    if (code == NoError)
+        code = quickCheck(db, schema);
     return code;
 }
 
@@ -435,11 +484,13 @@ std::string seekSql(const FileDef& def, const std::string& schema, int key, Seek
     const char* dir = forward ? "" : " DESC";
     if (key >= 0) {
         const KeyDef& k = def.keys[key];
-        if (k.opt) where.push_back(optCondition(def, k));
+        if (k.opt)
+            where.push_back(optCondition(def, k));
         std::string terms = joinTerms(def, k, "");
         std::string n = placeholders(k.components.size());
         switch (kind) {
-            case SeekKind::Start: break;
+            case SeekKind::Start:
+                break;
             case SeekKind::FromValue:
                 where.push_back("(" + terms + ") " + (forward ? ">=" : "<=") + " (" + n + ")");
                 break;
@@ -454,8 +505,10 @@ std::string seekSql(const FileDef& def, const std::string& schema, int key, Seek
         }
         order = joinTerms(def, k, dir) + ", rowid" + dir;
     } else {
-        if (kind == SeekKind::AfterRow) where.push_back(forward ? "rowid > ?" : "rowid < ?");
-        if (kind == SeekKind::FromRow) where.push_back(forward ? "rowid >= ?" : "rowid <= ?");
+        if (kind == SeekKind::AfterRow)
+            where.push_back(forward ? "rowid > ?" : "rowid < ?");
+        if (kind == SeekKind::FromRow)
+            where.push_back(forward ? "rowid >= ?" : "rowid <= ?");
         order = std::string("rowid") + dir;
     }
     for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
@@ -470,10 +523,12 @@ namespace {
 std::string equalTerms(const FileDef& def, const KeyDef& k) {
     std::string out;
     for (int c : k.components) {
-        if (!out.empty()) out += " AND ";
+        if (!out.empty())
+            out += " AND ";
         out += term(def, k, c) + " = ?";
     }
-    if (k.opt) out += " AND " + optCondition(def, k);
+    if (k.opt)
+        out += " AND " + optCondition(def, k);
     return out;
 }
 }  // namespace
@@ -506,7 +561,8 @@ std::string insertSql(const FileDef& def, const std::string& schema) {
 std::string updateSql(const FileDef& def, const std::string& schema, bool checkRevision) {
     std::string sets;
     for (const FieldDef& f : def.fields) sets += quoted(f.name()) + " = ?, ";
-    if (def.hasMemo()) sets += memoColumn(def) + " = ?, ";
+    if (def.hasMemo())
+        sets += memoColumn(def) + " = ?, ";
     return "UPDATE " + table(schema) + " SET " + sets + "rev = rev + 1 WHERE rowid = ?" +
            (checkRevision ? " AND rev = ?" : "");
 }
@@ -561,7 +617,8 @@ std::string columnBytes(sqlite3_stmt* stmt, int col) {
     std::string_view utf8(reinterpret_cast<const char*>(text ? text : (const unsigned char*)""),
                           static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
     auto bytes = utf8ToCp1252(utf8);
-    if (bytes) return *bytes;
+    if (bytes)
+        return *bytes;
     // Written by some other tool: keep what can be kept.
     std::string out;
     for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
@@ -579,8 +636,8 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
                 record.setString(field, columnBytes(stmt, col));
                 break;
             case FieldType::Decimal:
-                if (!record.setDecimal(field, Decimal(sqlite3_column_int64(stmt, col),
-                                                      def.fields[i].places))) {
+                if (!record.setDecimal(
+                        field, Decimal(sqlite3_column_int64(stmt, col), def.fields[i].places))) {
                     record.clearField(field);
                 }
                 break;
@@ -589,7 +646,8 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
                 break;
         }
     }
-    if (def.hasMemo()) record.setMemo(columnBytes(stmt, col));
+    if (def.hasMemo())
+        record.setMemo(columnBytes(stmt, col));
     return row;
 }
 
@@ -597,7 +655,8 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
 // numbers as "n<value>", or "P;<record number>" for physical order.
 std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple) {
     (void)def;
-    if (key < 0) return "P;" + std::to_string(rowid);
+    if (key < 0)
+        return "P;" + std::to_string(rowid);
     std::string out = "K" + std::to_string(key) + ";" + std::to_string(rowid);
     for (const KeyValue& v : tuple) {
         out += v.isText ? ";s" + hex(v.text) : ";n" + std::to_string(v.number);
@@ -607,23 +666,31 @@ std::string encodePosition(const FileDef& def, int key, int64_t rowid, const Key
 
 std::optional<DecodedPosition> decodePosition(const FileDef& def, std::string_view position) {
     auto parts = split(position, ';');
-    if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
+    if (parts.size() < 2 || parts[0].empty())
+        return std::nullopt;
     DecodedPosition pos;
-    if (!parseNumber(parts[1], &pos.rowid) || pos.rowid <= 0) return std::nullopt;
-    if (parts[0] == "P") return parts.size() == 2 ? std::optional(pos) : std::nullopt;
-    if (parts[0][0] != 'K' || !parseNumber(parts[0].substr(1), &pos.key)) return std::nullopt;
-    if (pos.key < 0 || pos.key >= static_cast<int>(def.keys.size())) return std::nullopt;
+    if (!parseNumber(parts[1], &pos.rowid) || pos.rowid <= 0)
+        return std::nullopt;
+    if (parts[0] == "P")
+        return parts.size() == 2 ? std::optional(pos) : std::nullopt;
+    if (parts[0][0] != 'K' || !parseNumber(parts[0].substr(1), &pos.key))
+        return std::nullopt;
+    if (pos.key < 0 || pos.key >= static_cast<int>(def.keys.size()))
+        return std::nullopt;
     const KeyDef& k = def.keys[pos.key];
-    if (parts.size() != k.components.size() + 2) return std::nullopt;
+    if (parts.size() != k.components.size() + 2)
+        return std::nullopt;
     for (size_t i = 0; i < k.components.size(); ++i) {
         std::string_view p = parts[i + 2];
         bool text = def.fields[k.components[i]].type == FieldType::String;
-        if (p.empty() || p[0] != (text ? 's' : 'n')) return std::nullopt;
+        if (p.empty() || p[0] != (text ? 's' : 'n'))
+            return std::nullopt;
         KeyValue v;
         v.isText = text;
         if (text) {
             auto bytes = unhex(p.substr(1));
-            if (!bytes) return std::nullopt;
+            if (!bytes)
+                return std::nullopt;
             v.text = *bytes;
         } else if (!parseNumber(p.substr(1), &v.number)) {
             return std::nullopt;

@@ -72,13 +72,16 @@ DBaseFile::DBaseFile(const FileDef& def, std::string path) : def_(&def), path_(s
     }
 }
 
-DBaseFile::~DBaseFile() { close(); }
+DBaseFile::~DBaseFile() {
+    close();
+}
 
 int DBaseFile::writeAt(int64_t offset, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::pwrite(fd_, data, size, offset);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return osFailure(errno);
         }
         data += n;
@@ -114,7 +117,8 @@ int DBaseFile::writeHeader() {
 int DBaseFile::create() {
     close();
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) return osFailure(errno);
+    if (fd_ < 0)
+        return osFailure(errno);
     int code = empty();
     close();
     return code;
@@ -136,7 +140,7 @@ int DBaseFile::open() {
     }
     // No sharing: another program that holds a lock on the table keeps us out, and ours keeps
     // it out while we write.
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
@@ -145,7 +149,7 @@ int DBaseFile::open() {
         fd_ = -1;
         return osFailure(err == EACCES ? EAGAIN : err);
     }
-    struct stat st{};
+    struct stat st {};
     ::fstat(fd_, &st);
     int64_t body = static_cast<int64_t>(st.st_size) - headerLength() - 1;
     written_ = records_ = body > 0 ? body / recordLength_ : 0;
@@ -155,7 +159,8 @@ int DBaseFile::open() {
 }
 
 void DBaseFile::close() {
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
     flush();
     ::close(fd_);
     fd_ = -1;
@@ -168,10 +173,13 @@ int DBaseFile::empty() {
     }
     pending_.clear();
     records_ = written_ = 0;
-    if (::ftruncate(fd_, 0) != 0) return osFailure(errno);
+    if (::ftruncate(fd_, 0) != 0)
+        return osFailure(errno);
     int code = writeHeader();
-    if (code == NoError) code = writeAt(headerLength(), &EndOfFile, 1);
-    if (code == NoError) clearError();
+    if (code == NoError)
+        code = writeAt(headerLength(), &EndOfFile, 1);
+    if (code == NoError)
+        clearError();
     return code;
 }
 
@@ -188,7 +196,8 @@ int DBaseFile::add(const Record& record) {
         int field = static_cast<int>(i);
         if (d.type == 'N') {
             std::string text = fixedPoint(record.real(field), d.decimals);
-            if (static_cast<int>(text.size()) > d.width) text.assign(d.width, '*');
+            if (static_cast<int>(text.size()) > d.width)
+                text.assign(d.width, '*');
             std::memcpy(out + d.offset + d.width - text.size(), text.data(), text.size());
         } else {
             auto bytes = record.fieldBytes(field);
@@ -225,8 +234,10 @@ int DBaseFile::flush() {
         pending_.clear();
         code = writeAt(offset, &EndOfFile, 1);
     }
-    if (code == NoError && ::ftruncate(fd_, offset + 1) != 0) code = osFailure(errno);
-    if (code == NoError) code = writeHeader();  // the count names only records that are there
+    if (code == NoError && ::ftruncate(fd_, offset + 1) != 0)
+        code = osFailure(errno);
+    if (code == NoError)
+        code = writeHeader();  // the count names only records that are there
     if (code == NoError) {
         clearError();
     } else {

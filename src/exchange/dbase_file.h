@@ -20,11 +20,11 @@ struct DBaseField {
     char type;         // 'C' or 'N'
     int width;
     int decimals;
-    int offset;        // in the dBase record, after the deletion flag
+    int offset;  // in the dBase record, after the deletion flag
 };
 
 class DBaseFile {
-public:
+  public:
     DBaseFile(const data::FileDef& def, std::string path);
     ~DBaseFile();
     DBaseFile(const DBaseFile&) = delete;
@@ -51,7 +51,7 @@ public:
     int flush();
     int64_t records() const { return records_; }
 
-private:
+  private:
     int writeHeader();
     int writeAt(int64_t offset, const char* data, size_t size);
 

@@ -21,8 +21,7 @@ void tellFailure(const std::string& what) {
 
 std::string incomplete(int64_t written) {
     return "The export is incomplete: " + std::to_string(written) +
-           (written == 1 ? " model was" : " models were") + " written to " + ExportFileName +
-           ".";
+           (written == 1 ? " model was" : " models were") + " written to " + ExportFileName + ".";
 }
 
 }  // namespace
@@ -34,7 +33,8 @@ void fillExportRecord(const Record& roster, Record& exported) {
     for (size_t i = 0; i < to.fields.size(); ++i) {
         int target = static_cast<int>(i);
         int source = from.fieldIndex(to.fields[i].name());
-        if (source < 0) continue;
+        if (source < 0)
+            continue;
         FieldType sourceType = from.fields[source].type;
         switch (to.fields[i].type) {
             case FieldType::String:
@@ -91,9 +91,11 @@ ExportResult exportRoster(DataFile& roster, DBaseFile& table, Record& exported) 
 std::string exportPathText(const std::string& directory) {
     std::string path = directory;
     while (!path.empty() && path.back() == ' ') path.pop_back();
-    if (path.empty() || path.back() != '/') path += '/';
+    if (path.empty() || path.back() != '/')
+        path += '/';
     path += ExportFileName;
-    if (path.size() <= 90) return path;
+    if (path.size() <= 90)
+        return path;
     size_t cut = 90;
     while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
     return path.substr(0, cut);

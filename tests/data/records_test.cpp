@@ -18,11 +18,11 @@ TEST(Dictionary, RosterLayoutHasTheDeclaredOffsets) {
         int size;
     };
     const Expect table[] = {
-        {"ROS:PROMFGR", 0, 20},    {"ROS:RECORDNUMBER", 20, 3}, {"ROS:PROMODEL", 23, 20},
-        {"ROS:PROROAD", 43, 6},    {"ROS:PRONUMBER", 49, 7},    {"ROS:MODSCALE", 56, 4},
-        {"ROS:MODMFGR", 60, 20},   {"ROS:MODMODEL", 80, 20},    {"ROS:MODROAD", 100, 6},
+        {"ROS:PROMFGR", 0, 20},    {"ROS:RECORDNUMBER", 20, 3},  {"ROS:PROMODEL", 23, 20},
+        {"ROS:PROROAD", 43, 6},    {"ROS:PRONUMBER", 49, 7},     {"ROS:MODSCALE", 56, 4},
+        {"ROS:MODMFGR", 60, 20},   {"ROS:MODMODEL", 80, 20},     {"ROS:MODROAD", 100, 6},
         {"ROS:MODNUMBER", 106, 7}, {"ROS:MODMATERIAL", 113, 10}, {"ROS:MODPAINT", 123, 20},
-        {"ROS:COST", 143, 4},      {"ROS:LOCATION", 147, 20},   {"ROS:CURRENTVALUE", 167, 5},
+        {"ROS:COST", 143, 4},      {"ROS:LOCATION", 147, 20},    {"ROS:CURRENTVALUE", 167, 5},
         {"ROS:CATEGORY", 172, 30},
     };
     ASSERT_EQ(r.fields.size(), std::size(table));
@@ -102,9 +102,10 @@ TEST(Decimal, ParsesAndAddsExactly) {
         const char* shown;  // nullptr: rejected
     };
     const Case cases[] = {
-        {"12.5", 2, "12.50"}, {"-3", 0, "-3"},   {"1,234.50", 2, "1234.50"}, {" 7 ", 2, "7.00"},
-        {"0.10", 1, "0.1"},   {"0.15", 1, nullptr}, {"abc", 2, nullptr},     {"1.2.3", 2, nullptr},
-        {"", 0, nullptr},     {"-", 0, nullptr},
+        {"12.5", 2, "12.50"}, {"-3", 0, "-3"},       {"1,234.50", 2, "1234.50"},
+        {" 7 ", 2, "7.00"},   {"0.10", 1, "0.1"},    {"0.15", 1, nullptr},
+        {"abc", 2, nullptr},  {"1.2.3", 2, nullptr}, {"", 0, nullptr},
+        {"-", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,8 +137,8 @@ TEST(RecordBuffer, StartsClearedAndPadsStrings) {
 TEST(RecordBuffer, KeepsTextAsWindows1252) {
     Record r(FileId::Roadname);
     ASSERT_TRUE(r.setUtf8(roadname::ROADNAMES, "Société € Nord"));
-    EXPECT_EQ(r.fieldBytes(roadname::ROADNAMES)[4], 0xE9);   // é
-    EXPECT_EQ(r.fieldBytes(roadname::ROADNAMES)[8], 0x80);   // €
+    EXPECT_EQ(r.fieldBytes(roadname::ROADNAMES)[4], 0xE9);  // é
+    EXPECT_EQ(r.fieldBytes(roadname::ROADNAMES)[8], 0x80);  // €
     EXPECT_EQ(r.utf8(roadname::ROADNAMES), "Société € Nord");
     EXPECT_FALSE(r.setUtf8(roadname::ROADNAMES, "日本")) << "no byte for these characters";
     EXPECT_FALSE(r.setUtf8(roadname::RPTMARK, "ABCDEFG")) << "seven characters in six";

@@ -22,7 +22,7 @@ using velmora::test::TempDir;
 namespace {
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     Store store{dir.path()};
 
@@ -61,7 +61,8 @@ protected:
 // Runs `body` in a child process (another station on the same files) and gives its exit code.
 int inChild(const std::function<int()>& body) {
     pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0)
+        _exit(body());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -320,9 +321,11 @@ TEST_F(StoreTest, PutOfAWatchedRecordChangedByAnotherStationGives89) {
     int child = inChild([&] {
         Store other(dir.path());
         DataFile g(FileId::Roadname, other);
-        if (g.open() != 0) return 10;
+        if (g.open() != 0)
+            return 10;
         g.watch();
-        if (g.reget(pos) != 0) return 11;
+        if (g.reget(pos) != 0)
+            return 11;
         g.record().setString(roadname::ROADNAMES, "Union Pacific Railroad");
         return g.put();
     });
@@ -344,7 +347,8 @@ TEST_F(StoreTest, TwoStationsAddingTheSameRecordNumberTheSecondGets40) {
     int first = inChild([&] {
         Store other(dir.path());
         DataFile g(FileId::Roster, other);
-        if (g.open() != 0) return 10;
+        if (g.open() != 0)
+            return 10;
         setModel(g.record(), 42, "UP", 1);
         return g.add();
     });
@@ -363,7 +367,8 @@ TEST_F(StoreTest, LockHeldByAnotherProcessLongerThanTheTimeOutGives48) {
     if (pid == 0) {
         Store other(dir.path());
         DataFile g(FileId::Roster, other);
-        if (g.open() != 0 || other.beginTransaction(1, {&g}) != 0) _exit(10);
+        if (g.open() != 0 || other.beginTransaction(1, {&g}) != 0)
+            _exit(10);
         char c = 1;
         (void)!write(ready[1], &c, 1);
         (void)!read(done[0], &c, 1);  // hold the lock until told
@@ -435,7 +440,8 @@ TEST_F(StoreTest, MissingKeyGives46AndRebuildRestoresIt) {
 // Permissions bind root only in appearance, so a root run checks them as "nobody".
 int asUnprivileged(const std::function<int()>& body) {
     return inChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 99;
         return body();
     });
 }
@@ -445,9 +451,12 @@ TEST_F(StoreTest, ReadOnlyDirectoryGivesAnOperatingSystemError) {
     int result = asUnprivileged([&] {
         Store roStore(dir.path());
         DataFile f(FileId::Scales, roStore);
-        if (f.open() != FileNotFoundErr) return 1;
-        if (f.create() != FileSystemErr) return 2;
-        if (lastError().osCode != 305 || lastError().osText != "Access Denied") return 3;
+        if (f.open() != FileNotFoundErr)
+            return 1;
+        if (f.create() != FileSystemErr)
+            return 2;
+        if (lastError().osCode != 305 || lastError().osText != "Access Denied")
+            return 3;
         return 0;
     });
     chmod(dir.path().c_str(), 0755);
@@ -461,9 +470,11 @@ TEST_F(StoreTest, WriteToAReadOnlyFileGivesAnOperatingSystemError) {
     int result = asUnprivileged([&] {
         Store again(dir.path());
         DataFile f(FileId::Scales, again);
-        if (f.open() != 0) return 1;
+        if (f.open() != 0)
+            return 1;
         f.record().setString(scales::SCALE, "N");
-        if (f.add() != FileSystemErr) return 2;
+        if (f.add() != FileSystemErr)
+            return 2;
         f.setPhysicalOrder();
         return f.next() == NoRecordErr ? 0 : 3;  // reading still works
     });

@@ -42,20 +42,26 @@ void makeFiles(const std::string& dir) {
 [[noreturn]] void writeForever(const std::string& dir) {
     Store store(dir);
     DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0) _exit(10);
+    if (roads.open() != 0 || models.open() != 0)
+        _exit(10);
     for (int round = 1;; ++round) {
         std::string value = std::to_string(round % 100000);
-        if (store.beginTransaction(5, {&roads, &models}) != 0) _exit(11);
+        if (store.beginTransaction(5, {&roads, &models}) != 0)
+            _exit(11);
         roads.setPhysicalOrder();
-        if (roads.next() != 0) _exit(12);
+        if (roads.next() != 0)
+            _exit(12);
         roads.record().setString(roadname::RPTMARK, value);
-        if (roads.put() != 0) _exit(13);
+        if (roads.put() != 0)
+            _exit(13);
         models.setPhysicalOrder();
         while (models.next() == 0) {
             models.record().setString(roster::MODROAD, value);
-            if (models.put() != 0) _exit(14);
+            if (models.put() != 0)
+                _exit(14);
         }
-        if (store.commit() != 0) _exit(15);
+        if (store.commit() != 0)
+            _exit(15);
     }
 }
 
@@ -64,15 +70,18 @@ void makeFiles(const std::string& dir) {
 std::string consistentValue(const std::string& dir) {
     Store store(dir);
     DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0) return "open failed";
+    if (roads.open() != 0 || models.open() != 0)
+        return "open failed";
     roads.setPhysicalOrder();
-    if (roads.next() != 0) return "no railroad";
+    if (roads.next() != 0)
+        return "no railroad";
     std::string value = roads.record().trimmed(roadname::RPTMARK);
     models.setPhysicalOrder();
     int count = 0;
     while (models.next() == 0) {
         ++count;
-        if (models.record().trimmed(roster::MODROAD) != value) return "";
+        if (models.record().trimmed(roster::MODROAD) != value)
+            return "";
     }
     return count == 50 ? value : "";
 }
@@ -89,16 +98,17 @@ TEST(TransactionCrash, KilledWriterLeavesBothFilesOldOrBothNew) {
     for (int run = 0; run < 25; ++run) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) writeForever(dir.path());
+        if (pid == 0)
+            writeForever(dir.path());
         std::this_thread::sleep_for(std::chrono::microseconds(5000 + delayUs(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: "
-                                         << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
         std::string value = consistentValue(dir.path());
         ASSERT_FALSE(value.empty()) << "run " << run << ": the files disagree";
-        if (value != last) ++advanced;
+        if (value != last)
+            ++advanced;
         last = value;
     }
     EXPECT_GT(advanced, 0) << "the writer never committed: nothing was tested";

@@ -24,7 +24,7 @@ using velmora::test::TempDir;
 namespace {
 
 class RosterExportTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     Store store{dir.path()};
     DataFile roster{FileId::Roster, store};
@@ -71,11 +71,14 @@ protected:
     // Reads the table with dbfread; one line per record, fields separated by '|'.
     std::string readWithDbfread() {
         std::string script = dir.file("read.py");
-        std::ofstream(script) << "import sys, dbfread\n"
-                                 "t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')\n"
-                                 "print(','.join(f.name + ':' + f.type + str(f.length) + '.' + str(f.decimal_count) for f in t.fields))\n"
-                                 "for r in t: print('|'.join(repr(v) for v in r.values()))\n";
-        std::string command = "/usr/bin/python3 " + script + " " + dir.file("trainlst.dbf") + " 2>&1";
+        std::ofstream(script)
+            << "import sys, dbfread\n"
+               "t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')\n"
+               "print(','.join(f.name + ':' + f.type + str(f.length) + '.' + str(f.decimal_count) "
+               "for f in t.fields))\n"
+               "for r in t: print('|'.join(repr(v) for v in r.values()))\n";
+        std::string command =
+            "/usr/bin/python3 " + script + " " + dir.file("trainlst.dbf") + " 2>&1";
         std::string out;
         FILE* p = popen(command.c_str(), "r");
         char buf[4096];
@@ -119,11 +122,11 @@ TEST_F(RosterExportTest, FieldDescriptorsAreLaidOutAsDeclared) {
         char type;
         int width, decimals;
     };
-    const Expect fields[] = {{"MODSCALE", 'C', 20, 0},   {"MODROAD", 'C', 20, 0},
-                             {"MODNUMBER", 'C', 20, 0},  {"MODMFGR", 'C', 20, 0},
-                             {"MODMODEL", 'C', 20, 0},   {"CATEGORY", 'C', 20, 0},
+    const Expect fields[] = {{"MODSCALE", 'C', 20, 0},    {"MODROAD", 'C', 20, 0},
+                             {"MODNUMBER", 'C', 20, 0},   {"MODMFGR", 'C', 20, 0},
+                             {"MODMODEL", 'C', 20, 0},    {"CATEGORY", 'C', 20, 0},
                              {"MODMATERIAL", 'C', 10, 0}, {"MODPAINT", 'C', 20, 0},
-                             {"COST", 'N', 9, 2},        {"LOCATION", 'C', 20, 0}};
+                             {"COST", 'N', 9, 2},         {"LOCATION", 'C', 20, 0}};
     for (size_t i = 0; i < std::size(fields); ++i) {
         SCOPED_TRACE(fields[i].name);
         std::string d = bytes.substr(32 + 32 * i, 32);
@@ -200,7 +203,8 @@ TEST_F(RosterExportTest, TableHeldByAnotherProgramIsToldOnceAndNothingWritten) {
     pid_t pid = fork();
     if (pid == 0) {
         DBaseFile other(fileDef(FileId::Export), dir.file("trainlst.dbf"));
-        if (other.open() != 0) _exit(1);
+        if (other.open() != 0)
+            _exit(1);
         char c = 1;
         (void)!write(ready[1], &c, 1);
         (void)!read(done[0], &c, 1);
