@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include <memory>
+#include <ostream>
 
 namespace velmora::test {
 
@@ -28,6 +32,18 @@ class QtApplicationEnvironment : public ::testing::Environment {
 };
 
 }  // namespace velmora::test
+
+// Readable failure messages for geometry.
+inline void PrintTo(const QPoint& point, std::ostream* out) {
+    *out << "(" << point.x() << "," << point.y() << ")";
+}
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << "x" << size.height();
+}
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << "(" << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
+         << ")";
+}
 
 #define VELMORA_TEST_QAPPLICATION()                                                         \
     [[maybe_unused]] static ::testing::Environment* const velmoraQtApplicationEnvironment = \
