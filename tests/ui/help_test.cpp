@@ -11,9 +11,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
-#include <memory>
 #include <ostream>
 
+#include "support/qt_application.h"
 #include "ui/help_topics.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
@@ -26,20 +26,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace velmora::ui {
 namespace {
 
-class Application : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "ui_help_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    std::unique_ptr<QApplication> app_;
-};
-const auto* const application = ::testing::AddGlobalTestEnvironment(new Application);
+VELMORA_TEST_QAPPLICATION();
 
 const HelpTopics& topics() {
     return HelpTopics::standard();

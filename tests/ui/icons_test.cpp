@@ -6,27 +6,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
-#include <memory>
 
+#include "support/qt_application.h"
 #include "ui/icons.h"
 
 namespace velmora::ui {
 namespace {
 
-class Application : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "ui_icons_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    std::unique_ptr<QApplication> app_;
-};
-const auto* const application = ::testing::AddGlobalTestEnvironment(new Application);
+VELMORA_TEST_QAPPLICATION();
 
 // Every image name the windows ask for, spelt as the windows spell them.
 const char* const kNamesInUse[] = {
