@@ -16,13 +16,23 @@ namespace {
 constexpr int LockAttemptMs = 100;
 constexpr int LockBackOffMs = 50;
 
-QByteArray schemaName(int index) {
-    return "f" + QByteArray::number(index);
-}
-
 bool isBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Not a database at all: nobody can be inside a transaction on it.
+bool isDamaged(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+int execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+QString errorOf(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
 // mode=rw opens an existing file only; a plain ATTACH would quietly create a missing one.
@@ -63,33 +73,21 @@ LockedFiles::~LockedFiles() {
 
 Result LockedFiles::open(const QString& dir, const QStringList& names) {
     release();
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(":memory:", &db_, flags, nullptr) != SQLITE_OK) {
-        const Result failed = Result::failure(
-            QStringLiteral("Cannot start the database library: %1").arg(lastError()));
-        release();
-        return failed;
-    }
-    sqlite3_busy_timeout(db_, LockAttemptMs);
-    for (int i = 0; i < names.size(); ++i) {
-        sqlite3_stmt* attach = nullptr;
-        const QByteArray sql = "ATTACH DATABASE ? AS " + schemaName(i);
-        int rc = sqlite3_prepare_v2(db_, sql.constData(), -1, &attach, nullptr);
-        const QByteArray uri = openUri(QDir(dir).filePath(names[i]));
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(attach);
-        }
-        sqlite3_finalize(attach);
-        if (rc != SQLITE_DONE) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    for (const QString& name : names) {
+        Connection file{name, nullptr};
+        const int rc = sqlite3_open_v2(openUri(QDir(dir).filePath(name)).constData(), &file.db,
+                                       flags, nullptr);
+        if (rc != SQLITE_OK) {
             const Result failed =
-                Result::failure(QStringLiteral("Cannot open %1: %2").arg(names[i], lastError()));
+                Result::failure(QStringLiteral("Cannot open %1: %2").arg(name, errorOf(file.db)));
+            sqlite3_close_v2(file.db);
             release();
             return failed;
         }
+        sqlite3_busy_timeout(file.db, LockAttemptMs);
+        files_.push_back(file);
     }
-    names_ = names;
     return Result::success();
 }
 
@@ -102,34 +100,39 @@ Result LockedFiles::lockExclusive(int waitMs) {
 }
 
 Result LockedFiles::lock(bool exclusive, int waitMs) {
-    if (!db_) {
-        return Result::failure(QStringLiteral("No data files are open."));
-    }
     // Locks are taken one file at a time.  A writer that holds one file may be waiting for
     // another that we hold, so on every refusal we let go of everything and start over rather
     // than wait with some locks in hand.
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
         int rc = SQLITE_OK;
-        int failedFile = -1;
-        if (exclusive) {
-            rc = execute("BEGIN EXCLUSIVE");
-        } else {
-            rc = execute("BEGIN");
-            for (int i = 0; rc == SQLITE_OK && i < names_.size(); ++i) {
-                const QByteArray touch = "SELECT count(*) FROM " + schemaName(i) + ".sqlite_master";
-                rc = execute(touch.constData());
-                failedFile = i;
+        const Connection* failed = nullptr;
+        for (const Connection& file : files_) {
+            if (exclusive) {
+                rc = execute(file.db, "BEGIN EXCLUSIVE");
+                if (isDamaged(rc)) {
+                    rc = SQLITE_OK;
+                }
+            } else {
+                // The first read of a deferred transaction takes the shared lock.
+                rc = execute(file.db, "BEGIN");
+                if (rc == SQLITE_OK) {
+                    rc = execute(file.db, "SELECT count(*) FROM sqlite_master");
+                }
+            }
+            if (rc != SQLITE_OK) {
+                failed = &file;
+                break;
             }
         }
-        if (rc == SQLITE_OK) {
+        if (!failed) {
             return Result::success();
         }
-        const QString error = lastError();
-        execute("ROLLBACK");
+        const QString error = errorOf(failed->db);
+        const QString name = failed->name;
+        unlockAll();
         if (!isBusy(rc)) {
-            const QString which = failedFile >= 0 ? names_[failedFile] : names_.join(", ");
-            return Result::failure(QStringLiteral("Cannot read %1: %2").arg(which, error));
+            return Result::failure(QStringLiteral("Cannot read %1: %2").arg(name, error));
         }
         if (deadline.hasExpired()) {
             return Result::failure(
@@ -145,20 +148,19 @@ Result LockedFiles::lock(bool exclusive, int waitMs) {
 
 Result LockedFiles::readFile(int index, QByteArray* bytes) const {
     bytes->clear();
-    if (!db_ || index < 0 || index >= names_.size()) {
+    if (index < 0 || index >= int(files_.size())) {
         return Result::failure(QStringLiteral("No such data file is open."));
     }
-    const QString& name = names_[index];
+    const Connection& connection = files_[index];
     sqlite3_file* file = nullptr;
-    const QByteArray schema = schemaName(index);
-    if (sqlite3_file_control(db_, schema.constData(), SQLITE_FCNTL_FILE_POINTER, &file) !=
+    if (sqlite3_file_control(connection.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) !=
             SQLITE_OK ||
         !file || !file->pMethods) {
-        return Result::failure(QStringLiteral("Cannot read %1.").arg(name));
+        return Result::failure(QStringLiteral("Cannot read %1.").arg(connection.name));
     }
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0) {
-        return Result::failure(QStringLiteral("Cannot read the size of %1.").arg(name));
+        return Result::failure(QStringLiteral("Cannot read the size of %1.").arg(connection.name));
     }
     bytes->resize(qsizetype(size));
     constexpr sqlite3_int64 Chunk = 1 << 20;
@@ -166,7 +168,7 @@ Result LockedFiles::readFile(int index, QByteArray* bytes) const {
         const int amount = int(qMin(Chunk, size - at));
         if (file->pMethods->xRead(file, bytes->data() + at, amount, at) != SQLITE_OK) {
             bytes->clear();
-            return Result::failure(QStringLiteral("Cannot read %1.").arg(name));
+            return Result::failure(QStringLiteral("Cannot read %1.").arg(connection.name));
         }
     }
     // The bytes of a write-ahead-logged database are not the whole story; the program never
@@ -175,26 +177,25 @@ Result LockedFiles::readFile(int index, QByteArray* bytes) const {
         bytes->clear();
         return Result::failure(
             QStringLiteral("%1 uses a write-ahead log, which this archiver cannot back up.")
-                .arg(name));
+                .arg(connection.name));
     }
     return Result::success();
 }
 
-void LockedFiles::release() {
-    if (db_) {
-        execute("ROLLBACK");
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+void LockedFiles::unlockAll() {
+    for (const Connection& file : files_) {
+        if (!sqlite3_get_autocommit(file.db)) {
+            execute(file.db, "ROLLBACK");
+        }
     }
-    names_.clear();
 }
 
-int LockedFiles::execute(const char* sql) const {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-}
-
-QString LockedFiles::lastError() const {
-    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+void LockedFiles::release() {
+    unlockAll();
+    for (const Connection& file : files_) {
+        sqlite3_close_v2(file.db);
+    }
+    files_.clear();
 }
 
 }  // namespace arcsafe

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "result.h"
 
 struct sqlite3;
@@ -35,21 +37,24 @@ class LockedFiles {
     // Shared locks on every file at once: nobody can commit to any of them while held, so their
     // bytes on disk are one consistent committed state.
     Result lockShared(int waitMs);
-    // Exclusive locks on every file at once: no station is inside a transaction on them.
+    // Exclusive locks on every file at once: no station is inside a transaction on them.  A
+    // file that is not a database at all is passed over: no station can be using it.
     Result lockExclusive(int waitMs);
     // The bytes of file `index` (of the names given to open()) as they are on disk, read through
     // SQLite's own handle: closing a second handle on the file would drop its POSIX locks.
     Result readFile(int index, QByteArray* bytes) const;
-    // Ends the transaction and closes every file.
+    // Ends the transactions and closes every file.
     void release();
 
   private:
+    struct Connection {
+        QString name;
+        sqlite3* db = nullptr;
+    };
     Result lock(bool exclusive, int waitMs);
-    int execute(const char* sql) const;
-    QString lastError() const;
+    void unlockAll();
 
-    sqlite3* db_ = nullptr;
-    QStringList names_;
+    std::vector<Connection> files_;
 };
 
 }  // namespace arcsafe

@@ -83,15 +83,27 @@ Result undoSwap(const QString& dir, const std::vector<SwapStep>& steps,
         syncToDisk(dir);
         return Result::failure(why + QStringLiteral("  Nothing was changed."));
     }
-    return Result::failure(why + QStringLiteral("  Some of the previous files could not be put "
-                                                "back yet.  They are kept as NAME.old and are "
-                                                "put back the next time arcsafe runs."));
+    QStringList kept;
+    for (const SwapStep& step : steps) {
+        if (exists(QDir(dir).filePath(keptName(step.name)))) {
+            kept << keptName(step.name);
+        }
+    }
+    const QString where =
+        kept.isEmpty() ? QString() : QStringLiteral(" (they are kept as %1)").arg(kept.join(", "));
+    return Result::failure(why + QStringLiteral("  The previous files could not all be put back "
+                                                "yet%1; that is done the next time arcsafe runs.  "
+                                                "Do not use the data files before then.")
+                                     .arg(where));
 }
 
 }  // namespace
 
 SwapOperations realSwapOperations() {
-    return SwapOperations{renameOver};
+    return SwapOperations{renameOver, [](const QString& from, const QString& to) {
+                              return ::link(QFile::encodeName(from).constData(),
+                                            QFile::encodeName(to).constData()) == 0;
+                          }};
 }
 
 QString swapMarkerPath(const QString& dir) {
@@ -136,8 +148,7 @@ Result swapInFiles(const QString& dir, const QString& stagedDir, const QStringLi
         }
         const QString live = data.filePath(step.name);
         const QString kept = data.filePath(keptName(step.name));
-        if (::link(QFile::encodeName(live).constData(), QFile::encodeName(kept).constData()) != 0 &&
-            !operations.rename(live, kept)) {
+        if (!operations.link(live, kept) && !operations.rename(live, kept)) {
             return undoSwap(dir, steps, operations,
                             QStringLiteral("Cannot keep a copy of %1.").arg(step.name));
         }

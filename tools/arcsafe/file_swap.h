@@ -16,9 +16,12 @@
 
 namespace arcsafe {
 
+// The two file-system steps of a swap; tests replace them to fail at a chosen moment.
 struct SwapOperations {
-    // Moves `from` over `to` in one step; tests replace it to fail at a chosen moment.
+    // Moves `from` over `to` in one step.
     std::function<bool(const QString& from, const QString& to)> rename;
+    // Gives the file `from` the second name `to`; may fail where hard links are not supported.
+    std::function<bool(const QString& from, const QString& to)> link;
 };
 SwapOperations realSwapOperations();
 

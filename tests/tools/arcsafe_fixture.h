@@ -1,0 +1,58 @@
+#pragma once
+// Shared by the archiver's tests: directories of real files compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace arcsafe::test {
+
+inline QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Every file under `dir`, hidden ones and those in subfolders included, by relative path:
+// comparing two of these catches changed files as well as leftovers.
+using DirContents = std::map<std::string, QByteArray>;
+
+inline DirContents contentsOf(const QString& dir) {
+    DirContents contents;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents[QDir(dir).relativeFilePath(path).toStdString()] = readBytes(path);
+    }
+    return contents;
+}
+
+inline std::string namesOf(const DirContents& contents) {
+    std::string names;
+    for (const auto& [name, bytes] : contents) {
+        names += name + " ";
+    }
+    return names;
+}
+
+}  // namespace arcsafe::test
