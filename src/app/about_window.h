@@ -1,0 +1,23 @@
+#pragma once
+// "About Velmora": the product name and what the program does, with a Close button.
+
+#include "app/procedure.h"
+
+namespace velmora::app {
+
+class About : public Procedure {
+    Q_OBJECT
+
+  public:
+    // The four lines of the description, as they are broken on the window.
+    static const char* const kLines[4];
+
+    About();
+
+  protected:
+    QWidget* createWindow() override;
+    WindowKind windowKind() const override { return WindowKind::TopLevel; }
+    void beforeShow() override;
+};
+
+}  // namespace velmora::app

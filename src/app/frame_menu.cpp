@@ -1,0 +1,106 @@
+#include "app/frame_menu.h"
+
+namespace velmora::app {
+
+namespace {
+
+MenuEntry separator() { return MenuEntry{}; }
+
+MenuEntry standard(MenuCommand command, const char* text, const char* message = "") {
+    return MenuEntry{command, QString::fromLatin1(text), QString::fromLatin1(message), {}, 0, {}};
+}
+
+MenuEntry thread(const char* text, const char* procedure, int stackSize,
+                 const char* message = "") {
+    return MenuEntry{MenuCommand::StartProcedure, QString::fromLatin1(text),
+                     QString::fromLatin1(message), QString::fromLatin1(procedure), stackSize, {}};
+}
+
+MenuEntry called(const char* text, const char* procedure) {
+    return MenuEntry{
+        MenuCommand::CallProcedure, QString::fromLatin1(text), {}, QString::fromLatin1(procedure),
+        0, {}};
+}
+
+MenuEntry submenu(const char* text, std::vector<MenuEntry> items) {
+    return MenuEntry{MenuCommand::Submenu, QString::fromLatin1(text), {}, {}, 0, std::move(items)};
+}
+
+std::vector<MenuDef> makeTable() {
+    std::vector<MenuDef> menus;
+    menus.push_back(MenuDef{
+        QStringLiteral("&File"),
+        {},
+        {
+            standard(MenuCommand::PrintSetup, "&Print Setup ...", "Setup printer"),
+            called("&Backup/Restore", "warning"),
+            thread("&User Information", "viewUser", 50000, "View/Update the user information"),
+            separator(),
+            standard(MenuCommand::Exit, "E&xit", "Exit this application"),
+        },
+    });
+    menus.push_back(MenuDef{
+        QStringLiteral("&Edit"),
+        {},
+        {
+            standard(MenuCommand::Cut, "Cu&t", "Remove item to Windows Clipboard"),
+            standard(MenuCommand::Copy, "&Copy", "Copy item to Windows Clipboard"),
+            standard(MenuCommand::Paste, "&Paste", "Paste contents of Windows Clipboard"),
+        },
+    });
+    menus.push_back(MenuDef{
+        QStringLiteral("&View"),
+        {},
+        {
+            submenu("View &Velmora Roster",
+                    {
+                        thread("&Complete Roster/ADD NEW models ", "browsestandad", 50000),
+                        thread("&Selected Railroad, Category or Scale", "Browseroster", 25000),
+                        thread("&Export Roster", "WindowExportFile", 25000),
+                        separator(),
+                    }),
+            thread("View Railroad Name File", "Browseroadname", 50000),
+            thread("View Equipment Category File", "Browserrcat", 50000),
+            thread("View Model Scales File", "Browsescales", 50000),
+        },
+    });
+    menus.push_back(MenuDef{
+        QStringLiteral("&Reports"),
+        QStringLiteral("Report data"),
+        {
+            thread("Complete Roster by RailRoad Name", "ReportCompleteRoster", 25000),
+            thread("Insurance Report for a Selected Category", "PickInsCat", 25000),
+            thread("Insurance Summary Report", "ReportInsuranceSummary", 25000),
+        },
+    });
+    menus.push_back(MenuDef{
+        QStringLiteral("&Window"),
+        QStringLiteral("Create and Arrange windows"),
+        {
+            standard(MenuCommand::Tile, "T&ile", "Make all open windows visible"),
+            standard(MenuCommand::Cascade, "&Cascade", "Stack all open windows"),
+            standard(MenuCommand::ArrangeIcons, "&Arrange Icons", "Align all window icons"),
+        },
+        true,
+    });
+    menus.push_back(MenuDef{
+        QStringLiteral("&Help"),
+        QStringLiteral("Windows Help"),
+        {
+            standard(MenuCommand::HelpContents, "&Contents"),
+            standard(MenuCommand::HelpSearch, "&Search for Help On..."),
+            standard(MenuCommand::HelpHowToUse, "&How to Use Help"),
+            thread("About Velmora", "About", 25000),
+        },
+    });
+    return menus;
+}
+
+}  // namespace
+
+const std::vector<MenuDef>& frameMenuTable() {
+    static const std::vector<MenuDef> table = makeTable();
+    return table;
+}
+
+}  // namespace velmora::app

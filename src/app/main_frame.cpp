@@ -1,0 +1,456 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/backdrop_area.h"
+#include "app/frame_toolbar.h"
+#include "app/procedure_registry.h"
+#include "app/shared_printer.h"
+#include "app/splash_screen.h"
+#include "ui/dialog_units.h"
+#include "ui/fonts.h"
+#include "ui/help_viewer.h"
+#include "ui/icons.h"
+
+namespace velmora::app {
+
+namespace {
+
+constexpr char kTitle[] = "Velmora for Windows";
+constexpr QSize kFrameSize(517, 288);
+constexpr QSize kToolbarButtonSize(28, 14);
+// Widths of status-bar zones 2 to 4; zone 1 takes the rest.
+constexpr int kStatusZoneWidths[] = {80, 120, 45};
+constexpr char kBackground[] = "10WHEEL.bmp";
+constexpr char kIcon[] = "VLMORA.ICO";
+constexpr char kControlProperty[] = "control";
+
+Main* currentFrame = nullptr;
+
+ui::DialogUnits frameUnits() {
+    return ui::DialogUnits::forFont(ui::designFont(QLatin1String(ui::kMsSansSerif), 8));
+}
+
+}  // namespace
+
+Main::Main() : Procedure(QStringLiteral("Main")) {}
+
+Main::~Main() {
+    if (currentFrame == this) {
+        currentFrame = nullptr;
+    }
+}
+
+Main* Main::instance() { return currentFrame; }
+
+QMainWindow* Main::frameWindow() const { return frame_; }
+
+QMdiArea* Main::mdiArea() const { return area_; }
+
+QWidget* Main::toolbarControl(int control) const {
+    const auto it = toolbarControls_.find(control);
+    return it == toolbarControls_.end() ? nullptr : it->second;
+}
+
+QAction* Main::menuAction(const QString& text) const {
+    const auto it = actionsByText_.find(text);
+    return it == actionsByText_.end() ? nullptr : it->second;
+}
+
+QLabel* Main::statusZone(int zone) const {
+    return zone >= 1 && zone <= static_cast<int>(statusZones_.size()) ? statusZones_[zone - 1]
+                                                                       : nullptr;
+}
+
+void Main::setStatusText(int zone, const QString& text) {
+    if (QLabel* label = statusZone(zone)) {
+        label->setText(text);
+    }
+}
+
+std::vector<data::FileId> Main::dataFiles() const { return {data::FileId::Rruser}; }
+
+QWidget* Main::createWindow() {
+    currentFrame = this;
+    frame_ = new QMainWindow;
+    frame_->setObjectName(QStringLiteral("Main"));
+    frame_->setWindowTitle(QLatin1String(kTitle));
+    frame_->setFont(ui::designFont(QLatin1String(ui::kMsSansSerif), 8));
+    frame_->setWindowIcon(ui::icon(QLatin1String(kIcon)));
+    // The toolbar belongs to the browses and forms; the user cannot hide it.
+    frame_->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    area_ = new BackdropArea(QLatin1String(kBackground), frame_);
+    area_->setObjectName(QStringLiteral("documentArea"));
+    frame_->setCentralWidget(area_);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    frame_->resize(frameUnits().toPixels(kFrameSize));
+
+    FrameToolbar& toolbar = FrameToolbar::instance();
+    toolbar.reset();
+    connect(&toolbar, &FrameToolbar::changed, this, &Main::updateToolbarControl);
+    for (const auto& [control, widget] : toolbarControls_) {
+        updateToolbarControl(control);
+    }
+    connect(&ProcedureRegistry::instance(), &ProcedureRegistry::changed, this,
+            &Main::updateMenuStates);
+    updateMenuStates();
+
+    Procedure::setDocumentArea(area_);
+    return frame_;
+}
+
+// --- Menu ---------------------------------------------------------------------------------
+
+void Main::buildMenus() {
+    QMenuBar* bar = frame_->menuBar();
+    bar->setAccessibleName(QStringLiteral("Menu"));
+    for (const MenuDef& def : frameMenuTable()) {
+        QMenu* menu = bar->addMenu(def.title);
+        menu->setFont(frame_->font());
+        menu->menuAction()->setStatusTip(def.message);
+        actionsByText_[def.title] = menu->menuAction();
+        addMenuEntries(menu, def.items);
+        if (def.listsWindows) {
+            windowMenu_ = menu;
+            connect(menu, &QMenu::aboutToShow, this, &Main::updateWindowList);
+        }
+    }
+}
+
+void Main::addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    // Shown as the table has them, a separator closing a submenu included.
+    menu->setSeparatorsCollapsible(false);
+    for (const MenuEntry& entry : entries) {
+        switch (entry.command) {
+            case MenuCommand::Separator:
+                menu->addSeparator();
+                continue;
+            case MenuCommand::Submenu: {
+                QMenu* submenu = menu->addMenu(entry.text);
+                submenu->setFont(menu->font());
+                submenu->menuAction()->setStatusTip(entry.message);
+                actionsByText_[entry.text] = submenu->menuAction();
+                addMenuEntries(submenu, entry.items);
+                continue;
+            }
+            default:
+                break;
+        }
+        QAction* action = menu->addAction(entry.text);
+        action->setStatusTip(entry.message);
+        actionsByText_[entry.text] = action;
+        if (!entry.procedure.isEmpty()) {
+            procedureActions_.emplace(entry.procedure, action);
+        }
+        connect(action, &QAction::triggered, this, [this, &entry] {
+            accepted();
+            carryOut(entry);
+        });
+    }
+}
+
+void Main::updateMenuStates() {
+    const ProcedureRegistry& registry = ProcedureRegistry::instance();
+    for (const auto& [procedure, action] : procedureActions_) {
+        action->setEnabled(registry.contains(procedure));
+    }
+}
+
+void Main::updateWindowList() {
+    for (QAction* action : windowListActions_) {
+        windowMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> windows = area_->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    windowListActions_.push_back(windowMenu_->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        const QString title = window->windowTitle();
+        QAction* action = windowMenu_->addAction(
+            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+        action->setCheckable(true);
+        action->setChecked(window == area_->currentSubWindow());
+        action->setStatusTip(QStringLiteral("Activate this window"));
+        QPointer<QMdiSubWindow> target(window);
+        connect(action, &QAction::triggered, this, [this, target] {
+            accepted();
+            if (target) {
+                if (Procedure* owner = Procedure::owning(target)) {
+                    owner->bringForward();
+                } else {
+                    area_->setActiveSubWindow(target);
+                }
+            }
+        });
+        windowListActions_.push_back(action);
+    }
+}
+
+void Main::accepted() {
+    if (splashThread_ == 0) {
+        return;
+    }
+    // The splash may have closed by itself already; then there is nobody to tell.
+    if (ProcedureThread* splash = ProcedureThreads::instance().find(splashThread_)) {
+        if (Procedure* window = splash->front()) {
+            window->postCloseRequest();
+        }
+    }
+    splashThread_ = 0;
+}
+
+void Main::carryOut(const MenuEntry& entry) {
+    switch (entry.command) {
+        case MenuCommand::PrintSetup:
+            printSetup();
+            break;
+        case MenuCommand::StartProcedure:
+            // No free thread: the item does nothing.
+            Procedure::start(entry.procedure, entry.stackSize);
+            break;
+        case MenuCommand::CallProcedure:
+            call(entry.procedure, 0);
+            break;
+        case MenuCommand::Exit:
+            frame_->close();
+            break;
+        case MenuCommand::Cut:
+            editCommand("cut");
+            break;
+        case MenuCommand::Copy:
+            editCommand("copy");
+            break;
+        case MenuCommand::Paste:
+            editCommand("paste");
+            break;
+        case MenuCommand::Tile:
+            area_->tileSubWindows();
+            break;
+        case MenuCommand::Cascade:
+            area_->cascadeSubWindows();
+            break;
+        case MenuCommand::ArrangeIcons:
+            arrangeIcons();
+            break;
+        case MenuCommand::HelpContents:
+            ui::HelpViewer::showContents();
+            break;
+        case MenuCommand::HelpSearch:
+            ui::HelpViewer::showSearch();
+            break;
+        case MenuCommand::HelpHowToUse:
+            ui::HelpViewer::showHowToUse();
+            break;
+        case MenuCommand::Separator:
+        case MenuCommand::Submenu:
+            break;
+    }
+}
+
+void Main::printSetup() {
+    QPrintDialog dialog(&sharedPrinter(), frame_);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    // Setting up is all this does; the reports print later with what was chosen here.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                button->setText(QStringLiteral("OK"));
+            }
+        }
+    }
+    dialog.exec();
+}
+
+void Main::editCommand(const char* slot) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        return;
+    }
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (focus->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+        QMetaObject::invokeMethod(focus, slot);
+    }
+}
+
+void Main::arrangeIcons() {
+    // Minimised windows line up along the bottom of the area, left to right, row above row.
+    const QRect room = area_->viewport()->rect();
+    int x = 0;
+    int y = room.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : area_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized()) {
+            continue;
+        }
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > room.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        window->move(x, y - size.height());
+        x += size.width();
+    }
+}
+
+// --- Toolbar ------------------------------------------------------------------------------
+
+void Main::buildToolbar() {
+    toolBar_ = frame_->addToolBar(QStringLiteral("Toolbar"));
+    toolBar_->setObjectName(QStringLiteral("toolbar"));
+    toolBar_->setAccessibleName(QStringLiteral("Toolbar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+
+    // The buttons sit at fixed places in one row, so that the hidden ones leave their gaps.
+    auto* row = new QWidget(toolBar_);
+    row->setObjectName(QStringLiteral("toolbarRow"));
+    const ui::DialogUnits units = frameUnits();
+    const QSize buttonSize = units.toPixels(kToolbarButtonSize);
+    const int iconSide = std::min(buttonSize.height() - 6, 16);
+    int x = 0;
+    for (const ToolbarButtonDef& def : kToolbarButtons) {
+        auto* button = new QToolButton(row);
+        button->setObjectName(QLatin1String(def.name));
+        button->setProperty(kControlProperty, def.control);
+        button->setIcon(ui::icon(QLatin1String(def.icon)));
+        button->setIconSize(QSize(iconSide, iconSide));
+        button->setGeometry(QRect(QPoint(x, 0), buttonSize));
+        // Pressing a toolbar button must leave the focus in the window it acts on.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setVisible(!def.hidden);
+        const int control = def.control;
+        connect(button, &QToolButton::clicked, this, [this, control] { toolbarPressed(control); });
+        toolbarControls_[def.control] = button;
+        x += buttonSize.width();
+    }
+    auto* help = new QLabel(QLatin1String(kToolbarHelpText), row);
+    help->setObjectName(QStringLiteral("ToolbarHelp"));
+    help->setProperty(kControlProperty, static_cast<int>(ToolbarHelp));
+    help->setStyleSheet(QStringLiteral("QLabel { color: blue; } QLabel:disabled { color: gray; }"));
+    help->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    const int gap = units.toPixelsX(4);
+    const int helpWidth = help->fontMetrics().horizontalAdvance(help->text()) + gap;
+    help->setGeometry(x + gap, 0, helpWidth, buttonSize.height());
+    toolbarControls_[ToolbarHelp] = help;
+    row->setFixedSize(x + gap + helpWidth, buttonSize.height());
+    toolBar_->addWidget(row);
+}
+
+void Main::updateToolbarControl(int control) {
+    QWidget* widget = toolbarControl(control);
+    if (!widget) {
+        return;
+    }
+    const FrameToolbar& toolbar = FrameToolbar::instance();
+    widget->setEnabled(toolbar.isEnabled(control));
+    if (control != ToolbarHelp) {
+        widget->setToolTip(toolbar.toolTip(control));
+        widget->setAccessibleName(toolbar.toolTip(control));
+    }
+}
+
+void Main::toolbarPressed(int control) {
+    accepted();
+    // The frame itself does nothing with a toolbar command: it goes to the window the user is
+    // working in, which is the front window of the active document's thread.
+    QMdiSubWindow* active = area_->currentSubWindow();
+    Procedure* owner = active ? Procedure::owning(active) : nullptr;
+    if (owner && owner->isRunning()) {
+        postToolbarCommand(owner->thread().front(), control);
+    }
+}
+
+// --- Status bar ---------------------------------------------------------------------------
+
+void Main::buildStatusBar() {
+    QStatusBar* bar = frame_->statusBar();
+    bar->setAccessibleName(QStringLiteral("Status bar"));
+    const ui::DialogUnits units = frameUnits();
+    auto* first = new QLabel(bar);
+    first->setObjectName(QStringLiteral("statusZone1"));
+    bar->addWidget(first, 1);
+    statusZones_.push_back(first);
+    int zone = 1;
+    for (int width : kStatusZoneWidths) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("statusZone%1").arg(++zone));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFixedWidth(units.toPixelsX(width));
+        bar->addPermanentWidget(label);
+        statusZones_.push_back(label);
+    }
+}
+
+// --- Events and closing ---------------------------------------------------------------------
+
+void Main::onWindowOpened() {
+    splashThread_ = Procedure::start(std::make_unique<SplashScreen>(), 0);
+}
+
+bool Main::closingCheck() {
+    // Every other window closes first, one at a time; one that stays open keeps the frame
+    // open.
+    std::vector<int> numbers;
+    for (ProcedureThread* thread : ProcedureThreads::instance().started()) {
+        numbers.push_back(thread->number());
+    }
+    for (int number : numbers) {
+        ProcedureThread* thread = ProcedureThreads::instance().find(number);
+        if (!thread || thread->procedures().empty()) {
+            continue;
+        }
+        if (!thread->procedures().front()->closeDown()) {
+            QApplication::beep();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Main::onClosing() {
+    disconnect(&FrameToolbar::instance(), nullptr, this, nullptr);
+    disconnect(&ProcedureRegistry::instance(), nullptr, this, nullptr);
+    if (Procedure::documentArea() == area_) {
+        Procedure::setDocumentArea(nullptr);
+    }
+    if (currentFrame == this) {
+        currentFrame = nullptr;
+    }
+}
+
+void Main::showWaiting(bool waiting) {
+    // The frame's own windows stay usable; only its menu and toolbar wait.
+    if (frame_) {
+        frame_->menuBar()->setEnabled(!waiting);
+        toolBar_->setEnabled(!waiting);
+    }
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,59 @@
+#include "app/program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+
+#include "app/about_window.h"
+#include "app/main_frame.h"
+#include "app/procedure_registry.h"
+#include "app/splash_screen.h"
+#include "data/message_boxes.h"
+#include "data/store.h"
+#include "ui/fonts.h"
+#include "ui/help_topics.h"
+#include "ui/qt_message_boxes.h"
+
+namespace velmora::app {
+
+void registerAppProcedures() {
+    ProcedureRegistry& registry = ProcedureRegistry::instance();
+    registry.add(QStringLiteral("About"), [] { return std::make_unique<About>(); });
+    registry.add(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+}
+
+int runProgram() {
+    ui::installFontSubstitutions();
+    ui::QtMessageBoxes boxes;
+    data::setMessageBoxes(&boxes);
+    // The help file is read now, so that the first help request opens at once; it shows
+    // nothing until asked.
+    (void)ui::HelpTopics::standard();
+    data::Store::setDirectory(QDir::currentPath().toStdString());
+    registerAppProcedures();
+
+    QEventLoop loop;
+    bool frameClosed = false;
+    ProcedureThreads& threads = ProcedureThreads::instance();
+    const auto endWhenDone = [&] {
+        if (frameClosed && threads.startedCount() == 0) {
+            loop.quit();
+        }
+    };
+    auto frame = std::make_unique<Main>();
+    QObject::connect(frame.get(), &Procedure::ended, &loop, [&] {
+        frameClosed = true;
+        endWhenDone();
+    });
+    QObject::connect(&threads, &ProcedureThreads::allEnded, &loop, endWhenDone);
+    Procedure::startOnFirstThread(std::move(frame));
+    if (!frameClosed || threads.startedCount() > 0) {
+        loop.exec();
+    }
+    // Windows closed in the last round are deleted before the message boxes go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    data::setMessageBoxes(nullptr);
+    return 0;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,32 @@
+#pragma once
+// The splash shown while the frame opens: the product name, the version and the emblem.  It
+// closes itself after a minute, on a click or double click of the left button or a click of
+// the right one, or when the user chooses anything in the frame.
+
+#include "app/procedure.h"
+
+class QTimer;
+
+namespace velmora::app {
+
+class SplashScreen : public Procedure {
+    Q_OBJECT
+
+  public:
+    static constexpr int kTimeoutMs = 60 * 1000;
+
+    SplashScreen();
+
+  protected:
+    QWidget* createWindow() override;
+    WindowKind windowKind() const override { return WindowKind::TopLevel; }
+    void beforeShow() override;
+    void afterRestore() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QTimer* timer_ = nullptr;
+    bool listening_ = false;
+};
+
+}  // namespace velmora::app
