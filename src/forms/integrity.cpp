@@ -75,11 +75,23 @@ int update(DataFile& file, const OldKeyValues& old, FileSlot* roster) {
         return IntegrityFailed;
     Store& store = file.store();
 
+    // The models are carried over before the parent is written: a write of the parent that a
+    // later failure rolls back would leave the file's watch expecting the undone revision,
+    // and the user's next try would be told that another station had changed the record.
+    if (relation && roster) {
+        const std::string& oldValue = old.*(relation->oldValue);
+        const std::string newValue = file.record().string(relation->parentField);
+        if (trimRight(newValue) != trimRight(oldValue) &&
+            CascadeKeyChange(*relation, file, roster->file, oldValue) != IntegrityDone) {
+            return IntegrityFailed;  // rolled back and reported
+        }
+    }
+
     const int positionKey = file.id() == FileId::Roster ? roster::AUTONUMBER : -1;
     const std::string position = file.position(positionKey);
     const int written = file.put();
     if (written != NoError) {
-        rollBackKeepingError(store);
+        rollBackKeepingError(store);  // also undoes the models' rewrite
         if (written == RecordChangedErr) {
             ShowWarning(WarningRecordNotUpdated);
             regetWatched(file, position);
@@ -87,16 +99,6 @@ int update(DataFile& file, const OldKeyValues& old, FileSlot* roster) {
         }
         ShowWarning(WarningUpdateFailed, file.def().lowerLabel());
         return IntegrityFailed;
-    }
-
-    if (relation && roster) {
-        const std::string& oldValue = old.*(relation->oldValue);
-        const std::string newValue = file.record().string(relation->parentField);
-        if (trimRight(newValue) != trimRight(oldValue) &&
-            CascadeKeyChange(*relation, file, roster->file, oldValue) != IntegrityDone) {
-            store.rollback();  // also undoes the parent's write
-            return IntegrityFailed;
-        }
     }
     return commit(file, WarningUpdateFailed);
 }

@@ -134,6 +134,15 @@ TEST_F(Integrity, FailedRewriteOfTheSecondModelLeavesEverythingAsItWas) {
     EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), (Strings{"HO"}));
     EXPECT_EQ(modelField(roster::MODSCALE), (Strings{"HO", "HO", "HO"}));
     EXPECT_FALSE(Store::instance().inTransaction());
+
+    // Trying again once the obstacle is gone saves it all: the failed try left the scale's
+    // watch as it was.
+    execOn(FileId::Roster, "DROP TRIGGER refuse");
+    boxes.clear();
+    EXPECT_EQ(IntegrityUpdate(scales, old), IntegrityDone);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), (Strings{"S"}));
+    EXPECT_EQ(modelField(roster::MODSCALE), (Strings{"S", "S", "S"}));
 }
 
 TEST_F(Integrity, ChangedRailroadNameAloneWritesNoModel) {

@@ -1,0 +1,53 @@
+#include "forms/lookup_form_parameters.h"
+
+namespace velmora::forms {
+
+using namespace data;
+
+const FormParameters& UpdateroadnameParameters() {
+    static const FormParameters parameters{
+        .procedure = "Updateroadname",
+        .file = FileId::Roadname,
+        .insertTitle = "Add a New Railroad",
+        .changeTitle = "View/Change a Railroad",
+        .recallFields = {roadname::ROADNAMES, roadname::RPTMARK},
+    };
+    return parameters;
+}
+
+const FormParameters& UpdaterrcatParameters() {
+    static const FormParameters parameters{
+        .procedure = "Updaterrcat",
+        .file = FileId::Rrcat,
+        .insertTitle = "Add a New Category",
+        .changeTitle = "View/Change a Category",
+        .recallFields = {rrcat::CATEGORY},
+    };
+    return parameters;
+}
+
+const FormParameters& UpdatescalesParameters() {
+    static const FormParameters parameters{
+        .procedure = "Updatescales",
+        .file = FileId::Scales,
+        .insertTitle = "Add a New Scale",
+        .changeTitle = "View/Change a Scale",
+        .recallFields = {scales::SCALE},
+    };
+    return parameters;
+}
+
+const FormParameters& UpdateuserParameters() {
+    static const FormParameters parameters{
+        .procedure = "Updateuser",
+        .file = FileId::Rruser,
+        .insertTitle = {},
+        .changeTitle = {},  // the designed title stays
+        .recallFields = {rruser::USERNAME, rruser::ADDRESS, rruser::LOCATION},
+        .changeOnly = true,
+        .hasHelpButton = false,
+    };
+    return parameters;
+}
+
+}  // namespace velmora::forms
