@@ -98,6 +98,10 @@ Result decodeFile(Reader* reader, FileImage* file) {
 
 }  // namespace
 
+bool looksLikeArchive(QByteArrayView head) {
+    return head.startsWith(Magic);
+}
+
 QByteArray encodeArchive(const Archive& archive) {
     QByteArray out = Magic;
     put<quint16>(&out, ArchiveVersion);
@@ -120,7 +124,7 @@ QByteArray encodeArchive(const Archive& archive) {
 
 Result decodeArchive(const QByteArray& bytes, Archive* archive) {
     archive->files.clear();
-    if (!bytes.startsWith(Magic)) {
+    if (!looksLikeArchive(bytes)) {
         return Result::failure(QStringLiteral("The file is not a Velmora backup."));
     }
     Reader reader(QByteArrayView(bytes).sliced(Magic.size()));

@@ -33,6 +33,8 @@ struct Archive {
     std::vector<FileImage> files;
 };
 
+// Whether a file starting with `head` (at least its first 8 bytes) is one of ours at all.
+bool looksLikeArchive(QByteArrayView head);
 // Writes any names given; only decoding insists on data file names.
 QByteArray encodeArchive(const Archive& archive);
 // Checks everything before handing anything out: the closing digest, the layout, that only

@@ -346,7 +346,9 @@ QString ArcsafeWindow::lastFolder() const {
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         return folder;
     }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Not the data folder: a backup beside the files it copies is lost along with them.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void ArcsafeWindow::rememberFolder(const QString& path) {

@@ -207,7 +207,6 @@ Result backupDataFiles(const QString& dir, const QString& archivePath, int waitM
     if (!result.ok) {
         return result;
     }
-    progress.step(total, total, QStringLiteral("Done"));
     *summary = QStringLiteral("Backed up %1 to %2.").arg(fileCount(names.size()), archivePath);
     return Result::success();
 }
@@ -219,7 +218,11 @@ Result readBackup(const QString& archivePath, Archive* archive, Progress& progre
         return nothingRestored(Result::failure(
             QStringLiteral("Cannot open %1: %2").arg(archivePath, in.errorString())));
     }
-    const Result decoded = decodeArchive(in.readAll(), archive);
+    // Any file may have been picked; one that is not ours need not be read whole.
+    const Result decoded =
+        looksLikeArchive(in.peek(8))
+            ? decodeArchive(in.readAll(), archive)
+            : Result::failure(QStringLiteral("The file is not a Velmora backup."));
     if (!decoded.ok) {
         return nothingRestored(decoded);
     }
@@ -284,7 +287,6 @@ Result restoreDataFiles(const QString& dir, const Archive& archive, const QStrin
     if (!result.ok) {
         return result;
     }
-    progress.step(total, total, QStringLiteral("Done"));
     *summary = QStringLiteral("Restored %1 from %2.").arg(fileCount(names.size()), archivePath);
     return Result::success();
 }
