@@ -1,0 +1,528 @@
+// velmora-data run as the user runs it: the built program as a child process on the data files
+// of a temporary directory.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/store.h"
+#include "support/temp_dir.h"
+
+using namespace velmora::data;
+using velmora::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string toolPath() {
+    const char* bin = std::getenv("VELMORA_BIN");
+    if (bin && *bin)
+        return std::string(bin) + "/velmora-data";
+    // Tests and programs share the build's bin folder.
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "velmora-data").string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == sep) {
+            out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// Lines of a dump, each split at its tabs (the header is row 0).
+Rows rowsOf(const std::string& dump) {
+    Rows rows;
+    for (const std::string& line : split(dump, '\n')) {
+        if (!line.empty())
+            rows.push_back(split(line, '\t'));
+    }
+    return rows;
+}
+
+// Every file of a directory with its bytes, to tell that nothing was written.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        out[entry.path().filename().string()] = readFile(entry.path().string());
+    }
+    return out;
+}
+
+void execSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+int64_t queryNumber(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// Fills one page of a database file with zeros, as a failing disk might.
+void overwritePage(const std::string& path, int64_t page) {
+    int64_t pageSize = queryNumber(path, "PRAGMA page_size");
+    ASSERT_GT(page, 1);
+    ASSERT_GT(pageSize, 0);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * pageSize);
+    std::string zeros(pageSize, '\0');
+    f.write(zeros.data(), pageSize);
+}
+
+class VelmoraDataTest : public ::testing::Test {
+  protected:
+    TempDir dir;      // the data files
+    TempDir scratch;  // the child's output, kept out of the data directory
+
+    // Runs velmora-data with `args` (no --dir added) and collects its output.
+    ToolRun runPlain(const std::vector<std::string>& args) {
+        std::string outPath = scratch.file("out"), errPath = scratch.file("err");
+        std::string program = toolPath();
+        pid_t pid = fork();
+        if (pid == 0) {
+            int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char*> argv{program.data()};
+            std::vector<std::string> copy = args;
+            for (std::string& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ToolRun run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = readFile(outPath);
+        run.err = readFile(errPath);
+        return run;
+    }
+
+    // Runs velmora-data on the test's data directory.
+    ToolRun tool(std::vector<std::string> args, const std::string& in = "") {
+        args.insert(args.begin(), {"--dir", in.empty() ? dir.path() : in});
+        return runPlain(args);
+    }
+
+    Rows dump(const std::string& file, const std::string& key = "", const std::string& in = "") {
+        std::vector<std::string> args{"dump", file};
+        if (!key.empty())
+            args.insert(args.end(), {"--key", key});
+        ToolRun run = tool(args, in);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return rowsOf(run.out);
+    }
+
+    // Column `label` of every record of a dump.
+    static std::vector<std::string> column(const Rows& rows, const std::string& label) {
+        std::vector<std::string> out;
+        size_t c = 0;
+        while (c < rows.at(0).size() && rows[0][c] != label) ++c;
+        EXPECT_LT(c, rows.at(0).size()) << label;
+        for (size_t i = 1; i < rows.size(); ++i) out.push_back(rows[i].at(c));
+        return out;
+    }
+};
+
+void putModel(DataFile& f, int number, const std::string& road, const std::string& category,
+              int64_t roadNumber) {
+    Record& r = f.record();
+    r.clear();
+    r.setDecimal(roster::RECORDNUMBER, Decimal(number, 0));
+    r.setString(roster::MODROAD, road);
+    r.setString(roster::CATEGORY, category);
+    r.setDecimal(roster::MODNUMBER, Decimal(roadNumber, 0));
+}
+
+const char* const RosterHeader =
+    "ROS:PROMFGR\tROS:RECORDNUMBER\tROS:PROMODEL\tROS:PROROAD\tROS:PRONUMBER\tROS:MODSCALE\t"
+    "ROS:MODMFGR\tROS:MODMODEL\tROS:MODROAD\tROS:MODNUMBER\tROS:MODMATERIAL\tROS:MODPAINT\t"
+    "ROS:COST\tROS:LOCATION\tROS:CURRENTVALUE\tROS:CATEGORY\tROS:NOTES";
+
+}  // namespace
+
+TEST_F(VelmoraDataTest, HelpPrintsTheUsage) {
+    ToolRun run = runPlain({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Usage: velmora-data [--dir DIR]"), std::string::npos);
+    EXPECT_NE(run.out.find("99999"), std::string::npos) << "the record number limit is told";
+}
+
+TEST_F(VelmoraDataTest, DumpWritesHeaderAndRecordsInPhysicalOrKeyOrder) {
+    {
+        Store store(dir.path());
+        DataFile f(FileId::Roster, store);
+        ASSERT_EQ(f.create(), 0);
+        ASSERT_EQ(f.open(), 0);
+        putModel(f, 1, "UP", "Boxcar", 200);
+        ASSERT_TRUE(f.record().setUtf8(roster::MODMFGR, "Märklin"));
+        f.record().setString(roster::MODMODEL, "50' Boxcar");
+        f.record().setDecimal(roster::COST, Decimal(1250, 2));
+        f.record().setDecimal(roster::CURRENTVALUE, Decimal(-300, 2));
+        f.record().setMemo("Needs couplers.");
+        ASSERT_EQ(f.add(), 0);
+        putModel(f, 2, "atsf", "Caboose", 5);
+        ASSERT_EQ(f.add(), 0);
+        putModel(f, 3, "", "", 0);  // blank in every component of ROS:STANDARD
+        f.record().setString(roster::MODMFGR, "Atlas");
+        f.record().setDecimal(roster::PRONUMBER, Decimal(-3, 0));
+        ASSERT_EQ(f.add(), 0);
+        putModel(f, 4, "BN", "Hopper", 77);
+        f.record().setMemo("line one\nline two\tend \\ ");
+        ASSERT_EQ(f.add(), 0);
+
+        DataFile s(FileId::Scales, store);
+        ASSERT_EQ(s.create(), 0);
+        ASSERT_EQ(s.open(), 0);
+        for (const char* scale : {"n", "HO"}) {
+            s.record().setString(scales::SCALE, scale);
+            ASSERT_EQ(s.add(), 0);
+        }
+    }
+
+    ToolRun physical = tool({"dump", "ROSTER"});
+    ASSERT_EQ(physical.status, 0) << physical.err;
+    std::vector<std::string> lines = split(physical.out, '\n');
+    ASSERT_EQ(lines.size(), 6u) << physical.out;  // header, four records, nothing after the end
+    EXPECT_EQ(lines[0], RosterHeader);
+    EXPECT_EQ(lines[1],
+              "\t1\t\t\t0\t\tMärklin\t50' Boxcar\tUP\t200\t\t\t12.50\t\t-3.00\tBoxcar\t"
+              "Needs couplers.");
+    EXPECT_EQ(lines[2], "\t2\t\t\t0\t\t\t\tatsf\t5\t\t\t0.00\t\t0.00\tCaboose\t");
+    EXPECT_EQ(lines[3], "\t3\t\t\t-3\t\tAtlas\t\t\t0\t\t\t0.00\t\t0.00\t\t");
+    EXPECT_EQ(lines[4],
+              "\t4\t\t\t0\t\t\t\tBN\t77\t\t\t0.00\t\t0.00\tHopper\t"
+              "line one\\nline two\\tend \\\\")
+        << "a record stays one line of 17 columns";
+    EXPECT_EQ(lines[5], "");
+
+    // Key order ignores case; the record blank in all the key's components is left out.
+    Rows standard = dump("ROSTER", "ros:standard");
+    EXPECT_EQ(column(standard, "ROS:RECORDNUMBER"), (std::vector<std::string>{"2", "4", "1"}));
+    Rows numbers = dump("ROSTER", "AUTONUMBER");
+    EXPECT_EQ(column(numbers, "ROS:RECORDNUMBER"), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+    EXPECT_EQ(tool({"dump", "scales"}).out, "SCA:SCALE\nn\nHO\n");
+    EXPECT_EQ(tool({"dump", "SCALES", "--key", "SCA:MODSCALE"}).out, "SCA:SCALE\nHO\nn\n");
+}
+
+TEST_F(VelmoraDataTest, DumpOfAMissingFileReportsTheStoreErrorAndCreatesNothing) {
+    ToolRun run = tool({"dump", "RRCAT"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error 2: File Not Found\n");
+    EXPECT_FALSE(fs::exists(dir.file("RRCAT.vdb")));
+}
+
+TEST_F(VelmoraDataTest, AddStoresOneRecordAndADuplicateRecordNumberFailsWith40) {
+    ToolRun first =
+        tool({"add", "ROSTER", "ros:recordnumber=7", "MODROAD=UP", "ROS:MODMFGR=Märklin",
+              "cost=12.5", "ROS:NOTES=Bought at the show.  Mint."});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(dir.file("ROSTER.vdb"))) << "a missing file is created, as on open";
+    Rows rows = dump("ROSTER");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"", "7", "", "", "0", "", "Märklin", "", "UP", "0", "", "",
+                                        "12.50", "", "0.00", "", "Bought at the show.  Mint."}));
+
+    ToolRun again = tool({"add", "ROSTER", "RECORDNUMBER=7", "MODROAD=SP"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "Error 40: Creates Duplicate Key\n");
+    EXPECT_EQ(dump("ROSTER").size(), 2u);
+
+    // Records blank in the unique key are left out of it, so any number of them may be added.
+    for (int i = 0; i < 2; ++i) {
+        ToolRun unnumbered = tool({"add", "ROSTER", "MODROAD=SP", "COST=-0.5"});
+        EXPECT_EQ(unnumbered.status, 0) << unnumbered.err;
+    }
+    EXPECT_EQ(column(dump("ROSTER"), "ROS:COST"),
+              (std::vector<std::string>{"12.50", "-0.50", "-0.50"}));
+}
+
+TEST_F(VelmoraDataTest, RefusedRequestsExitWith2AndWriteNothing) {
+    ASSERT_EQ(tool({"add", "ROSTER", "RECORDNUMBER=1", "MODROAD=UP"}).status, 0);
+    const auto before = snapshot(dir.path());
+    const std::string missingDir = scratch.file("no-such-dir");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;  // part of the message on stderr
+    };
+    const std::vector<Case> cases = {
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{}, "no command given"},
+        {{"dump"}, "FILE missing"},
+        {{"dump", "ROSTER", "RRCAT"}, "unexpected \"RRCAT\""},
+        {{"dump", "TRAINS"}, "unknown file \"TRAINS\""},
+        {{"dump", "TRAINLST"}, "unknown file \"TRAINLST\""},
+        {{"dump", "ROSTER", "--key", "ROS:NOPE"}, "ROSTER has no key \"ROS:NOPE\""},
+        {{"dump", "ROSTER", "--key", "ROA:ROADNAME"}, "has no key"},
+        {{"dump", "ROSTER", "--key"}, "--key needs a value"},
+        {{"dump", "ROSTER", "--bogus"}, "unknown option \"--bogus\""},
+        {{"dump", "ROSTER", "--models", "3"}, "dump takes no --models"},
+        {{"add", "ROSTER"}, "no FIELD=VALUE"},
+        {{"add", "ROSTER", "MODROAD"}, "expected FIELD=VALUE"},
+        {{"add", "ROSTER", "ROS:COLOUR=red"}, "ROSTER has no field \"ROS:COLOUR\""},
+        {{"add", "ROSTER", "ROA:RPTMARK=UP"}, "no field"},
+        {{"add", "SCALES", "NOTES=x"}, "SCALES has no field \"NOTES\""},
+        {{"add", "ROSTER", "MODROAD=UP", "modroad=SP"}, "ROS:MODROAD is named twice"},
+        {{"add", "ROSTER", "MODROAD=UPRR123"}, "too long (at most 6"},
+        {{"add", "ROSTER", "ROS:NOTES=" + std::string(181, 'x')}, "too long (at most 180"},
+        {{"add", "ROSTER", "MODMFGR=Ελληνικά"}, "cannot be stored"},
+        {{"add", "ROSTER", "MODMFGR=\xff\xfe"}, "cannot be stored"},
+        {{"add", "ROSTER", "COST=abc"}, "is not a number"},
+        {{"add", "ROSTER", "COST=12.5.1"}, "is not a number"},
+        {{"add", "ROSTER", "COST=123456"}, "too many digits (at most 5 before the point"},
+        {{"add", "ROSTER", "COST=1.234"}, "more than 2 decimals"},
+        {{"add", "ROSTER", "RECORDNUMBER=100000"}, "too many digits"},
+        {{"add", "ROSTER", "RECORDNUMBER=2.5"}, "whole number"},
+        {{"add", "ROSTER", "MODNUMBER=12345678901234"}, "too many digits"},
+        {{"add", "NOWHERE", "X=1"}, "unknown file"},
+        {{"check", "NOWHERE"}, "unknown file"},
+        {{"rebuild-keys"}, "FILE missing"},
+        {{"rebuild-keys", "nowhere"}, "unknown file \"nowhere\""},
+        {{"sample"}, "--models N missing"},
+        {{"sample", "--models", "ten"}, "--models needs a whole number"},
+        {{"sample", "--models", "-5"}, "--models needs a whole number"},
+        {{"sample", "--models", "100000001"}, "--models needs a whole number"},
+        {{"sample", "--models", "5", "--seed", "x"}, "--seed needs a whole number"},
+        {{"sample", "--models", "5"}, "already has 1 records; --replace"},
+        {{"sample", "ROSTER", "--models", "5"}, "unexpected \"ROSTER\""},
+        {{"--replace", "dump", "ROSTER"}, "dump takes no --replace"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        ToolRun run = tool(c.args);
+        EXPECT_EQ(run.status, 2) << shown << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(snapshot(dir.path()), before) << shown << ": something was written";
+    }
+
+    // A directory that does not exist is refused, and not made.
+    for (std::vector<std::string> args : {std::vector<std::string>{"dump", "ROSTER"},
+                                          {"add", "SCALES", "SCALE=HO"},
+                                          {"check"},
+                                          {"rebuild-keys", "ROSTER"}}) {
+        ToolRun run = tool(args, missingDir);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find("is not a directory"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(missingDir));
+    }
+}
+
+TEST_F(VelmoraDataTest, CheckReportsEveryFileAndKeysThatMustBeRebuilt) {
+    ASSERT_EQ(tool({"sample", "--models", "40", "--seed", "3"}).status, 0);
+    ToolRun sound = tool({"check"});
+    EXPECT_EQ(sound.status, 0) << sound.out;
+    std::vector<std::string> lines = split(sound.out, '\n');
+    ASSERT_EQ(lines.size(), 6u) << sound.out;
+    EXPECT_EQ(lines[0], "ROSTER: ok (40 records)");
+    EXPECT_EQ(lines[4], "RRUSER: ok (1 records)");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[i].rfind(std::string(dataFiles()[i]->label) + ": ok (", 0), 0u) << lines[i];
+    }
+    Rows byRoad = dump("ROSTER", "ROS:MODROADNAME");
+
+    execSql(dir.file("ROSTER.vdb"), "DROP INDEX k_MODROADNAME");
+    ToolRun damaged = tool({"check"});
+    EXPECT_EQ(damaged.status, 1);
+    lines = split(damaged.out, '\n');
+    ASSERT_EQ(lines.size(), 6u) << damaged.out;
+    EXPECT_EQ(lines[0].rfind("ROSTER: Error 46: Key File Must Be Rebuilt", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("keys must be rebuilt"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("ROADNAME: ok (", 0), 0u) << "the other files are still checked";
+    EXPECT_EQ(tool({"check", "ROSTER"}).status, 1);
+    EXPECT_EQ(tool({"check", "rrcat"}).status, 0) << "only the named file is checked";
+
+    ToolRun rebuilt = tool({"rebuild-keys", "roster"});
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(tool({"check"}).status, 0);
+    EXPECT_EQ(dump("ROSTER", "ROS:MODROADNAME"), byRoad);
+
+    fs::remove(dir.file("RRCAT.vdb"));
+    ToolRun missing = tool({"check"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("RRCAT: Error 2: File Not Found\n"), std::string::npos)
+        << missing.out;
+    EXPECT_FALSE(fs::exists(dir.file("RRCAT.vdb"))) << "check creates nothing";
+    ToolRun rebuildMissing = tool({"rebuild-keys", "RRCAT"});
+    EXPECT_EQ(rebuildMissing.status, 1);
+    EXPECT_EQ(rebuildMissing.err, "Error 2: File Not Found\n");
+}
+
+TEST_F(VelmoraDataTest, CheckFindsDamagedKeyPagesThatOpeningDoesNotSee) {
+    ASSERT_EQ(tool({"sample", "--models", "40"}).status, 0);
+    Rows standard = dump("ROSTER", "ROS:STANDARD");
+    const std::string path = dir.file("ROSTER.vdb");
+    int64_t page =
+        queryNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'k_STANDARD'");
+    overwritePage(path, page);
+    ToolRun damaged = tool({"check", "ROSTER"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out.rfind("ROSTER: Error 46: Key File Must Be Rebuilt", 0), 0u)
+        << damaged.out;
+    EXPECT_NE(damaged.out.find("keys must be rebuilt"), std::string::npos) << damaged.out;
+
+    ToolRun rebuilt = tool({"rebuild-keys", "ROSTER"});
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(tool({"check", "ROSTER"}).status, 0);
+    EXPECT_EQ(dump("ROSTER", "ROS:STANDARD"), standard) << "every record kept its place";
+}
+
+TEST_F(VelmoraDataTest, CheckDoesNotTakeDamagedRecordsForDamagedKeys) {
+    ASSERT_EQ(tool({"sample", "--models", "400"}).status, 0);
+    const std::string path = dir.file("ROSTER.vdb");
+    overwritePage(path,
+                  queryNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'records'"));
+    ToolRun damaged = tool({"check"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out.rfind("ROSTER: Error 36: Invalid Data File", 0), 0u) << damaged.out;
+    EXPECT_EQ(damaged.out.find("keys must be rebuilt"), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("ROADNAME: ok ("), std::string::npos) << damaged.out;
+    EXPECT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 1) << "a rebuild cannot bring records back";
+}
+
+TEST_F(VelmoraDataTest, SampleIsTheSameForTheSameSeedAndItsRecordsHoldTogether) {
+    TempDir same, other;
+    ToolRun made = tool({"sample", "--models", "300", "--seed", "7"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("ROSTER: 300 models added"), std::string::npos) << made.out;
+    ASSERT_EQ(tool({"sample", "--models", "300", "--seed", "7"}, same.path()).status, 0);
+    ASSERT_EQ(tool({"sample", "--models", "300", "--seed", "8"}, other.path()).status, 0);
+    for (const FileDef* def : dataFiles()) {
+        std::string label(def->label);
+        EXPECT_EQ(dump(label), dump(label, "", same.path())) << label;
+    }
+    EXPECT_NE(dump("ROSTER"), dump("ROSTER", "", other.path()));
+    EXPECT_EQ(tool({"check"}).status, 0);
+
+    // The lookups: real railroads, the categories and scales the roster uses, one collector.
+    Rows roads = dump("ROADNAME");
+    EXPECT_GE(roads.size(), 41u);
+    std::set<std::string> marks, cats, scaleNames;
+    for (size_t i = 1; i < roads.size(); ++i) marks.insert(roads[i].at(1));
+    EXPECT_EQ(marks.size(), roads.size() - 1) << "each railroad once";
+    EXPECT_NE(std::find(roads.begin(), roads.end(),
+                        std::vector<std::string>{"Atchison, Topeka and Santa Fe", "ATSF"}),
+              roads.end());
+    EXPECT_NE(
+        std::find(roads.begin(), roads.end(), std::vector<std::string>{"Union Pacific", "UP"}),
+        roads.end());
+    for (const std::string& c : column(dump("RRCAT"), "CAT:CATEGORY")) cats.insert(c);
+    for (const std::string& s : column(dump("SCALES"), "SCA:SCALE")) scaleNames.insert(s);
+    EXPECT_TRUE(cats.count("Boxcar") && cats.count("Caboose") && cats.count("Diesel Locomotive"));
+    EXPECT_EQ(scaleNames, (std::set<std::string>{"HO", "N", "O", "S", "G", "Z", "OO", "TT"}));
+    EXPECT_EQ(dump("RRUSER").size(), 2u);
+
+    Rows models = dump("ROSTER");
+    ASSERT_EQ(models.size(), 301u);
+    auto numbers = column(models, "ROS:RECORDNUMBER");
+    for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1));
+    std::set<std::string> roadsUsed, makers, blankProroad;
+    int withNotes = 0, withPaint = 0;
+    for (size_t i = 1; i < models.size(); ++i) {
+        auto field = [&](const std::string& label) {
+            return models[i].at(std::find(models[0].begin(), models[0].end(), label) -
+                                models[0].begin());
+        };
+        std::string road = field("ROS:MODROAD"), proroad = field("ROS:PROROAD");
+        EXPECT_TRUE(road.empty() || marks.count(road)) << road;
+        EXPECT_TRUE(proroad.empty() || marks.count(proroad)) << proroad;
+        EXPECT_TRUE(cats.count(field("ROS:CATEGORY"))) << field("ROS:CATEGORY");
+        EXPECT_TRUE(scaleNames.count(field("ROS:MODSCALE"))) << field("ROS:MODSCALE");
+        for (const char* money : {"ROS:COST", "ROS:CURRENTVALUE"}) {
+            auto d = Decimal::parse(field(money));
+            ASSERT_TRUE(d) << field(money);
+            EXPECT_EQ(d->places(), 2) << field(money);
+            EXPECT_FALSE(d->isNegative());
+        }
+        EXPECT_FALSE(field("ROS:MODMFGR").empty());
+        roadsUsed.insert(road);
+        makers.insert(field("ROS:MODMFGR"));
+        if (proroad.empty())
+            blankProroad.insert(field("ROS:RECORDNUMBER"));
+        withNotes += !field("ROS:NOTES").empty();
+        withPaint += !field("ROS:MODPAINT").empty();
+    }
+    EXPECT_GE(roadsUsed.size(), 25u);
+    EXPECT_GE(makers.size(), 15u);
+    EXPECT_TRUE(makers.count("Märklin")) << "text beyond ASCII comes out as UTF-8";
+    EXPECT_GT(blankProroad.size(), 10u) << "some fields are blank";
+    EXPECT_LT(blankProroad.size(), 150u);
+    EXPECT_GT(withNotes, 60);
+    EXPECT_LT(withNotes, 240);
+    EXPECT_GT(withPaint, 200);
+
+    // A roster that has records is kept unless replaced; lookups are not doubled.
+    ToolRun refused = tool({"sample", "--models", "5"});
+    EXPECT_EQ(refused.status, 2);
+    ToolRun replaced = tool({"sample", "--models", "10", "--seed", "7", "--replace"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(column(dump("ROSTER"), "ROS:RECORDNUMBER"),
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(dump("ROADNAME"), roads);
+    EXPECT_EQ(dump("RRUSER").size(), 2u);
+}
+
+TEST_F(VelmoraDataTest, SampleNumbersModelsOnlyAsFarAsTheFieldHoldsDigits) {
+    ToolRun made = tool({"sample", "--models", "100002"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("numbered 1 to 99999; 3 models"), std::string::npos) << made.out;
+    ToolRun check = tool({"check", "ROSTER"});
+    EXPECT_EQ(check.out, "ROSTER: ok (100002 records)\n");
+    Rows numbered = dump("ROSTER", "ROS:AUTONUMBER");
+    ASSERT_EQ(numbered.size(), 100000u) << "the unnumbered models are not in the key";
+    EXPECT_EQ(numbered.back().at(1), "99999");
+    const std::string path = dir.file("ROSTER.vdb");
+    EXPECT_EQ(queryNumber(path, "SELECT count(*) FROM records WHERE RECORDNUMBER = 0"), 3);
+    EXPECT_EQ(queryNumber(path, "SELECT min(rowid) FROM records WHERE RECORDNUMBER = 0"), 100000);
+}

@@ -1,0 +1,233 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace velmora::tool {
+namespace {
+
+struct CommandName {
+    std::string_view word;
+    Command command;
+    int minFiles;  // positional words after the command
+    int maxFiles;  // -1: any number
+};
+
+constexpr CommandName commands[] = {
+    {"dump", Command::Dump, 1, 1},     {"add", Command::Add, 2, -1},
+    {"check", Command::Check, 0, 1},   {"rebuild-keys", Command::RebuildKeys, 1, 1},
+    {"sample", Command::Sample, 0, 0},
+};
+
+enum class Option { Dir, Key, Models, Seed, Replace, Help };
+
+struct OptionName {
+    std::string_view word;
+    Option option;
+    bool takesValue;
+};
+
+constexpr OptionName options[] = {
+    {"--dir", Option::Dir, true},          {"--key", Option::Key, true},
+    {"--models", Option::Models, true},    {"--seed", Option::Seed, true},
+    {"--replace", Option::Replace, false}, {"--help", Option::Help, false},
+    {"-h", Option::Help, false},
+};
+
+// Which options a command takes besides --dir and --help.
+bool commandTakes(Command command, Option option) {
+    switch (option) {
+        case Option::Dir:
+        case Option::Help:
+            return true;
+        case Option::Key:
+            return command == Command::Dump;
+        case Option::Models:
+        case Option::Seed:
+        case Option::Replace:
+            return command == Command::Sample;
+    }
+    return false;
+}
+
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+ParsedCommandLine refuse(std::string error) {
+    ParsedCommandLine out;
+    out.error = std::move(error);
+    return out;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
+    ParsedCommandLine out;
+    Invocation& inv = out.invocation;
+    std::vector<std::string> positional;
+    struct Given {
+        Option option;
+        std::string word;
+        std::string value;
+    };
+    std::vector<Given> given;
+    bool help = false;
+    bool optionsEnded = false;
+
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            positional.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = word;
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); eq != std::string_view::npos) {
+            inlineValue = std::string(name.substr(eq + 1));
+            name = name.substr(0, eq);
+        }
+        const OptionName* found = nullptr;
+        for (const OptionName& o : options) {
+            if (o.word == name)
+                found = &o;
+        }
+        if (!found)
+            return refuse("unknown option \"" + word + "\"");
+        Given g{found->option, std::string(name), {}};
+        if (found->takesValue) {
+            if (inlineValue) {
+                g.value = *inlineValue;
+            } else if (i + 1 < words.size()) {
+                g.value = words[++i];
+            } else {
+                return refuse(std::string(name) + " needs a value");
+            }
+        } else if (inlineValue) {
+            return refuse(std::string(name) + " takes no value");
+        }
+        if (g.option == Option::Help)
+            help = true;
+        given.push_back(std::move(g));
+    }
+
+    if (help) {
+        out.ok = true;
+        inv.command = Command::Help;
+        return out;
+    }
+    if (positional.empty())
+        return refuse("no command given");
+
+    const CommandName* command = nullptr;
+    for (const CommandName& c : commands) {
+        if (c.word == positional[0])
+            command = &c;
+    }
+    if (!command)
+        return refuse("unknown command \"" + positional[0] + "\"");
+    inv.command = command->command;
+    int rest = static_cast<int>(positional.size()) - 1;
+    if (rest < command->minFiles) {
+        return refuse(std::string(command->word) + (command->command == Command::Add && rest == 1
+                                                        ? ": no FIELD=VALUE given"
+                                                        : ": FILE missing"));
+    }
+    if (command->maxFiles >= 0 && rest > command->maxFiles) {
+        return refuse(std::string(command->word) + ": unexpected \"" +
+                      positional[command->maxFiles + 1] + "\"");
+    }
+    if (rest > 0)
+        inv.file = positional[1];
+    for (size_t i = 2; i < positional.size(); ++i) inv.assignments.push_back(positional[i]);
+
+    for (const Given& g : given) {
+        if (!commandTakes(inv.command, g.option)) {
+            return refuse(std::string(command->word) + " takes no " + g.word);
+        }
+        switch (g.option) {
+            case Option::Dir:
+                if (g.value.empty())
+                    return refuse("--dir needs a directory");
+                inv.directory = g.value;
+                break;
+            case Option::Key:
+                inv.key = g.value;
+                if (inv.key.empty())
+                    return refuse("--key needs a key label");
+                break;
+            case Option::Models: {
+                auto n = wholeNumber<int64_t>(g.value);
+                if (!n || *n < 0 || *n > MaxSampleModels) {
+                    return refuse("--models needs a whole number from 0 to " +
+                                  std::to_string(MaxSampleModels) + ", not \"" + g.value + "\"");
+                }
+                inv.models = *n;
+                break;
+            }
+            case Option::Seed: {
+                auto s = wholeNumber<uint64_t>(g.value);
+                if (!s)
+                    return refuse("--seed needs a whole number, not \"" + g.value + "\"");
+                inv.seed = *s;
+                break;
+            }
+            case Option::Replace:
+                inv.replace = true;
+                break;
+            case Option::Help:
+                break;
+        }
+    }
+    if (inv.command == Command::Sample && inv.models < 0)
+        return refuse("sample: --models N missing");
+    out.ok = true;
+    return out;
+}
+
+std::string usageText() {
+    return R"usage(Usage: velmora-data [--dir DIR] COMMAND ...
+
+Works on the data files of DIR (default: the current directory) through the program's store.
+
+  dump FILE [--key KEY]      Print FILE tab-separated: a header line of the field labels (the
+                             memo ROS:NOTES last), then one line per record, in KEY's order or
+                             in physical order.  Tabs, line breaks and backslashes inside a
+                             value are written as \t, \n, \r and \\.
+  add FILE FIELD=VALUE...    Add one record.  Fields not named are blank or zero.  FIELD is a
+                             label (ROS:MODROAD) or a bare name (MODROAD); ROS:NOTES sets the
+                             memo.  A missing file is created first.
+  check [FILE]               Open every file (or FILE), run SQLite's integrity check on it and
+                             report "ok (N records)" or what is wrong.  Exit 1 when any file
+                             is missing or damaged.
+  rebuild-keys FILE          Rebuild every key of FILE from its records.
+  sample --models N [--seed S] [--replace]
+                             Fill DIR (made when missing) with railroads, categories, scales, a
+                             user record and N models, the same for the same seed (default 1).
+                             Missing files are created; lookup values already present are not
+                             added twice.  Refused when ROSTER already has records, unless
+                             --replace, which empties ROSTER first.  ROS:RECORDNUMBER holds at
+                             most 5 digits: models are numbered 1 to N up to 99999, and the
+                             models beyond the 99999th get record number 0, which leaves them
+                             out of the ROS:AUTONUMBER order.  N is at most 100000000.
+
+FILE is ROSTER, ROADNAME, RRCAT, SCALES or RRUSER; files, keys and fields are named in any
+case.  Decimals are written and read as plain numbers (12.50, -3).
+
+Exit status: 0 done; 1 the store reported an error (printed as "Error N: text") or a check
+found damage; 2 the request was refused (unknown command, file, key or field, a value that
+does not fit its field, ROSTER not empty for sample) and nothing was written.
+)usage";
+}
+
+}  // namespace velmora::tool

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of velmora-data, taken apart into what the commands need.  Parsing only
+// looks at the words; whether a file, key or field exists is checked by the commands before
+// they touch the directory.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::tool {
+
+enum class Command { Help, Dump, Add, Check, RebuildKeys, Sample };
+
+struct Invocation {
+    Command command = Command::Help;
+    std::string directory = ".";
+    std::string file;                      // a file label as typed; empty when not given
+    std::string key;                       // dump --key
+    std::vector<std::string> assignments;  // add: FIELD=VALUE, as typed
+    int64_t models = -1;                   // sample --models
+    uint64_t seed = 1;                     // sample --seed
+    bool replace = false;                  // sample --replace
+};
+
+struct ParsedCommandLine {
+    bool ok = false;
+    Invocation invocation;
+    std::string error;  // why the words were refused, for stderr
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& words);
+
+// Largest roster `sample` makes: a mistyped count should not fill the disk.
+inline constexpr int64_t MaxSampleModels = 100'000'000;
+
+std::string usageText();
+
+}  // namespace velmora::tool

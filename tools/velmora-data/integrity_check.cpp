@@ -1,0 +1,69 @@
+#include "integrity_check.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace velmora::tool {
+namespace {
+
+// Every record and its memo read through the table alone, as a key rebuild reads them.
+bool recordsReadBack(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM records NOT INDEXED", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+IntegrityReport checkIntegrity(const std::string& path) {
+    IntegrityReport report;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        report.verdict = Integrity::RecordsDamaged;
+        report.detail = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return report;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* stmt = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+        int rows = 0, rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            std::string line = text ? text : "";
+            line = line.substr(0, line.find('\n'));
+            ++rows;
+            if (rows == 1 && line == "ok")
+                sound = true;
+            // "*** in database main ***" only says where the complaints that follow are.
+            if (report.detail.empty() && line != "ok" && line.rfind("***", 0) != 0) {
+                report.detail = line;
+            }
+        }
+        if (rc != SQLITE_DONE || rows != 1)
+            sound = false;
+        if (!sound && report.detail.empty())
+            report.detail = sqlite3_errmsg(db);
+    } else {
+        report.detail = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    if (sound) {
+        report.detail.clear();
+    } else {
+        report.verdict = recordsReadBack(db) ? Integrity::KeysDamaged : Integrity::RecordsDamaged;
+    }
+    sqlite3_close(db);
+    return report;
+}
+
+}  // namespace velmora::tool

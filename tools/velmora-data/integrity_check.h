@@ -1,0 +1,21 @@
+#pragma once
+// SQLite's own integrity check of a data file, on a connection of its own, read-only.
+
+#include <string>
+
+namespace velmora::tool {
+
+enum class Integrity {
+    Sound,
+    KeysDamaged,     // the records read back whole: rebuilding the keys repairs the file
+    RecordsDamaged,  // some records cannot be read
+};
+
+struct IntegrityReport {
+    Integrity verdict = Integrity::Sound;
+    std::string detail;  // SQLite's first complaint
+};
+
+IntegrityReport checkIntegrity(const std::string& path);
+
+}  // namespace velmora::tool

@@ -1,0 +1,175 @@
+// sample: a directory filled with a realistic collection of N models.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "commands.h"
+#include "sample_generator.h"
+#include "sample_tables.h"
+#include "store_session.h"
+
+namespace velmora::tool {
+namespace {
+
+using data::DataFile;
+using data::FileId;
+using data::Record;
+
+// "45 railroads", "1 railroad".
+std::string count(int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void printAdded(const DataFile& file, int64_t added, int64_t total, const char* one,
+                const char* many) {
+    std::printf("%s: %s added, %lld in the file\n", file.name().c_str(),
+                count(added, one, many).c_str(), static_cast<long long>(total));
+}
+
+// Adds the records of `wanted` whose `key` value the file does not hold yet, so that a second
+// sample into the same directory does not list a railroad twice.  Returns a store code.
+int addMissing(DataFile& file, int key, const std::vector<Record>& wanted, const char* one,
+               const char* many) {
+    std::vector<const Record*> missing;
+    for (const Record& r : wanted) {
+        file.record() = r;
+        int code = file.get(key);
+        if (code == data::RecordNotFoundErr) {
+            missing.push_back(&r);
+        } else if (code != data::NoError) {
+            return code;
+        }
+    }
+    size_t next = 0;
+    if (!missing.empty()) {
+        int code = file.addBulk([&](Record& buffer) {
+            if (next == missing.size())
+                return false;
+            buffer = *missing[next++];
+            return true;
+        });
+        if (code != data::NoError)
+            return code;
+    }
+    int64_t total = file.records();
+    if (data::errorCode() != data::NoError)
+        return data::errorCode();
+    printAdded(file, static_cast<int64_t>(missing.size()), total, one, many);
+    return data::NoError;
+}
+
+template <typename Items, typename Fill>
+std::vector<Record> lookupRecords(FileId id, const Items& items, Fill fill) {
+    std::vector<Record> out;
+    for (const auto& item : items) {
+        Record r(id);
+        fill(r, item);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+int fillLookups(data::Store& store) {
+    using namespace sample;
+    DataFile roads(FileId::Roadname, store), cats(FileId::Rrcat, store),
+        scaleFile(FileId::Scales, store), user(FileId::Rruser, store);
+    for (DataFile* f : {&roads, &cats, &scaleFile, &user}) {
+        if (openDataFile(*f, /*createMissing=*/true) != data::NoError)
+            return data::errorCode();
+    }
+    auto railroadRecords = lookupRecords(FileId::Roadname, railroads(), [](Record& r, auto& rr) {
+        r.setString(data::roadname::ROADNAMES, rr.name);
+        r.setString(data::roadname::RPTMARK, rr.marks);
+    });
+    auto categoryRecords = lookupRecords(FileId::Rrcat, categories(), [](Record& r, auto& c) {
+        r.setString(data::rrcat::CATEGORY, c.name);
+    });
+    auto scaleRecords = lookupRecords(FileId::Scales, scales(), [](Record& r, auto& s) {
+        r.setString(data::scales::SCALE, s.name);
+    });
+    int code =
+        addMissing(roads, data::roadname::ROADNAME, railroadRecords, "railroad", "railroads");
+    if (code == data::NoError) {
+        code = addMissing(cats, data::rrcat::RRCATEGORY, categoryRecords, "category", "categories");
+    }
+    if (code == data::NoError) {
+        code = addMissing(scaleFile, data::scales::MODSCALE, scaleRecords, "scale", "scales");
+    }
+    if (code != data::NoError)
+        return code;
+
+    // The collector's file holds one record; one already there is the user's own.
+    int64_t users = user.records();
+    if (data::errorCode() != data::NoError)
+        return data::errorCode();
+    if (users == 0) {
+        Collector c = collector();
+        user.record().setString(data::rruser::USERNAME, c.name);
+        user.record().setString(data::rruser::ADDRESS, c.address);
+        user.record().setString(data::rruser::LOCATION, c.location);
+        if (user.add() != data::NoError)
+            return data::errorCode();
+    }
+    printAdded(user, users == 0 ? 1 : 0, users == 0 ? 1 : users, "collector", "collectors");
+    return data::NoError;
+}
+
+}  // namespace
+
+int runSample(const Invocation& inv) {
+    std::error_code ec;
+    if (!isDirectory(inv.directory) && !std::filesystem::create_directories(inv.directory, ec)) {
+        std::fprintf(stderr, "velmora-data: cannot make the directory \"%s\": %s\n",
+                     inv.directory.c_str(), ec.message().c_str());
+        return ExitFailed;
+    }
+    data::Store store(inv.directory);
+    DataFile roster(FileId::Roster, store);
+    int code = roster.open();
+    if (code == data::NoError) {
+        int64_t held = roster.records();
+        if (data::errorCode() != data::NoError)
+            return reportStoreError();
+        if (held > 0 && !inv.replace) {
+            return refuse("ROSTER in \"" + inv.directory + "\" already has " +
+                          std::to_string(held) +
+                          " records; --replace empties it before the sample is made");
+        }
+    } else if (code != data::FileNotFoundErr || openDataFile(roster, true) != data::NoError) {
+        return reportStoreError();
+    }
+
+    if (fillLookups(store) != data::NoError)
+        return reportStoreError();
+
+    if (inv.replace && roster.empty() != data::NoError)
+        return reportStoreError();
+    sample::SampleGenerator generator(inv.seed);
+    int64_t index = 0;
+    code = roster.addBulk([&](Record& buffer) {
+        if (index == inv.models)
+            return false;
+        generator.fillModel(buffer, index++);
+        return true;
+    });
+    if (code != data::NoError)
+        return reportStoreError();
+
+    int64_t numbered = std::min(inv.models, sample::largestRecordNumber());
+    std::printf("ROSTER: %s added (seed %llu)", count(inv.models, "model", "models").c_str(),
+                static_cast<unsigned long long>(inv.seed));
+    if (numbered > 0)
+        std::printf(", numbered 1 to %lld", static_cast<long long>(numbered));
+    if (inv.models > numbered) {
+        std::printf("; %s beyond number %lld %s record number 0",
+                    count(inv.models - numbered, "model", "models").c_str(),
+                    static_cast<long long>(sample::largestRecordNumber()),
+                    inv.models - numbered == 1 ? "has" : "have");
+    }
+    std::printf("\n");
+    return ExitOk;
+}
+
+}  // namespace velmora::tool

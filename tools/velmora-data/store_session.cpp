@@ -1,0 +1,48 @@
+#include "store_session.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace velmora::tool {
+
+int refuse(std::string_view reason) {
+    std::fprintf(stderr, "velmora-data: %.*s\n", static_cast<int>(reason.size()), reason.data());
+    return ExitRefused;
+}
+
+std::string storeErrorText() {
+    const data::ErrorState& e = data::lastError();
+    std::string text = "Error " + std::to_string(e.code) + ": " + e.text;
+    if (e.osCode != 0)
+        text += " (" + e.osText + ", " + std::to_string(e.osCode) + ")";
+    return text;
+}
+
+int reportStoreError() {
+    std::fprintf(stderr, "%s\n", storeErrorText().c_str());
+    return ExitFailed;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int requireDirectory(const std::string& directory) {
+    if (isDirectory(directory))
+        return ExitOk;
+    return refuse("\"" + directory + "\" is not a directory");
+}
+
+int openDataFile(data::DataFile& file, bool createMissing) {
+    int code = file.open();
+    if (code == data::FileNotFoundErr && createMissing) {
+        code = file.create();
+        if (code == data::NoError)
+            code = file.open();
+    }
+    return code;
+}
+
+}  // namespace velmora::tool

@@ -1,0 +1,29 @@
+#pragma once
+// What every command does around the store: refusing a request, reporting a store error, and
+// opening a file (creating it when the command may).
+
+#include <string>
+#include <string_view>
+
+#include "data/store.h"
+#include "exit_status.h"
+
+namespace velmora::tool {
+
+// "velmora-data: <reason>" on stderr; returns ExitRefused.
+int refuse(std::string_view reason);
+// The store's last error as "Error 40: Creates Duplicate Key" (with the operating system's own
+// text for code 90).
+std::string storeErrorText();
+// Prints storeErrorText() on stderr; returns ExitFailed.
+int reportStoreError();
+
+bool isDirectory(const std::string& path);
+// Refuses (ExitRefused) when `directory` is not a directory; ExitOk otherwise.
+int requireDirectory(const std::string& directory);
+
+// Opens the file; when `createMissing`, a file that does not exist is created empty first,
+// as the program does on its first open.
+int openDataFile(data::DataFile& file, bool createMissing);
+
+}  // namespace velmora::tool
