@@ -1,0 +1,1086 @@
+#include "browse/browse_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/frame_toolbar.h"
+#include "browse/menu_text.h"
+#include "data/codepage.h"
+#include "data/errors.h"
+#include "data/warnings.h"
+
+namespace velmora::browse {
+
+using app::RequestChange;
+using app::RequestDelete;
+using app::RequestInsert;
+using app::ResponseCancelled;
+using app::ResponseCompleted;
+using data::NoError;
+using data::NoRecordErr;
+
+namespace {
+
+struct ToolbarTip {
+    int32_t control;
+    const char* text;
+};
+
+// The tips a browse puts on the frame's toolbar while it drives it.
+constexpr ToolbarTip kToolbarTips[] = {
+    {app::ToolbarNextRecord, "Go to the Next Record"},
+    {app::ToolbarLastPage, "Go to the Last Page"},
+    {app::ToolbarFirstPage, "Go to the First Page"},
+    {app::ToolbarNextPage, "Go to the Next Page"},
+    {app::ToolbarPriorPage, "Go to the Prior Page"},
+    {app::ToolbarPriorRecord, "Go to the Prior Record"},
+    {app::ToolbarInsert, "Insert a new Record"},
+};
+
+char upperOf(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
+                       int32_t openingRequest, BrowseHooks* hooks)
+    : spec_(std::move(spec)), view_(file), ports_(ports), hooks_(hooks ? hooks : &defaultHooks_) {
+    if (spec_.sorts.empty()) {
+        spec_.sorts.push_back(SortOrder{});
+    }
+    for (const SortOrder& sort : spec_.sorts) {
+        stops_.push_back(blankThumbStops(searchFieldWidth(sort)));
+        locators_.emplace_back();
+    }
+    state_.BrowseRequest = openingRequest;
+    state_.OpeningRequest = openingRequest;
+    state_.BrowseResponse = ResponseCancelled;
+    state_.ForceReload = false;
+    view_.setSort(spec_.sorts.front());
+}
+
+void BrowseList::open() {
+    state_.AddRows = true;
+    page_.clear();
+    ports_.list->pageChanged();
+    setButton(SelectButton, selectMode());
+}
+
+int32_t BrowseList::closingResponse() const {
+    return state_.BrowseResponse == 0 ? ResponseCancelled : state_.BrowseResponse;
+}
+
+int BrowseList::sortIndex() const {
+    return std::clamp(state_.ActiveSort, 1, static_cast<int>(spec_.sorts.size())) - 1;
+}
+
+const SortOrder& BrowseList::activeSortOrder() const {
+    return spec_.sorts[sortIndex()];
+}
+
+int BrowseList::searchFieldWidth(const SortOrder& sort) const {
+    if (sort.searchField < 0) {
+        return 0;
+    }
+    return view_.file().def().fields.at(sort.searchField).size;
+}
+
+std::string BrowseList::rowFieldText(int row, int rowField) const {
+    const PageRow& r = page_.at(row - 1);
+    const data::FieldDef& field = view_.file().def().fields.at(fileFieldOf(rowField));
+    if (field.type == data::FieldType::String) {
+        return data::cp1252ToUtf8(data::trimRight(r.fields.at(rowField)));
+    }
+    // Numbers are shown through the column's picture; give them as plain text.
+    data::Record scratch(view_.file().def());
+    auto bytes = scratch.fieldBytes(fileFieldOf(rowField));
+    std::copy(r.fields.at(rowField).begin(), r.fields.at(rowField).end(), bytes.begin());
+    return scratch.text(fileFieldOf(rowField));
+}
+
+// --- events ----------------------------------------------------------------------------------
+
+void BrowseList::handle(const BrowseEvent& event) {
+    if (waitingForForm_) {
+        // The form has the user; what reaches the browse meanwhile is taken up afterwards.
+        deferred_.push_back(event);
+        return;
+    }
+    switch (event.kind) {
+        case EventKind::InputRejected:
+            ports_.window->rejectInput(event.control);
+            return;
+        case EventKind::WindowOpened:
+            state_.targets.LISTBOX = ListControl;
+            state_.targets.INSERTBUTTON = spec_.hasInsert ? InsertButton : 0;
+            state_.targets.CHANGEBUTTON = spec_.hasChange ? ChangeButton : 0;
+            state_.targets.DELETEBUTTON = spec_.hasDelete ? DeleteButton : 0;
+            state_.targets.SELECTBUTTON = spec_.hasSelect ? SelectButton : 0;
+            showToolbar();
+            if (!state_.WindowReady) {
+                refreshWindow();
+                state_.WindowReady = true;
+            }
+            ports_.list->focus();
+            return;
+        case EventKind::GainedFocus:
+            state_.ForceReload = true;
+            refreshWindow();
+            state_.WindowReady = true;
+            return;
+        case EventKind::Resized:
+            ports_.window->applyResize();
+            state_.ForceReload = true;
+            refreshWindow();
+            return;
+        case EventKind::CloseDown:
+            ports_.window->releaseResize();
+            return;
+        default:
+            if (state_.ToolbarMode == 2) {
+                onToolbarCommand(event);
+            }
+            break;
+    }
+
+    if (event.control == ListControl) {
+        switch (event.kind) {
+            case EventKind::NewSelection:
+                onNewSelection(event);
+                break;
+            case EventKind::Scroll:
+                onScrollEvent(event.scroll);
+                break;
+            case EventKind::Key:
+                onListKey(event);
+                break;
+            case EventKind::ThumbDrag:
+                onThumbDrag(event.value);
+                break;
+            default:
+                break;  // the toolbar's locate: nothing to do
+        }
+        return;
+    }
+    if (event.kind == EventKind::Accepted) {
+        onButton(event.control);
+    }
+}
+
+void BrowseList::onButton(int32_t control) {
+    if (control < SelectButton || control > HelpButton) {
+        return;  // a toolbar command, dealt with by onToolbarCommand
+    }
+    const auto button = static_cast<BrowseControl>(control);
+    // A press posted to a button the window lacks, or one that is disabled, is not a press.
+    if (!hasButton(button) || !buttonEnabled(button)) {
+        return;
+    }
+    switch (button) {
+        case SelectButton:
+            fetchHighlighted();
+            state_.BrowseResponse = ResponseCompleted;
+            ports_.window->postCloseWindow();
+            break;
+        case InsertButton:
+            fetchHighlighted();
+            insertRecord();
+            break;
+        case ChangeButton:
+            if (fetchHighlighted()) {
+                changeRecord();
+            } else {
+                updateKind_ = UpdateKind::Change;
+                state_.BrowseResponse = ResponseCancelled;
+                finishUpdate();
+            }
+            break;
+        case DeleteButton:
+            if (fetchHighlighted()) {
+                deleteRecord();
+            } else {
+                updateKind_ = UpdateKind::Change;
+                state_.BrowseResponse = ResponseCancelled;
+                finishUpdate();
+            }
+            break;
+        case ExitButton:
+            fetchHighlighted();
+            state_.BrowseResponse = ResponseCancelled;
+            ports_.window->postCloseWindow();
+            break;
+        case HelpButton:
+            fetchHighlighted();
+            ports_.window->contextHelp();
+            break;
+        default:
+            break;
+    }
+}
+
+bool BrowseList::hasButton(BrowseControl button) const {
+    switch (button) {
+        case SelectButton:
+            return spec_.hasSelect;
+        case InsertButton:
+            return spec_.hasInsert;
+        case ChangeButton:
+            return spec_.hasChange;
+        case DeleteButton:
+            return spec_.hasDelete;
+        case HelpButton:
+            return spec_.hasHelp;
+        case ExitButton:
+        case ListControl:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool BrowseList::buttonEnabled(BrowseControl button) const {
+    const int index = static_cast<int>(button);
+    return index > 0 && index < 8 && hasButton(button) && enabled_[index];
+}
+
+void BrowseList::setButton(BrowseControl button, bool enabled) {
+    const int index = static_cast<int>(button);
+    if (index <= 0 || index >= 8 || !hasButton(button)) {
+        return;
+    }
+    enabled_[index] = enabled;
+    ports_.window->setButtonEnabled(button, enabled);
+}
+
+void BrowseList::post(const BrowseEvent& event) {
+    ports_.window->post(event);
+}
+
+void BrowseList::postPressed(int32_t control) {
+    if (control != 0) {
+        post(BrowseEvent::pressed(control));
+    }
+}
+
+// --- the frame's toolbar -----------------------------------------------------------------------
+
+void BrowseList::showToolbar() {
+    ToolbarPort& toolbar = *ports_.toolbar;
+    for (int32_t c = app::ToolbarLastPage; c <= app::ToolbarLocate; ++c) {
+        toolbar.setEnabled(c, true);
+    }
+    if (spec_.hasHelp) {
+        toolbar.setEnabled(app::ToolbarHelp, buttonEnabled(HelpButton));
+    }
+    const ToolbarTargets& t = state_.targets;
+    if (t.SELECTBUTTON != 0) {
+        toolbar.setEnabled(app::ToolbarSelect, buttonEnabled(SelectButton));
+    }
+    if (t.INSERTBUTTON != 0) {
+        toolbar.setEnabled(app::ToolbarInsert, buttonEnabled(InsertButton));
+    }
+    if (t.CHANGEBUTTON != 0) {
+        toolbar.setEnabled(app::ToolbarChange, buttonEnabled(ChangeButton));
+    }
+    if (t.DELETEBUTTON != 0) {
+        toolbar.setEnabled(app::ToolbarDelete, buttonEnabled(DeleteButton));
+    }
+    toolbar.setEnabled(app::ToolbarHistory, false);
+    state_.ToolbarMode = 2;
+    for (const ToolbarTip& tip : kToolbarTips) {
+        toolbar.setToolTip(tip.control, tip.text);
+    }
+    toolbar.redisplay();
+}
+
+void BrowseList::onToolbarCommand(const BrowseEvent& event) {
+    const int32_t control = event.kind == EventKind::Accepted ? event.control : NoControl;
+    const ToolbarTargets& t = state_.targets;
+    if (control == app::ToolbarSelect) {
+        postPressed(t.SELECTBUTTON);
+    }
+    showToolbar();
+    if (t.LISTBOX != 0) {
+        switch (control) {
+            case app::ToolbarLastPage:
+                post(BrowseEvent::scrolled(ScrollAction::Bottom));
+                break;
+            case app::ToolbarFirstPage:
+                post(BrowseEvent::scrolled(ScrollAction::Top));
+                break;
+            case app::ToolbarNextPage:
+                post(BrowseEvent::scrolled(ScrollAction::PageDown));
+                break;
+            case app::ToolbarPriorPage:
+                post(BrowseEvent::scrolled(ScrollAction::PageUp));
+                break;
+            case app::ToolbarNextRecord:
+                post(BrowseEvent::scrolled(ScrollAction::RowDown));
+                break;
+            case app::ToolbarPriorRecord:
+                post(BrowseEvent::scrolled(ScrollAction::RowUp));
+                break;
+            case app::ToolbarLocate:
+                post(BrowseEvent{EventKind::Locate, ListControl});
+                break;
+            default:
+                break;
+        }
+    }
+    if (control == app::ToolbarHelp) {
+        ports_.window->contextHelp();
+    }
+    ToolbarPort& toolbar = *ports_.toolbar;
+    toolbar.setEnabled(app::ToolbarDelete, false);
+    toolbar.setEnabled(app::ToolbarChange, false);
+    if (t.DELETEBUTTON != 0 && buttonEnabled(DeleteButton)) {
+        toolbar.setEnabled(app::ToolbarDelete, true);
+    }
+    if (t.CHANGEBUTTON != 0 && buttonEnabled(ChangeButton)) {
+        toolbar.setEnabled(app::ToolbarChange, true);
+    }
+    switch (control) {
+        case app::ToolbarInsert:
+            postPressed(t.INSERTBUTTON);
+            break;
+        case app::ToolbarChange:
+            postPressed(t.CHANGEBUTTON);
+            break;
+        case app::ToolbarDelete:
+            postPressed(t.DELETEBUTTON);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- refreshing --------------------------------------------------------------------------------
+
+void BrowseList::refreshWindow() {
+    if (ports_.window->acceptAllInProgress()) {
+        return;
+    }
+    refreshList();
+    if (spec_.thumb) {
+        ports_.list->setThumb(state_.ThumbPosition);
+    }
+    ports_.window->redisplay();
+    state_.ForceReload = false;
+}
+
+void BrowseList::reloadFromTop() {
+    emptyPage();
+    state_.ReloadMode = ReloadTop;
+    reloadPage();
+    postNewSelection();
+}
+
+void BrowseList::refreshList() {
+    BrowseState& s = state_;
+    s.LastSort = s.ActiveSort;
+    s.SortChanged = false;
+    s.ActiveSort =
+        std::clamp(hooks_->currentSort(s.ActiveSort), 1, static_cast<int>(spec_.sorts.size()));
+    if (s.ActiveSort == s.LastSort) {
+        s.SortChanged = hooks_->rangeChanged(s.ActiveSort);
+    } else if (s.LastSort != 0 && activeSortOrder().clearsLocatorOnEntry) {
+        clearLocator();
+    }
+    if (s.ActiveSort != s.LastSort || s.SortChanged || s.ForceReload) {
+        hooks_->takeRange(s.ActiveSort);
+        view_.setSort(activeSortOrder());
+        fetchHighlighted();
+        restartView();
+        if (s.LastSort == 0) {
+            if (selectMode()) {
+                positionList(PositionOnValue);
+            } else {
+                reloadFromTop();
+            }
+        } else if (s.SortChanged) {
+            reloadFromTop();
+        } else {
+            positionList(PositionOnValue);
+        }
+        if (RowCount() > 0) {
+            recordFromRow(s.CurrentRow);
+        }
+        buildThumbStops();
+    } else if (RowCount() > 0) {
+        recordFromRow(s.CurrentRow);
+    }
+}
+
+// --- the page ------------------------------------------------------------------------------------
+
+int BrowseList::visibleRows() const {
+    return std::max(1, ports_.list->visibleRows());
+}
+
+int BrowseList::clampedSelection() const {
+    const int selected = ports_.list->selectedRow();
+    if (selected < 1) {
+        return std::clamp(state_.CurrentRow, 1, RowCount());
+    }
+    return std::min(selected, RowCount());
+}
+
+void BrowseList::emptyPage() {
+    page_.clear();
+    ports_.list->pageChanged();
+}
+
+PageRow BrowseList::rowFromRecord() {
+    PageRow row;
+    const data::Record& record = view_.file().record();
+    row.fields.reserve(spec_.rowFields.size());
+    for (int field : spec_.rowFields) {
+        auto bytes = record.fieldBytes(field);
+        row.fields.emplace_back(bytes.begin(), bytes.end());
+    }
+    row.MARK = 0;
+    row.POSITION = view_.position();
+    return row;
+}
+
+void BrowseList::recordFromRow(int row) {
+    if (row < 1 || row > RowCount()) {
+        return;
+    }
+    data::Record& record = view_.file().record();
+    const PageRow& r = page_[row - 1];
+    for (size_t i = 0; i < spec_.rowFields.size(); ++i) {
+        auto bytes = record.fieldBytes(spec_.rowFields[i]);
+        std::copy(r.fields[i].begin(), r.fields[i].end(), bytes.begin());
+    }
+}
+
+void BrowseList::readFailed() {
+    data::ShowWarning(data::WarningRecordRetrieval, view_.file().def().lowerLabel());
+    failed_ = true;
+    ports_.window->postCloseWindow();
+}
+
+void BrowseList::readRows() {
+    BrowseState& s = state_;
+    if (failed_) {
+        return;
+    }
+    const bool forward = s.ReadDirection == ReadForward;
+    std::string anchor;
+    if (RowCount() > 0) {
+        anchor = forward ? page_.back().POSITION : page_.front().POSITION;
+        view_.reset(anchor);
+        s.SkipAnchor = true;
+    } else {
+        s.SkipAnchor = false;
+    }
+    bool changed = false;
+    while (s.RowsToRead > 0) {
+        const int code = forward ? view_.next() : view_.previous();
+        if (code == NoRecordErr) {
+            break;
+        }
+        if (code != NoError) {
+            if (changed) {
+                ports_.list->pageChanged();
+            }
+            readFailed();
+            return;
+        }
+        if (s.SkipAnchor) {
+            s.SkipAnchor = false;
+            if (view_.position() == anchor) {
+                continue;
+            }
+        }
+        if (s.AddRows) {
+            if (RowCount() >= visibleRows()) {
+                if (forward) {
+                    page_.erase(page_.begin());
+                } else {
+                    page_.pop_back();
+                }
+            }
+            if (forward) {
+                page_.push_back(rowFromRecord());
+            } else {
+                page_.insert(page_.begin(), rowFromRecord());
+            }
+            changed = true;
+        }
+        --s.RowsToRead;
+    }
+    s.AddRows = true;
+    if (changed) {
+        ports_.list->pageChanged();
+    }
+}
+
+void BrowseList::reloadPage() {
+    BrowseState& s = state_;
+    ports_.window->setBusy(true);
+    if (s.ReloadMode == ReloadFromView) {
+        s.KeepPosition = view_.position();
+        view_.reset(s.KeepPosition);
+        s.ReloadMode = ReloadTop;
+    } else if (RowCount() > 0) {
+        const int row = s.CurrentRow >= 1 && s.CurrentRow <= RowCount() ? s.CurrentRow : RowCount();
+        s.KeepPosition = page_[row - 1].POSITION;
+        view_.reset(page_.front().POSITION);
+    } else {
+        s.KeepPosition.clear();
+        restartView();
+    }
+
+    const bool bottom = s.ReloadMode == ReloadBottom;
+    emptyPage();
+    s.RowsToRead = visibleRows();
+    s.ReadDirection = bottom ? ReadBackward : ReadForward;
+    readRows();
+    if (!s.KeepPosition.empty() && s.RowsToRead > 0) {
+        // The order ended before the page was full: fill it from the other side.
+        if (RowCount() == 0) {
+            restartView();
+        }
+        s.ReadDirection = bottom ? ReadForward : ReadBackward;
+        readRows();
+    }
+
+    if (RowCount() > 0) {
+        int current = 0;
+        if (s.KeepPosition.empty()) {
+            current = bottom ? RowCount() : 1;
+        } else {
+            for (int i = 0; i < RowCount(); ++i) {
+                if (page_[i].POSITION == s.KeepPosition) {
+                    current = i + 1;
+                    break;
+                }
+            }
+            if (current == 0) {
+                current = RowCount();
+            }
+        }
+        s.CurrentRow = current;
+        ports_.list->selectRow(s.CurrentRow);
+        recordFromRow(s.CurrentRow);
+        setButton(ChangeButton, true);
+        setButton(DeleteButton, true);
+        hooks_->pageEmpty(false);
+    } else {
+        view_.file().record().clear();
+        s.CurrentRow = 0;
+        setButton(ChangeButton, false);
+        setButton(DeleteButton, false);
+        hooks_->pageEmpty(true);
+    }
+    ports_.window->setBusy(false);
+    s.ReloadMode = ReloadNone;
+}
+
+void BrowseList::warnViewOpen() {
+    data::ShowWarning(data::WarningViewOpen);
+}
+
+void BrowseList::positionList(uint8_t mode) {
+    BrowseState& s = state_;
+    s.PositionMode = mode;
+    view_.close();
+    int code = NoError;
+    if (mode == PositionOnEdited) {
+        s.KeepPosition = view_.position();
+        code = view_.reset(s.KeepPosition);
+        if (!activeSortOrder().keyed()) {
+            s.KeepPosition.clear();
+        }
+    } else {
+        hooks_->putRangeValue(s.ActiveSort, view_.file().record());
+        code = view_.setAtValue();
+    }
+    if (code != NoError) {
+        warnViewOpen();
+    }
+    if (view_.open() != NoError) {
+        warnViewOpen();
+    }
+
+    emptyPage();
+    s.RowsToRead = 1;
+    s.ReadDirection = ReadForward;
+    s.AddRows = false;
+    readRows();
+    s.AddRows = true;
+    s.ReloadMode = s.RowsToRead > 0 ? ReloadBottom : ReloadFromView;
+    reloadPage();
+    postNewSelection();
+    s.PositionMode = PositionNone;
+}
+
+void BrowseList::restartView() {
+    view_.close();
+    if (view_.setStart() != NoError) {
+        warnViewOpen();
+    }
+    if (view_.open() != NoError) {
+        warnViewOpen();
+    }
+}
+
+bool BrowseList::fetchHighlighted() {
+    if (RowCount() == 0) {
+        return true;
+    }
+    state_.CurrentRow = clampedSelection();
+    if (view_.regetWatched(page_[state_.CurrentRow - 1].POSITION) == NoError) {
+        return true;
+    }
+    // The record is gone (another station deleted it).  Keep what the row shows, and leave
+    // the file without a current record, so that nothing written next lands on another one.
+    recordFromRow(state_.CurrentRow);
+    view_.file().getByNumber(0);
+    return false;
+}
+
+// --- scrolling and selection -----------------------------------------------------------------
+
+void BrowseList::onScrollEvent(ScrollAction action) {
+    BrowseState& s = state_;
+    if (RowCount() == 0) {
+        return;
+    }
+    s.ScrollAction = action;
+    switch (action) {
+        case ScrollAction::RowUp:
+        case ScrollAction::RowDown:
+            scrollOneRow(action);
+            break;
+        case ScrollAction::PageUp:
+        case ScrollAction::PageDown:
+            scrollOnePage(action);
+            break;
+        case ScrollAction::Top:
+        case ScrollAction::Bottom:
+            scrollToEnd(action);
+            break;
+        default:
+            return;
+    }
+    if (RowCount() > 0) {
+        ports_.list->selectRow(s.CurrentRow);
+    }
+    postNewSelection();
+    if (activeSortOrder().locator == LocatorKind::Incremental) {
+        clearLocator();
+    }
+    if (spec_.thumbKind(activeSortOrder()) == ThumbKind::Approximate) {
+        s.ThumbPosition = 50;
+        if (RowCount() != visibleRows()) {
+            s.ThumbPosition = 0;
+        } else if (s.RowsToRead > 0) {
+            s.ThumbPosition = action == ScrollAction::RowUp ? 0 : 100;
+        }
+    }
+}
+
+void BrowseList::scrollOneRow(ScrollAction action) {
+    BrowseState& s = state_;
+    const bool up = action == ScrollAction::RowUp;
+    if (up && s.CurrentRow > 1) {
+        --s.CurrentRow;
+    } else if (!up && s.CurrentRow < RowCount()) {
+        ++s.CurrentRow;
+    } else {
+        s.RowsToRead = 1;
+        s.ReadDirection = up ? ReadBackward : ReadForward;
+        readRows();
+        // The highlight stays on the edge row.
+        s.CurrentRow = up ? std::min(1, RowCount()) : RowCount();
+    }
+}
+
+void BrowseList::scrollOnePage(ScrollAction action) {
+    BrowseState& s = state_;
+    const bool up = action == ScrollAction::PageUp;
+    s.RowsToRead = visibleRows();
+    s.ReadDirection = up ? ReadBackward : ReadForward;
+    readRows();
+    if (s.RowsToRead > 0) {
+        if (up) {
+            s.CurrentRow = std::max(1, s.CurrentRow - s.RowsToRead);
+        } else {
+            s.CurrentRow = std::min(RowCount(), s.CurrentRow + s.RowsToRead);
+        }
+    }
+}
+
+void BrowseList::scrollToEnd(ScrollAction action) {
+    BrowseState& s = state_;
+    const bool top = action == ScrollAction::Top;
+    emptyPage();
+    restartView();
+    s.RowsToRead = visibleRows();
+    s.ReadDirection = top ? ReadForward : ReadBackward;
+    readRows();
+    s.CurrentRow = top ? std::min(1, RowCount()) : RowCount();
+}
+
+void BrowseList::postNewSelection() {
+    if (!state_.SelectionPosted) {
+        state_.SelectionPosted = true;
+        post(BrowseEvent::newSelection());
+    }
+}
+
+void BrowseList::onNewSelection(const BrowseEvent& event) {
+    BrowseState& s = state_;
+    s.SelectionPosted = false;
+    if (event.rightButton) {
+        showRightClickMenu();
+        return;
+    }
+    if (RowCount() > 0) {
+        s.CurrentRow = clampedSelection();
+        recordFromRow(s.CurrentRow);
+    }
+    const ThumbKind thumb = spec_.thumbKind(activeSortOrder());
+    if (spec_.thumb) {
+        if (RowCount() == visibleRows()) {
+            if (!ports_.list->scrollBarVisible()) {
+                ports_.list->setScrollBarVisible(true);
+            }
+            if (thumb == ThumbKind::Stops) {
+                thumbFromRecord();
+            }
+        } else if (ports_.list->scrollBarVisible()) {
+            ports_.list->setScrollBarVisible(false);
+        }
+    }
+    refreshWindow();
+}
+
+void BrowseList::showRightClickMenu() {
+    std::vector<MenuTextEntry> entries;
+    std::vector<BrowseControl> targets;
+    const bool rows = RowCount() > 0;
+    for (const MenuItem& item : spec_.menu) {
+        bool enabled = true;
+        switch (item.enabled) {
+            case MenuEnable::Always:
+                break;
+            case MenuEnable::WithRows:
+                enabled = rows;
+                break;
+            case MenuEnable::InSelectModeWithRows:
+                enabled = rows && selectMode();
+                break;
+        }
+        entries.push_back({item.text, enabled});
+        if (item.text != "-") {
+            targets.push_back(item.presses);
+        }
+    }
+    state_.MenuText = buildMenuText(entries);
+    if (targets.empty()) {
+        return;
+    }
+    const int chosen = ports_.window->popupMenu(state_.MenuText);
+    if (chosen >= 1 && chosen <= static_cast<int>(targets.size())) {
+        postPressed(targets[chosen - 1]);
+    }
+}
+
+bool BrowseList::reportsKey(ListKey key) const {
+    switch (key) {
+        case ListKey::Backspace:
+        case ListKey::Space:
+        case ListKey::Character:
+            return activeSortOrder().locator != LocatorKind::None;
+        default:
+            return std::find(spec_.reportedKeys.begin(), spec_.reportedKeys.end(), key) !=
+                   spec_.reportedKeys.end();
+    }
+}
+
+void BrowseList::onListKey(const BrowseEvent& event) {
+    if (!reportsKey(event.key)) {
+        return;
+    }
+    if (RowCount() > 0) {
+        switch (event.key) {
+            case ListKey::DoubleClick:
+                if (selectMode()) {
+                    postPressed(SelectButton);
+                    return;
+                }
+                postPressed(ChangeButton);
+                recordFromRow(state_.CurrentRow);
+                break;
+            case ListKey::Insert:
+                postPressed(InsertButton);
+                break;
+            case ListKey::Delete:
+                postPressed(DeleteButton);
+                break;
+            case ListKey::CtrlEnter:
+                postPressed(ChangeButton);
+                break;
+            default:
+                if (activeSortOrder().locator == LocatorKind::Step) {
+                    stepLocate(event.key == ListKey::Character ? event.character : ' ');
+                } else if (activeSortOrder().locator == LocatorKind::Incremental) {
+                    typeLocate(event.key, event.character);
+                }
+                break;
+        }
+    } else if (event.key == ListKey::Insert) {
+        postPressed(InsertButton);
+    }
+    postNewSelection();
+}
+
+void BrowseList::onThumbDrag(int value) {
+    const ThumbKind thumb = spec_.thumbKind(activeSortOrder());
+    if (thumb == ThumbKind::None) {
+        return;
+    }
+    if (value <= 1) {
+        post(BrowseEvent::scrolled(ScrollAction::Top));
+    } else if (value >= 100) {
+        post(BrowseEvent::scrolled(ScrollAction::Bottom));
+    } else if (thumb == ThumbKind::Stops) {
+        const SortOrder& sort = activeSortOrder();
+        view_.file().record().setString(sort.searchField, stops_[sortIndex()][value - 1]);
+        positionList(PositionOnValue);
+    }
+}
+
+// --- thumb stops and locators ------------------------------------------------------------------
+
+void BrowseList::buildThumbStops() {
+    const SortOrder& sort = activeSortOrder();
+    if (spec_.thumbKind(sort) != ThumbKind::Stops || failed_) {
+        return;
+    }
+    data::Record& record = view_.file().record();
+    restartView();
+    int code = view_.previous();
+    if (code == NoRecordErr) {
+        return;  // an empty order keeps the stops it had
+    }
+    if (code != NoError) {
+        readFailed();
+        return;
+    }
+    const std::string last = record.string(sort.searchField);
+    restartView();
+    code = view_.next();
+    if (code != NoError) {
+        if (code != NoRecordErr) {
+            readFailed();
+        }
+        return;
+    }
+    const std::string first = record.string(sort.searchField);
+    stops_[sortIndex()] = makeThumbStops(first, last, searchFieldWidth(sort));
+}
+
+void BrowseList::thumbFromRecord() {
+    const SortOrder& sort = activeSortOrder();
+    state_.ThumbPosition =
+        thumbFromStops(stops_[sortIndex()], view_.file().record().string(sort.searchField));
+}
+
+void BrowseList::positionOnSearchValue(const std::string& value) {
+    const SortOrder& sort = activeSortOrder();
+    data::Record& record = view_.file().record();
+    record.setString(sort.searchField, value);
+    for (int field : sort.clearedByLocator) {
+        record.clearField(field);
+    }
+    positionList(PositionOnValue);
+}
+
+void BrowseList::stepLocate(char c) {
+    if (isBlankCharacter(c)) {
+        return;
+    }
+    const SortOrder& sort = activeSortOrder();
+    data::Record& record = view_.file().record();
+    auto firstCharacter = [&] { return upperOf(record.string(sort.searchField).front()); };
+    if (firstCharacter() == upperOf(c)) {
+        state_.ScrollAction = ScrollAction::RowDown;
+        scrollOneRow(ScrollAction::RowDown);
+        recordFromRow(state_.CurrentRow);
+    }
+    if (firstCharacter() == upperOf(c)) {
+        ports_.list->selectRow(state_.CurrentRow);
+    } else {
+        positionOnSearchValue(std::string(1, c));
+    }
+}
+
+void BrowseList::typeLocate(ListKey key, char c) {
+    IncrementalLocator& locator = locators_[sortIndex()];
+    if (!locator.type(key, c)) {
+        return;
+    }
+    positionOnSearchValue(locator.LocatorValue);
+}
+
+void BrowseList::clearLocator() {
+    const SortOrder& sort = activeSortOrder();
+    locators_[sortIndex()].clear();
+    if (sort.searchField >= 0) {
+        view_.file().record().setString(sort.searchField, "");
+    }
+}
+
+// --- updates -----------------------------------------------------------------------------------
+
+void BrowseList::clearForNewRecord() {
+    view_.file().getByNumber(0);
+    view_.file().record().clear();
+}
+
+void BrowseList::insertRecord() {
+    clearForNewRecord();
+    hooks_->prepareInsert(state_.ActiveSort, view_.file().record());
+    state_.BrowseRequest = RequestInsert;
+    runUpdate(UpdateKind::Insert);
+}
+
+void BrowseList::changeRecord() {
+    state_.BrowseRequest = RequestChange;
+    runUpdate(UpdateKind::Change);
+}
+
+void BrowseList::deleteRecord() {
+    state_.BrowseRequest = RequestDelete;
+    runUpdate(UpdateKind::Delete);
+}
+
+void BrowseList::runUpdate(UpdateKind kind) {
+    updateKind_ = kind;
+    view_.close();
+    callForm();
+}
+
+void BrowseList::callForm() {
+    waitingForForm_ = true;
+    ports_.form->callUpdateForm(state_.BrowseRequest);
+}
+
+void BrowseList::formReturned(app::CallResult result) {
+    if (!waitingForForm_) {
+        return;
+    }
+    waitingForForm_ = false;
+    BrowseState& s = state_;
+    s.BrowseResponse = result.response;
+    switch (result.navigation) {
+        case 0:
+            restartView();
+            finishUpdate();
+            return;
+        case app::ToolbarInsert:
+            if (s.BrowseRequest == RequestChange) {
+                s.BrowseRequest = RequestInsert;
+            }
+            [[fallthrough]];
+        case app::ToolbarNextRecord:
+            if (s.BrowseRequest == RequestInsert) {
+                clearForNewRecord();
+            } else {
+                beforeNavigation();
+                scrollOneRow(ScrollAction::RowDown);
+                afterNavigation();
+            }
+            break;
+        case app::ToolbarPriorRecord:
+            beforeNavigation();
+            scrollOneRow(ScrollAction::RowUp);
+            afterNavigation();
+            break;
+        case app::ToolbarNextPage:
+            beforeNavigation();
+            scrollOnePage(ScrollAction::PageDown);
+            afterNavigation();
+            break;
+        case app::ToolbarPriorPage:
+            beforeNavigation();
+            scrollOnePage(ScrollAction::PageUp);
+            afterNavigation();
+            break;
+        case app::ToolbarFirstPage:
+            beforeNavigation();
+            scrollToEnd(ScrollAction::Top);
+            afterNavigation();
+            break;
+        case app::ToolbarLastPage:
+            beforeNavigation();
+            scrollToEnd(ScrollAction::Bottom);
+            afterNavigation();
+            break;
+        default:
+            break;
+    }
+    if (failed_ || (s.BrowseRequest != RequestInsert && RowCount() == 0)) {
+        // Nothing left to move to (or the file cannot be read): the form is not called for a
+        // record that is not there.
+        restartView();
+        finishUpdate();
+        return;
+    }
+    callForm();
+}
+
+void BrowseList::beforeNavigation() {
+    restartView();
+    positionList(PositionOnEdited);
+    refreshWindow();
+}
+
+void BrowseList::afterNavigation() {
+    BrowseState& s = state_;
+    if (RowCount() == 0) {
+        return;
+    }
+    ports_.list->selectRow(s.CurrentRow);
+    onNewSelection(BrowseEvent::newSelection());
+    view_.regetWatched(page_[s.CurrentRow - 1].POSITION);
+    view_.close();
+}
+
+void BrowseList::finishUpdate() {
+    BrowseState& s = state_;
+    const bool completed = s.BrowseResponse == ResponseCompleted;
+    if (updateKind_ == UpdateKind::Delete) {
+        if (completed && s.CurrentRow >= 1 && s.CurrentRow <= RowCount()) {
+            page_.erase(page_.begin() + (s.CurrentRow - 1));
+            ports_.list->pageChanged();
+        }
+        s.ReloadMode = ReloadFromPage;
+        reloadPage();
+    } else if (completed) {
+        positionList(PositionOnEdited);
+    } else {
+        s.ReloadMode = ReloadFromPage;
+        reloadPage();
+    }
+    buildThumbStops();
+    postNewSelection();
+    ports_.list->focus();
+    s.BrowseRequest = s.OpeningRequest;
+    s.BrowseResponse = ResponseCancelled;
+    refreshWindow();
+
+    std::vector<BrowseEvent> deferred;
+    deferred.swap(deferred_);
+    for (const BrowseEvent& event : deferred) {
+        post(event);
+    }
+}
+
+}  // namespace velmora::browse

@@ -1,0 +1,205 @@
+#pragma once
+// The browse engine: one page of a file's records, exactly as many as the list shows, read
+// through a view from remembered positions.  Scrolling past an edge reads on at that edge and
+// drops rows at the other; the highlighted record is remembered by its position, so that after
+// any change the page is rebuilt around it.  The engine never counts records and never reads
+// more than a page and one probe record (two partial reads when a reload completes the page
+// from the other side of its anchor).
+//
+// It knows no widgets: the list, the window, the frame's toolbar and the update form are
+// reached through BrowsePorts, and everything the window or the user does arrives through
+// handle().  A form call returns through formReturned(), at once or later.
+//
+//     BrowseList browse(roadnameSpec(), roadname.file, ports, thread.CallRequest);
+//     browse.open();
+//     browse.handle(BrowseEvent::window(EventKind::WindowOpened));
+//     browse.handle(BrowseEvent::scrolled(ScrollAction::PageDown));
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/call_protocol.h"
+#include "browse/browse_events.h"
+#include "browse/browse_ports.h"
+#include "browse/browse_spec.h"
+#include "browse/browse_view.h"
+#include "browse/locator.h"
+#include "browse/thumb_stops.h"
+#include "data/store.h"
+
+namespace velmora::browse {
+
+// One row of the page: the row fields as they stand in the record buffer (their raw bytes),
+// BRW1::MARK and BRW1::POSITION.
+struct PageRow {
+    std::vector<std::string> fields;
+    uint8_t MARK = 0;
+    std::string POSITION;
+};
+
+enum ReadDirection : uint8_t { ReadBackward = 1, ReadForward = 2 };
+
+enum ReloadMode : uint8_t {
+    ReloadNone = 0,
+    ReloadFromView = 1,  // the view's current record becomes the top row
+    ReloadFromPage = 2,  // keep the highlighted row
+    ReloadTop = 3,
+    ReloadBottom = 4,
+};
+
+enum PositionMode : uint8_t { PositionNone = 0, PositionOnValue = 2, PositionOnEdited = 3 };
+
+// The controls toolbar commands are routed to; 0 where the browse has no such control.
+struct ToolbarTargets {
+    int32_t LISTBOX = 0;
+    int32_t INSERTBUTTON = 0;
+    int32_t CHANGEBUTTON = 0;
+    int32_t DELETEBUTTON = 0;
+    int32_t SELECTBUTTON = 0;
+};
+
+// The browse state, one set per open browse.
+struct BrowseState {
+    int CurrentRow = 0;
+    int RowsToRead = 0;
+    uint8_t ReadDirection = ReadForward;
+    browse::ScrollAction ScrollAction = browse::ScrollAction::None;
+    uint8_t ReloadMode = ReloadNone;
+    uint8_t PositionMode = PositionNone;
+    std::string KeepPosition;
+    bool SkipAnchor = false;
+    bool AddRows = true;
+    bool SelectionPosted = false;
+    int ThumbPosition = 0;
+    int ActiveSort = 0;
+    int LastSort = 0;
+    bool SortChanged = false;
+    bool ForceReload = false;
+    std::string MenuText;
+    int32_t BrowseRequest = 0;
+    int32_t OpeningRequest = 0;
+    int32_t BrowseResponse = app::ResponseCancelled;
+    int32_t ToolbarMode = 0;
+    bool WindowReady = false;
+    ToolbarTargets targets;
+};
+
+class BrowseList {
+  public:
+    // `file` is the instance the browse reads (opened by the procedure); `openingRequest` the
+    // CallRequest the browse was opened with.  `hooks` may be null.
+    BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports, int32_t openingRequest,
+               BrowseHooks* hooks = nullptr);
+
+    // The engine's part of opening: an empty page, Select disabled unless in select mode.
+    void open();
+    // Every event of the window, its list and buttons, and the frame's toolbar commands.
+    void handle(const BrowseEvent& event);
+    // The update form has returned with its CallResponse and NavigationRequest.
+    void formReturned(app::CallResult result);
+    // The CallResponse to hand back when the browse closes.
+    int32_t closingResponse() const;
+
+    // --- What the windows and tests look at ---------------------------------------------------
+    const BrowseSpec& spec() const { return spec_; }
+    const BrowseState& state() const { return state_; }
+    const std::vector<PageRow>& PageRows() const { return page_; }
+    int RowCount() const { return static_cast<int>(page_.size()); }
+    bool selectMode() const { return state_.OpeningRequest == app::RequestSelect; }
+    bool buttonEnabled(BrowseControl button) const;
+    bool waitingForForm() const { return waitingForForm_; }
+    const SortOrder& activeSortOrder() const;
+    const ThumbStops& thumbStops(int sort) const { return stops_.at(sort - 1); }
+    const IncrementalLocator& locator(int sort) const { return locators_.at(sort - 1); }
+    BrowseView& view() { return view_; }
+    data::DataFile& file() { return view_.file(); }
+    // A row field as text (UTF-8, trailing blanks kept off), for the list's columns.
+    std::string rowFieldText(int row, int rowField) const;
+    // Which key components make up a row field: the file field it copies.
+    int fileFieldOf(int rowField) const { return spec_.rowFields.at(rowField); }
+
+  private:
+    enum class UpdateKind : uint8_t { Insert, Change, Delete };
+
+    // Window and controls.
+    void onToolbarCommand(const BrowseEvent& event);
+    void showToolbar();
+    void onButton(int32_t control);
+    void setButton(BrowseControl button, bool enabled);
+    bool hasButton(BrowseControl button) const;
+    void post(const BrowseEvent& event);
+    void postPressed(int32_t control);
+
+    // Refreshing.
+    void refreshWindow();
+    void refreshList();
+    void reloadFromTop();
+
+    // The page.
+    void readRows();
+    PageRow rowFromRecord();
+    void recordFromRow(int row);
+    void emptyPage();
+    void reloadPage();
+    void positionList(uint8_t mode);
+    void restartView();
+    bool fetchHighlighted();
+    int visibleRows() const;
+    int clampedSelection() const;
+
+    // Scrolling and selection.
+    void onScrollEvent(ScrollAction action);
+    void scrollOneRow(ScrollAction action);
+    void scrollOnePage(ScrollAction action);
+    void scrollToEnd(ScrollAction action);
+    void postNewSelection();
+    void onNewSelection(const BrowseEvent& event);
+    void showRightClickMenu();
+    void onListKey(const BrowseEvent& event);
+    bool reportsKey(ListKey key) const;
+    void onThumbDrag(int value);
+
+    // Thumb stops and locators.
+    void buildThumbStops();
+    void thumbFromRecord();
+    void stepLocate(char c);
+    void typeLocate(ListKey key, char c);
+    void clearLocator();
+    void positionOnSearchValue(const std::string& value);
+    int searchFieldWidth(const SortOrder& sort) const;
+    int sortIndex() const;
+
+    // Updates.
+    void insertRecord();
+    void changeRecord();
+    void deleteRecord();
+    void runUpdate(UpdateKind kind);
+    void callForm();
+    void finishUpdate();
+    void beforeNavigation();
+    void afterNavigation();
+    void clearForNewRecord();
+
+    void warnViewOpen();
+    void readFailed();
+
+    BrowseSpec spec_;
+    BrowseView view_;
+    BrowsePorts ports_;
+    BrowseHooks defaultHooks_;
+    BrowseHooks* hooks_;
+    BrowseState state_;
+    std::vector<PageRow> page_;
+    std::vector<ThumbStops> stops_;
+    std::vector<IncrementalLocator> locators_;
+    bool enabled_[8] = {false, true, false, true, true, true, true, true};
+
+    bool waitingForForm_ = false;
+    UpdateKind updateKind_ = UpdateKind::Change;
+    std::vector<BrowseEvent> deferred_;
+    // A read failed and the window is closing: no further reads, no further warnings.
+    bool failed_ = false;
+};
+
+}  // namespace velmora::browse

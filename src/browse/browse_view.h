@@ -1,0 +1,64 @@
+#pragma once
+// The view a browse reads through: one file in the order of one key (or in record order),
+// keeping only the records its filter lets through.  It reads into the file's record buffer,
+// as every reader of the file does, and it counts the reads it asks of the file so that the
+// cost of each browse step can be checked.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "browse/browse_spec.h"
+#include "data/store.h"
+
+namespace velmora::browse {
+
+class BrowseView {
+  public:
+    explicit BrowseView(data::DataFile& file) : file_(&file) {}
+
+    data::DataFile& file() { return *file_; }
+    const data::DataFile& file() const { return *file_; }
+
+    // The order and filter of the next opening.
+    void setSort(const SortOrder& sort);
+    int key() const { return key_; }
+
+    int open();
+    void close() { open_ = false; }
+    bool isOpen() const { return open_; }
+
+    // The next read starts at the beginning (forward) or the end (backward) of the order.
+    int setStart();
+    // The next forward read returns the first record at or after the key value in the record
+    // buffer.  In record order: the file's current record, or the start when it has none.
+    int setAtValue();
+    // The next read either way starts at the record of `position` (taken by position()).
+    int reset(std::string_view position);
+
+    // 33 at either end of the order.
+    int next() { return read(true); }
+    int previous() { return read(false); }
+
+    // The position of the record just read (or of the file's current record).
+    std::string position() const { return file_->position(key_); }
+
+    // Re-reads the record at a position into the buffer, watched for changes by others.
+    int regetWatched(std::string_view position);
+
+    // Records read from the file since the last resetReads() (an end of the order is not a
+    // record).
+    int64_t reads() const { return reads_; }
+    void resetReads() { reads_ = 0; }
+
+  private:
+    int read(bool forward);
+
+    data::DataFile* file_;
+    int key_ = -1;
+    RecordFilter filter_;
+    bool open_ = false;
+    int64_t reads_ = 0;
+};
+
+}  // namespace velmora::browse

@@ -1,0 +1,245 @@
+#pragma once
+// A browse engine over a real store in a temporary directory, with a list of a chosen height,
+// a window that queues what the browse posts, the frame's toolbar as plain state and an update
+// form that answers from a script.
+//
+//     BrowseHarness h(roadnameBrowseSpec(), /*rows=*/5);
+//     h.addRoads({"ATSF", "BN", "CSX"});
+//     h.start();                          // opened, first page built, posted events handled
+//     h.send(BrowseEvent::scrolled(ScrollAction::PageDown));
+//     EXPECT_EQ(h.column(1), (std::vector<std::string>{"ATSF", "BN", "CSX"}));
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/call_protocol.h"
+#include "app/frame_toolbar.h"
+#include "browse/browse_list.h"
+#include "browse/menu_text.h"
+#include "data/store.h"
+#include "support/scripted_message_boxes.h"
+#include "support/temp_dir.h"
+
+namespace velmora::test {
+
+class FakeList : public browse::ListPort {
+  public:
+    int rows = 5;
+    int selected = 0;
+    bool scrollBar = false;
+    int thumb = -1;
+    int focused = 0;
+
+    int visibleRows() const override { return rows; }
+    int selectedRow() const override { return selected; }
+    void selectRow(int row) override { selected = row; }
+    void pageChanged() override {}
+    void setThumb(int position) override { thumb = position; }
+    bool scrollBarVisible() const override { return scrollBar; }
+    void setScrollBarVisible(bool visible) override { scrollBar = visible; }
+    void focus() override { ++focused; }
+};
+
+class FakeWindow : public browse::BrowseWindowPort {
+  public:
+    std::deque<browse::BrowseEvent> posted;
+    int closesPosted = 0;
+    std::map<int, bool> buttons;
+    // Answers to the right-click menus, in turn (0 dismisses); every menu shown is kept.
+    std::deque<int> menuAnswers;
+    std::vector<std::string> menus;
+    int helps = 0;
+    int redisplays = 0;
+    int busy = 0;
+
+    void post(const browse::BrowseEvent& event) override { posted.push_back(event); }
+    void postCloseWindow() override { ++closesPosted; }
+    void setButtonEnabled(browse::BrowseControl button, bool enabled) override {
+        buttons[button] = enabled;
+    }
+    void redisplay() override { ++redisplays; }
+    void setBusy(bool on) override { busy += on ? 1 : -1; }
+    int popupMenu(const std::string& menuText) override {
+        menus.push_back(menuText);
+        if (menuAnswers.empty()) {
+            return 0;
+        }
+        int answer = menuAnswers.front();
+        menuAnswers.pop_front();
+        return answer;
+    }
+    void rejectInput(int32_t) override {}
+    void applyResize() override {}
+    void releaseResize() override {}
+    void contextHelp() override { ++helps; }
+};
+
+class FakeToolbar : public browse::ToolbarPort {
+  public:
+    std::map<int32_t, bool> enabled;
+    std::map<int32_t, std::string> tips;
+
+    void setEnabled(int32_t control, bool on) override { enabled[control] = on; }
+    bool isEnabled(int32_t control) const override {
+        auto it = enabled.find(control);
+        return it != enabled.end() && it->second;
+    }
+    void setToolTip(int32_t control, const std::string& tip) override { tips[control] = tip; }
+};
+
+// What the update form sees when it is called, and what it answers.
+struct FormCall {
+    int32_t request = 0;
+    data::Record buffer;
+    int64_t currentRecord = 0;
+};
+
+class ScriptedForm : public browse::UpdateFormPort {
+  public:
+    // One step per call: it may change the file (as the form would) and gives the answer.
+    using Step = std::function<app::CallResult(data::DataFile& file, int32_t request)>;
+
+    browse::BrowseList* browse = nullptr;
+    data::DataFile* file = nullptr;
+    std::deque<Step> steps;
+    std::vector<FormCall> calls;
+    // Leave the answer for answerNow(), as a form the user is still working in.
+    bool holdAnswer = false;
+    std::optional<app::CallResult> held;
+
+    void callUpdateForm(int32_t request) override {
+        calls.push_back({request, file->record(), file->recordNumber()});
+        app::CallResult result{app::ResponseCancelled, 0};
+        if (!steps.empty()) {
+            Step step = std::move(steps.front());
+            steps.pop_front();
+            result = step(*file, request);
+        }
+        if (holdAnswer) {
+            held = result;
+            return;
+        }
+        browse->formReturned(result);
+    }
+    void answerNow() {
+        auto result = *held;
+        held.reset();
+        holdAnswer = false;
+        browse->formReturned(result);
+    }
+};
+
+class BrowseHarness {
+  public:
+    explicit BrowseHarness(browse::BrowseSpec browseSpec, int rows = 5)
+        : spec(std::move(browseSpec)), file(spec.file, store) {
+        list.rows = rows;
+        if (file.open() == data::FileNotFoundErr) {
+            EXPECT_EQ(file.create(), 0);
+            EXPECT_EQ(file.open(), 0);
+        }
+        form.file = &file;
+    }
+
+    TempDir dir;
+    data::Store store{dir.path()};
+    ScriptedMessageBoxes boxes;
+    browse::BrowseSpec spec;
+    data::DataFile file;
+    FakeList list;
+    FakeWindow window;
+    FakeToolbar toolbar;
+    ScriptedForm form;
+    std::unique_ptr<browse::BrowseList> browse;
+
+    // Adds one record per value through `fill`.
+    void add(const std::vector<std::string>& values,
+             const std::function<void(data::Record&, const std::string&)>& fill) {
+        size_t next = 0;
+        ASSERT_EQ(file.addBulk([&](data::Record& record) {
+            if (next == values.size()) {
+                return false;
+            }
+            record.clear();
+            fill(record, values[next++]);
+            return true;
+        }),
+                  0);
+        file.getByNumber(0);
+        file.record().clear();
+    }
+    // Railroads named "<marks> Railway".
+    void addRoads(const std::vector<std::string>& marks) {
+        add(marks, [](data::Record& r, const std::string& m) {
+            r.setString(data::roadname::RPTMARK, m);
+            r.setString(data::roadname::ROADNAMES, m + " Railway");
+        });
+    }
+    // Marks "R001" ... in order.
+    static std::vector<std::string> numberedMarks(int count, const std::string& prefix = "R") {
+        std::vector<std::string> marks;
+        for (int i = 1; i <= count; ++i) {
+            std::string digits = std::to_string(i);
+            marks.push_back(prefix + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') +
+                            digits);
+        }
+        return marks;
+    }
+
+    // Opens the browse with `request` as CallRequest and handles the window-opened event.
+    void start(int32_t request = 0, browse::BrowseHooks* hooks = nullptr) {
+        browse = std::make_unique<browse::BrowseList>(
+            spec, file, browse::BrowsePorts{&list, &window, &toolbar, &form}, request, hooks);
+        form.browse = browse.get();
+        browse->open();
+        send(browse::BrowseEvent::window(browse::EventKind::WindowOpened));
+    }
+
+    // Handles an event and then everything the browse posts meanwhile.
+    void send(const browse::BrowseEvent& event) {
+        browse->handle(event);
+        drain();
+    }
+    void drain() {
+        for (int guard = 0; !window.posted.empty() && guard < 1000; ++guard) {
+            browse::BrowseEvent e = window.posted.front();
+            window.posted.pop_front();
+            browse->handle(e);
+        }
+    }
+    void press(browse::BrowseControl button) { send(browse::BrowseEvent::pressed(button)); }
+    void scroll(browse::ScrollAction action) { send(browse::BrowseEvent::scrolled(action)); }
+    void key(browse::ListKey k, char c = 0) { send(browse::BrowseEvent::listKey(k, c)); }
+    // The user clicks a row.
+    void click(int row) {
+        list.selected = row;
+        send(browse::BrowseEvent::newSelection());
+    }
+
+    // One row field of every row of the page, trimmed.
+    std::vector<std::string> column(int rowField) const {
+        std::vector<std::string> out;
+        for (int row = 1; row <= browse->RowCount(); ++row) {
+            out.push_back(browse->rowFieldText(row, rowField));
+        }
+        return out;
+    }
+    // The highlighted row's field.
+    std::string highlighted(int rowField) const {
+        const int row = browse->state().CurrentRow;
+        return row == 0 ? std::string() : browse->rowFieldText(row, rowField);
+    }
+    std::string buffer(int field) const { return file.record().trimmed(field); }
+    int currentRow() const { return browse->state().CurrentRow; }
+    int64_t reads() const { return browse->view().reads(); }
+    void resetReads() { browse->view().resetReads(); }
+};
+
+}  // namespace velmora::test
