@@ -56,6 +56,8 @@ bool isUserInput(QEvent::Type type) {
         case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
             return true;
         default:
             return false;
@@ -73,44 +75,39 @@ class ToolbarCommandEvent : public QEvent {
     int control_;
 };
 
-// Lies over the window of a procedure that waits for its callee: it takes the input meant for
-// the window's controls and sends the user to the callee instead.
-class WaitingCover : public QWidget {
+// Keeps user input away from the windows of procedures that wait for a callee: a press there
+// takes the user to the callee instead.  Watches the whole application, so that no way of
+// reaching a control (a click, a key, a mnemonic, a test's direct delivery) gets past it.
+class WaitingGuard : public QObject {
   public:
-    WaitingCover(QWidget* over, Procedure* waiting) : QWidget(over), waiting_(waiting) {
-        setObjectName(QStringLiteral("waitingCover"));
-        setAccessibleName(QStringLiteral("Waiting for another window"));
-        setFocusPolicy(Qt::StrongFocus);
-        setGeometry(over->rect());
-        over->installEventFilter(this);
-        raise();
-        show();
+    static void install() {
+        static WaitingGuard* guard = nullptr;
+        if (!guard && QCoreApplication::instance()) {
+            guard = new WaitingGuard(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(guard);
+        }
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
-            raise();
+        if (!isUserInput(event->type()) || !watched->isWidgetType()) {
+            return false;
         }
-        return false;
-    }
-    bool event(QEvent* event) override {
-        if (isUserInput(event->type())) {
-            event->accept();
-            if (event->type() == QEvent::MouseButtonPress ||
-                event->type() == QEvent::KeyPress) {
-                QTimer::singleShot(0, waiting_, [w = waiting_] {
-                    if (w) w->bringForward();
-                });
-            }
-            return true;
+        Procedure* owner = Procedure::owning(watched);
+        if (!owner || !owner->isRunning() || !owner->isWaiting()) {
+            return false;
         }
-        return QWidget::event(event);
+        event->accept();
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            QTimer::singleShot(0, owner, [owner] {
+                if (owner->isRunning()) owner->bringForward();
+            });
+        }
+        return true;
     }
 
   private:
-    QPointer<Procedure> waiting_;
+    using QObject::QObject;
 };
 
 void postToolbarCommand(Procedure* procedure, int control) {
@@ -187,6 +184,7 @@ void Procedure::begin(ProcedureThread& thread) {
     thread.push(this);
     begun_ = true;
     registerObject(this);
+    WaitingGuard::install();
     ScopedBaton baton(thread);
 
     localRequest_ = thread.CallRequest;
@@ -414,7 +412,12 @@ void Procedure::exit() {
             ui::SaveWindowPosition(window_, QLatin1String(ui::kSettingsFileName), name_);
         }
         window_->removeEventFilter(this);
+        const bool wasActive = window_->isActiveWindow();
         window_->hide();
+        // A window of its own hands the keyboard back to the frame it stood in front of.
+        if (wasActive && !document_ && window_->parentWidget()) {
+            window_->parentWidget()->window()->activateWindow();
+        }
         window_->deleteLater();
     }
     forgetWindow();
@@ -446,9 +449,6 @@ void Procedure::forgetWindow() {
     registered_.erase(std::remove_if(registered_.begin(), registered_.end(),
                                      [this](const QObject* object) { return object != this; }),
                       registered_.end());
-    if (cover_) {
-        delete cover_;
-    }
 }
 
 void Procedure::calleeReturned(CallResult result) {
@@ -489,15 +489,12 @@ void Procedure::setWaiting(bool waiting) {
 }
 
 void Procedure::showWaiting(bool waiting) {
+    // Input is kept away by the guard; the focus goes back where it was when the wait is over.
     if (waiting) {
-        if (content_ && !cover_) {
-            QWidget* focus = QApplication::focusWidget();
-            focusBeforeWaiting_ = focus && content_->isAncestorOf(focus) ? focus : nullptr;
-            cover_ = new WaitingCover(content_, this);
-        }
+        QWidget* focus = QApplication::focusWidget();
+        focusBeforeWaiting_ = focus && content_ && content_->isAncestorOf(focus) ? focus : nullptr;
         return;
     }
-    delete cover_;
     if (focusBeforeWaiting_ && window_ && window_->isActiveWindow()) {
         focusBeforeWaiting_->setFocus(Qt::OtherFocusReason);
     }
@@ -556,7 +553,7 @@ void Procedure::focusFirstControl() {
     }
     for (QWidget* widget = content_->nextInFocusChain(); widget && widget != content_;
          widget = widget->nextInFocusChain()) {
-        if (content_->isAncestorOf(widget) && widget != cover_ &&
+        if (content_->isAncestorOf(widget) &&
             (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
             widget->isVisibleTo(content_)) {
             widget->setFocus(Qt::TabFocusReason);

@@ -160,8 +160,8 @@ class Procedure : public QObject {
     virtual void onToolbarCommand(int control) { (void)control; }
     // First of the exit steps' work, while the window still exists (drop the resizer).
     virtual void onClosing() {}
-    // Shows that the procedure waits for a callee: by default a cover over the window that
-    // swallows input and brings the callee forward.
+    // The procedure starts or stops waiting for a callee.  Its windows get no input meanwhile
+    // either way; this is for what else should show it.
     virtual void showWaiting(bool waiting);
 
     // --- Helpers for the procedure's own code -------------------------------------------------
@@ -209,7 +209,6 @@ class Procedure : public QObject {
     Continuation continuation_;
     std::vector<data::FileId> openedFiles_;
     std::vector<const QObject*> registered_;
-    QPointer<QWidget> cover_;  // over the window while it waits
     QPointer<QWidget> focusBeforeWaiting_;
     bool startedOnOwnThread_ = false;
     bool begun_ = false;
