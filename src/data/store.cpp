@@ -616,8 +616,11 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
         if (rc != SQLITE_DONE)
             code = failed();
     }
+    // Building the keys is mostly sorting, which SQLite can spread over worker threads.
+    impl.exec("PRAGMA threads = 4");
     if (code == NoError)
         code = createIndexes(impl.db, *def_, schema);
+    impl.exec("PRAGMA threads = 0");
     if (code == NoError && impl.exec("COMMIT") != SQLITE_OK) {
         code = failed();
     }
