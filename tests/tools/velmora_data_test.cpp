@@ -119,6 +119,10 @@ class VelmoraDataTest : public ::testing::Test {
     TempDir dir;      // the data files
     TempDir scratch;  // the child's output, kept out of the data directory
 
+    void SetUp() override {
+        ASSERT_EQ(access(toolPath().c_str(), X_OK), 0) << toolPath() << ": build velmora-data";
+    }
+
     // Runs velmora-data with `args` (no --dir added) and collects its output.
     ToolRun runPlain(const std::vector<std::string>& args) {
         std::string outPath = scratch.file("out"), errPath = scratch.file("err");
