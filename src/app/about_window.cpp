@@ -74,6 +74,8 @@ QWidget* About::createWindow() {
     return window;
 }
 
-void About::beforeShow() { centreOverFrame(content()); }
+void About::beforeShow() {
+    centreOverFrame(content());
+}
 
 }  // namespace velmora::app

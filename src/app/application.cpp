@@ -15,9 +15,13 @@ LastInput lastInput = LastInput::None;
 
 }  // namespace
 
-bool lastInputWasRightClick() { return lastInput == LastInput::RightButton; }
+bool lastInputWasRightClick() {
+    return lastInput == LastInput::RightButton;
+}
 
-void forgetLastInput() { lastInput = LastInput::None; }
+void forgetLastInput() {
+    lastInput = LastInput::None;
+}
 
 void noteInput(const QEvent* event) {
     switch (event->type()) {

@@ -24,9 +24,9 @@ void BackdropArea::paintEvent(QPaintEvent* event) {
     QPainter painter(area);
     painter.fillRect(event->rect(), palette().dark());
     if (!cache_.isNull()) {
-        painter.drawPixmap(event->rect(), cache_,
-                           QRectF(QPointF(event->rect().topLeft()) * ratio,
-                                  QSizeF(event->rect().size()) * ratio));
+        painter.drawPixmap(
+            event->rect(), cache_,
+            QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
     }
 }
 

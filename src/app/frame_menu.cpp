@@ -4,22 +4,30 @@ namespace velmora::app {
 
 namespace {
 
-MenuEntry separator() { return MenuEntry{}; }
+MenuEntry separator() {
+    return MenuEntry{};
+}
 
 MenuEntry standard(MenuCommand command, const char* text, const char* message = "") {
     return MenuEntry{command, QString::fromLatin1(text), QString::fromLatin1(message), {}, 0, {}};
 }
 
-MenuEntry thread(const char* text, const char* procedure, int stackSize,
-                 const char* message = "") {
-    return MenuEntry{MenuCommand::StartProcedure, QString::fromLatin1(text),
-                     QString::fromLatin1(message), QString::fromLatin1(procedure), stackSize, {}};
+MenuEntry thread(const char* text, const char* procedure, int stackSize, const char* message = "") {
+    return MenuEntry{MenuCommand::StartProcedure,
+                     QString::fromLatin1(text),
+                     QString::fromLatin1(message),
+                     QString::fromLatin1(procedure),
+                     stackSize,
+                     {}};
 }
 
 MenuEntry called(const char* text, const char* procedure) {
-    return MenuEntry{
-        MenuCommand::CallProcedure, QString::fromLatin1(text), {}, QString::fromLatin1(procedure),
-        0, {}};
+    return MenuEntry{MenuCommand::CallProcedure,
+                     QString::fromLatin1(text),
+                     {},
+                     QString::fromLatin1(procedure),
+                     0,
+                     {}};
 }
 
 MenuEntry submenu(const char* text, std::vector<MenuEntry> items) {

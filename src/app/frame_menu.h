@@ -28,10 +28,10 @@ enum class MenuCommand {
 
 struct MenuEntry {
     MenuCommand command = MenuCommand::Separator;
-    QString text;       // "&" marks the access key
-    QString message;    // shown in the status bar while the item is highlighted
-    QString procedure;  // StartProcedure and CallProcedure
-    int stackSize = 0;  // StartProcedure
+    QString text;                  // "&" marks the access key
+    QString message;               // shown in the status bar while the item is highlighted
+    QString procedure;             // StartProcedure and CallProcedure
+    int stackSize = 0;             // StartProcedure
     std::vector<MenuEntry> items;  // Submenu
 };
 

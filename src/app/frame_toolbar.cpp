@@ -4,7 +4,9 @@ namespace velmora::app {
 
 namespace {
 
-size_t indexOf(int control) { return static_cast<size_t>(control - kFirstToolbarControl); }
+size_t indexOf(int control) {
+    return static_cast<size_t>(control - kFirstToolbarControl);
+}
 
 }  // namespace
 
@@ -22,7 +24,9 @@ FrameToolbar& FrameToolbar::instance() {
     return *toolbar;
 }
 
-FrameToolbar::FrameToolbar() { reset(); }
+FrameToolbar::FrameToolbar() {
+    reset();
+}
 
 void FrameToolbar::reset() {
     for (int control = kFirstToolbarControl; control <= kLastToolbarControl; ++control) {

@@ -46,7 +46,7 @@ struct ToolbarButtonDef {
     const char* name;
     const char* toolTip;  // as the frame opens
     const char* icon;
-    bool hidden;          // keeps its place in the row but is never shown
+    bool hidden;  // keeps its place in the row but is never shown
 };
 
 // The buttons, left to right.

@@ -6,9 +6,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -56,11 +56,17 @@ Main::~Main() {
     }
 }
 
-Main* Main::instance() { return currentFrame; }
+Main* Main::instance() {
+    return currentFrame;
+}
 
-QMainWindow* Main::frameWindow() const { return frame_; }
+QMainWindow* Main::frameWindow() const {
+    return frame_;
+}
 
-QMdiArea* Main::mdiArea() const { return area_; }
+QMdiArea* Main::mdiArea() const {
+    return area_;
+}
 
 QWidget* Main::toolbarControl(int control) const {
     const auto it = toolbarControls_.find(control);
@@ -74,7 +80,7 @@ QAction* Main::menuAction(const QString& text) const {
 
 QLabel* Main::statusZone(int zone) const {
     return zone >= 1 && zone <= static_cast<int>(statusZones_.size()) ? statusZones_[zone - 1]
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 void Main::setStatusText(int zone, const QString& text) {
@@ -83,7 +89,9 @@ void Main::setStatusText(int zone, const QString& text) {
     }
 }
 
-std::vector<data::FileId> Main::dataFiles() const { return {data::FileId::Rruser}; }
+std::vector<data::FileId> Main::dataFiles() const {
+    return {data::FileId::Rruser};
+}
 
 QWidget* Main::createWindow() {
     currentFrame = this;

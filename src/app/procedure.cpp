@@ -68,7 +68,8 @@ bool isUserInput(QEvent::Type type) {
 
 class ToolbarCommandEvent : public QEvent {
   public:
-    explicit ToolbarCommandEvent(int control) : QEvent(toolbarCommandEventType()), control_(control) {}
+    explicit ToolbarCommandEvent(int control)
+        : QEvent(toolbarCommandEventType()), control_(control) {}
     int control() const { return control_; }
 
   private:
@@ -100,7 +101,8 @@ class WaitingGuard : public QObject {
         event->accept();
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
             QTimer::singleShot(0, owner, [owner] {
-                if (owner->isRunning()) owner->bringForward();
+                if (owner->isRunning())
+                    owner->bringForward();
             });
         }
         return true;
@@ -160,8 +162,10 @@ void Procedure::call(std::unique_ptr<Procedure> callee, int32_t request, Continu
         }
         const CallResult cancelled{ResponseCancelled, thread_ ? thread_->NavigationRequest : 0};
         QMetaObject::invokeMethod(
-            this, [onReturn = std::move(onReturn), cancelled] {
-                if (onReturn) onReturn(cancelled);
+            this,
+            [onReturn = std::move(onReturn), cancelled] {
+                if (onReturn)
+                    onReturn(cancelled);
             },
             Qt::QueuedConnection);
         return;
@@ -529,7 +533,9 @@ void Procedure::bringForward() {
 
 // --- Helpers ------------------------------------------------------------------------------
 
-data::FileSlot& Procedure::slot(data::FileId id) { return data::slotFor(id, thread_->files()); }
+data::FileSlot& Procedure::slot(data::FileId id) {
+    return data::slotFor(id, thread_->files());
+}
 
 void Procedure::refresh() {
     if (acceptAllInProgress_) {
@@ -553,9 +559,8 @@ void Procedure::focusFirstControl() {
     }
     for (QWidget* widget = content_->nextInFocusChain(); widget && widget != content_;
          widget = widget->nextInFocusChain()) {
-        if (content_->isAncestorOf(widget) &&
-            (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
-            widget->isVisibleTo(content_)) {
+        if (content_->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget->isEnabled() && widget->isVisibleTo(content_)) {
             widget->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -578,8 +583,12 @@ Procedure* Procedure::owning(const QObject* object) {
     return nullptr;
 }
 
-void Procedure::setDocumentArea(QMdiArea* area) { documentAreaSlot() = area; }
+void Procedure::setDocumentArea(QMdiArea* area) {
+    documentAreaSlot() = area;
+}
 
-QMdiArea* Procedure::documentArea() { return documentAreaSlot(); }
+QMdiArea* Procedure::documentArea() {
+    return documentAreaSlot();
+}
 
 }  // namespace velmora::app

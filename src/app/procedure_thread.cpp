@@ -21,13 +21,16 @@ void ProcedureThread::remove(Procedure* procedure) {
                       procedures_.end());
 }
 
-ProcedureThread& ProcedureThread::first() { return ProcedureThreads::instance().first(); }
+ProcedureThread& ProcedureThread::first() {
+    return ProcedureThreads::instance().first();
+}
 
-ProcedureThread& ProcedureThread::current() { return ProcedureThreads::instance().current(); }
+ProcedureThread& ProcedureThread::current() {
+    return ProcedureThreads::instance().current();
+}
 
 ProcedureThreads::ProcedureThreads()
-    : first_(new ProcedureThread(ProcedureThread::kFirstThreadNumber, 0)),
-      current_(first_.get()) {}
+    : first_(new ProcedureThread(ProcedureThread::kFirstThreadNumber, 0)), current_(first_.get()) {}
 
 ProcedureThreads& ProcedureThreads::instance() {
     // Never destroyed: procedures still ending while the program shuts down may ask for it.
@@ -35,7 +38,9 @@ ProcedureThreads& ProcedureThreads::instance() {
     return *threads;
 }
 
-ProcedureThread& ProcedureThreads::first() { return *first_; }
+ProcedureThread& ProcedureThreads::first() {
+    return *first_;
+}
 
 ProcedureThread* ProcedureThreads::start(int stackSize) {
     if (startedCount() >= kMaxStarted) {

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 
 #include "app/about_window.h"
 #include "app/main_frame.h"
@@ -32,28 +31,30 @@ int runProgram() {
     data::Store::setDirectory(QDir::currentPath().toStdString());
     registerAppProcedures();
 
-    QEventLoop loop;
     bool frameClosed = false;
     ProcedureThreads& threads = ProcedureThreads::instance();
     const auto endWhenDone = [&] {
         if (frameClosed && threads.startedCount() == 0) {
-            loop.quit();
+            QCoreApplication::quit();
         }
     };
     auto frame = std::make_unique<Main>();
-    QObject::connect(frame.get(), &Procedure::ended, &loop, [&] {
+    QObject::connect(frame.get(), &Procedure::ended, QCoreApplication::instance(), [&] {
         frameClosed = true;
         endWhenDone();
     });
-    QObject::connect(&threads, &ProcedureThreads::allEnded, &loop, endWhenDone);
+    const QMetaObject::Connection allEnded = QObject::connect(
+        &threads, &ProcedureThreads::allEnded, QCoreApplication::instance(), endWhenDone);
     Procedure::startOnFirstThread(std::move(frame));
+    int status = 0;
     if (!frameClosed || threads.startedCount() > 0) {
-        loop.exec();
+        status = QCoreApplication::exec();
     }
+    QObject::disconnect(allEnded);
     // Windows closed in the last round are deleted before the message boxes go.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     data::setMessageBoxes(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace velmora::app

@@ -18,7 +18,7 @@ namespace velmora::app {
 
 namespace {
 
-const QColor kNight(0x1f, 0x35, 0x53);      // the evening sky of the frame's picture
+const QColor kNight(0x1f, 0x35, 0x53);  // the evening sky of the frame's picture
 const QColor kDusk(0x2c, 0x47, 0x6b);
 const QColor kNameplate(0x16, 0x24, 0x38);
 const QColor kBrass(0xc9, 0xa2, 0x27);
@@ -55,8 +55,8 @@ QWidget* SplashScreen::createWindow() {
     placeAt(emblem, units, 83, 70, 100, 60);
     // The strip below lies in front of the picture's foot; the emblem is drawn whole above it.
     const int covered = emblem->geometry().bottom() - units.toPixelsY(122) + 1;
-    emblem->setPixmap(ui::picture(QStringLiteral("VLMORA.BMP"),
-                                  emblem->size() - QSize(0, std::max(covered, 0))));
+    emblem->setPixmap(
+        ui::picture(QStringLiteral("VLMORA.BMP"), emblem->size() - QSize(0, std::max(covered, 0))));
     emblem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     emblem->setAttribute(Qt::WA_TranslucentBackground);
 
@@ -69,7 +69,9 @@ QWidget* SplashScreen::createWindow() {
     return window;
 }
 
-void SplashScreen::beforeShow() { centreOverFrame(content()); }
+void SplashScreen::beforeShow() {
+    centreOverFrame(content());
+}
 
 void SplashScreen::afterRestore() {
     timer_->start(kTimeoutMs);

@@ -106,7 +106,9 @@ inline QString settingsText() {
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
-inline void removeSettings() { QFile::remove(AppEnvironment::settingsPath()); }
+inline void removeSettings() {
+    QFile::remove(AppEnvironment::settingsPath());
+}
 
 // A procedure with a real window (a button and an entry) whose behaviour the test decides.
 class TestWindow : public Procedure {
@@ -133,7 +135,7 @@ class TestWindow : public Procedure {
     // Behaviour.
     std::vector<data::FileId> files;
     bool keepOpen = false;
-    bool withWindow = true;    // false: runs without a window until finished or closed down
+    bool withWindow = true;     // false: runs without a window until finished or closed down
     bool endInPrepare = false;  // ends before any window, as a form's delete path does
     bool topLevel = false;
     int32_t responseAtEnd = 0;     // left as the local response when it closes

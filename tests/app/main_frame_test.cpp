@@ -109,7 +109,8 @@ class MainFrame : public ::testing::Test {
     void registerWindow(const char* name, std::function<void(TestWindow&)> setUp = {}) {
         ProcedureRegistry::instance().add(QLatin1String(name), [this, name, setUp] {
             auto window = std::make_unique<TestWindow>(QLatin1String(name));
-            if (setUp) setUp(*window);
+            if (setUp)
+                setUp(*window);
             made_.push_back(window.get());
             return window;
         });
@@ -185,13 +186,12 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
 }
 
 TEST_F(MainFrame, ItemsWhoseProcedureIsNotThereAreDisabledUntilItIsRegistered) {
-    for (const char* text : {"&Backup/Restore", "&User Information",
-                             "&Complete Roster/ADD NEW models ",
-                             "&Selected Railroad, Category or Scale", "&Export Roster",
-                             "View Railroad Name File", "View Equipment Category File",
-                             "View Model Scales File", "Complete Roster by RailRoad Name",
-                             "Insurance Report for a Selected Category",
-                             "Insurance Summary Report"}) {
+    for (const char* text :
+         {"&Backup/Restore", "&User Information", "&Complete Roster/ADD NEW models ",
+          "&Selected Railroad, Category or Scale", "&Export Roster", "View Railroad Name File",
+          "View Equipment Category File", "View Model Scales File",
+          "Complete Roster by RailRoad Name", "Insurance Report for a Selected Category",
+          "Insurance Summary Report"}) {
         EXPECT_FALSE(action(text)->isEnabled()) << text;
     }
     for (const char* text : {"&Print Setup ...", "E&xit", "Cu&t", "&Copy", "&Paste", "T&ile",
@@ -410,10 +410,11 @@ TEST_F(MainFrame, TheWindowMenuListsTheOpenChildWindows) {
     QAction* checked = nullptr;
     for (QAction* item : menu->actions()) {
         texts.push_back(item->isSeparator() ? "-" : item->text().toStdString());
-        if (item->isChecked()) checked = item;
+        if (item->isChecked())
+            checked = item;
     }
-    const std::vector<std::string> expected = {"T&ile", "&Cascade", "&Arrange Icons", "-",
-                                               "&1 Browseroadname", "&2 Browsescales"};
+    const std::vector<std::string> expected = {"T&ile", "&Cascade",          "&Arrange Icons",
+                                               "-",     "&1 Browseroadname", "&2 Browsescales"};
     EXPECT_EQ(texts, expected);
     ASSERT_NE(checked, nullptr);
     EXPECT_EQ(checked->text(), "&2 Browsescales");

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMainWindow>
 #include <QTest>
 
 #include <memory>
@@ -136,7 +136,8 @@ TEST_F(Procedures, ACalleeThatSetsNoResponseAnswersCancelledNeverZero) {
     const Case cases[] = {
         {"closed by its window", {}, [](TestWindow& form) { form.postCloseRequest(); }},
         {"finished by itself", {}, [](TestWindow& form) { form.finish(); }},
-        {"response set to 0", {},
+        {"response set to 0",
+         {},
          [](TestWindow& form) {
              form.setLocalResponse(0);
              form.postCloseRequest();
@@ -148,11 +149,13 @@ TEST_F(Procedures, ACalleeThatSetsNoResponseAnswersCancelledNeverZero) {
         TestWindow* browse = startWindow("Browserrcat");
         ASSERT_NE(browse, nullptr);
         auto form = std::make_unique<TestWindow>("Updaterrcat");
-        if (c.setUp) c.setUp(*form);
+        if (c.setUp)
+            c.setUp(*form);
         TestWindow* formWindow = form.get();
         const auto outcome = callFrom(browse, std::move(form), RequestInsert);
         settle();
-        if (c.end) c.end(*formWindow);
+        if (c.end)
+            c.end(*formWindow);
         settle();
         ASSERT_TRUE(outcome->result.has_value());
         EXPECT_EQ(outcome->result->response, ResponseCancelled);
@@ -264,8 +267,8 @@ TEST_F(Procedures, AtMostSixtyThreeThreadsAndTheSixtyFourthStartIsIgnored) {
 }
 
 TEST_F(Procedures, StackSizesBelowTheMinimumAreRaised) {
-    const std::pair<int, int> cases[] = {{0, 20000}, {100, 20000}, {19999, 20000},
-                                         {25000, 25000}, {50000, 50000}};
+    const std::pair<int, int> cases[] = {
+        {0, 20000}, {100, 20000}, {19999, 20000}, {25000, 25000}, {50000, 50000}};
     for (const auto& [asked, kept] : cases) {
         auto window = std::make_unique<TestWindow>("About");
         TestWindow* started = window.get();

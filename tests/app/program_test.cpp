@@ -1,0 +1,69 @@
+// The whole program, started on an empty data directory and left through File, Exit.
+
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/procedure_thread.h"
+#include "app_test_support.h"
+
+namespace velmora::app::testing {
+namespace {
+
+[[maybe_unused]] AppEnvironment* const environment = registerAppEnvironment();
+
+TEST(Program, StartsSilentlyOnAnEmptyDirectoryAndExitWritesTheFramePosition) {
+    const std::filesystem::path rruser =
+        std::filesystem::path(AppEnvironment::dataDirectory()) / "RRUSER.vdb";
+    ASSERT_FALSE(std::filesystem::exists(rruser));
+    removeSettings();
+
+    // Any message box would be a fault here: it is noted and answered so the run goes on.
+    std::vector<std::string> boxes;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&boxes] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                boxes.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    watchdog.start(50);
+
+    bool frameSeen = false;
+    bool userFileThere = false;
+    QTimer::singleShot(0, [&] {
+        Main* frame = Main::instance();
+        frameSeen = frame != nullptr;
+        userFileThere = std::filesystem::exists(rruser);
+        if (frame) {
+            frame->menuAction(QStringLiteral("E&xit"))->trigger();
+        }
+    });
+    EXPECT_EQ(runProgram(), 0);
+
+    EXPECT_TRUE(frameSeen);
+    EXPECT_TRUE(userFileThere) << "RRUSER is made while the frame opens";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Main::instance(), nullptr);
+    EXPECT_EQ(ProcedureThreads::instance().startedCount(), 0) << "the splash has gone too";
+    const QString settings = settingsText();
+    EXPECT_TRUE(settings.contains("[Main]")) << settings.toStdString();
+    for (const char* key : {"Maximize=No", "XPosit=", "YPosit=", "Width=517", "Height=288"}) {
+        EXPECT_TRUE(settings.contains(QLatin1String(key))) << key << "\n" << settings.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::app::testing
