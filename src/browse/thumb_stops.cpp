@@ -21,8 +21,10 @@ bool isLower(unsigned char c) {
     return c >= 'a' && c <= 'z';
 }
 
-std::string cut(std::string_view key, int length) {
+// A key as its field holds it: cut or blank-padded to the field's length.
+std::string asField(std::string_view key, int length) {
     std::string s(key.substr(0, std::min<size_t>(key.size(), std::max(length, 0))));
+    s.resize(std::max(length, 0), ' ');
     return s;
 }
 
@@ -77,8 +79,8 @@ void StopGenerator::setUp(std::string_view firstKey, std::string_view lastKey, i
         }
     }
 
-    const std::string first = cut(firstKey, keyLength);
-    const std::string last = cut(lastKey, keyLength);
+    const std::string first = asField(firstKey, keyLength);
+    const std::string last = asField(lastKey, keyLength);
     size_t shared = 0;
     while (shared < first.size() && shared < last.size() && first[shared] == last[shared]) {
         ++shared;
