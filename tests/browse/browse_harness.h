@@ -22,6 +22,7 @@
 #include "app/call_protocol.h"
 #include "app/frame_toolbar.h"
 #include "browse/browse_list.h"
+#include "browse/headless_ports.h"
 #include "browse/menu_text.h"
 #include "data/store.h"
 #include "support/scripted_message_boxes.h"
@@ -29,70 +30,9 @@
 
 namespace velmora::test {
 
-class FakeList : public browse::ListPort {
-  public:
-    int rows = 5;
-    int selected = 0;
-    bool scrollBar = false;
-    int thumb = -1;
-    int focused = 0;
-
-    int visibleRows() const override { return rows; }
-    int selectedRow() const override { return selected; }
-    void selectRow(int row) override { selected = row; }
-    void pageChanged() override {}
-    void setThumb(int position) override { thumb = position; }
-    bool scrollBarVisible() const override { return scrollBar; }
-    void setScrollBarVisible(bool visible) override { scrollBar = visible; }
-    void focus() override { ++focused; }
-};
-
-class FakeWindow : public browse::BrowseWindowPort {
-  public:
-    std::deque<browse::BrowseEvent> posted;
-    int closesPosted = 0;
-    std::map<int, bool> buttons;
-    // Answers to the right-click menus, in turn (0 dismisses); every menu shown is kept.
-    std::deque<int> menuAnswers;
-    std::vector<std::string> menus;
-    int helps = 0;
-    int redisplays = 0;
-    int busy = 0;
-
-    void post(const browse::BrowseEvent& event) override { posted.push_back(event); }
-    void postCloseWindow() override { ++closesPosted; }
-    void setButtonEnabled(browse::BrowseControl button, bool enabled) override {
-        buttons[button] = enabled;
-    }
-    void redisplay() override { ++redisplays; }
-    void setBusy(bool on) override { busy += on ? 1 : -1; }
-    int popupMenu(const std::string& menuText) override {
-        menus.push_back(menuText);
-        if (menuAnswers.empty()) {
-            return 0;
-        }
-        int answer = menuAnswers.front();
-        menuAnswers.pop_front();
-        return answer;
-    }
-    void rejectInput(int32_t) override {}
-    void applyResize() override {}
-    void releaseResize() override {}
-    void contextHelp() override { ++helps; }
-};
-
-class FakeToolbar : public browse::ToolbarPort {
-  public:
-    std::map<int32_t, bool> enabled;
-    std::map<int32_t, std::string> tips;
-
-    void setEnabled(int32_t control, bool on) override { enabled[control] = on; }
-    bool isEnabled(int32_t control) const override {
-        auto it = enabled.find(control);
-        return it != enabled.end() && it->second;
-    }
-    void setToolTip(int32_t control, const std::string& tip) override { tips[control] = tip; }
-};
+using FakeList = browse::HeadlessList;
+using FakeWindow = browse::HeadlessWindow;
+using FakeToolbar = browse::HeadlessToolbar;
 
 // What the update form sees when it is called, and what it answers.
 struct FormCall {
@@ -141,6 +81,7 @@ class BrowseHarness {
     explicit BrowseHarness(browse::BrowseSpec browseSpec, int rows = 5)
         : spec(std::move(browseSpec)), file(spec.file, store) {
         list.rows = rows;
+        list.selected = 0;
         if (file.open() == data::FileNotFoundErr) {
             EXPECT_EQ(file.create(), 0);
             EXPECT_EQ(file.open(), 0);
@@ -207,13 +148,7 @@ class BrowseHarness {
         browse->handle(event);
         drain();
     }
-    void drain() {
-        for (int guard = 0; !window.posted.empty() && guard < 1000; ++guard) {
-            browse::BrowseEvent e = window.posted.front();
-            window.posted.pop_front();
-            browse->handle(e);
-        }
-    }
+    void drain() { window.run(*browse); }
     void press(browse::BrowseControl button) { send(browse::BrowseEvent::pressed(button)); }
     void scroll(browse::ScrollAction action) { send(browse::BrowseEvent::scrolled(action)); }
     void key(browse::ListKey k, char c = 0) { send(browse::BrowseEvent::listKey(k, c)); }

@@ -1,0 +1,75 @@
+#pragma once
+// Ports for running a browse without a screen: a list of a fixed height, a window that keeps
+// what the browse posts in a queue, and a toolbar that is plain state.  The tests and the
+// benchmark drive the engine through these; run() hands the queued events back to the browse
+// in order, as the window system would.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browse/browse_ports.h"
+
+namespace velmora::browse {
+
+class BrowseList;
+
+class HeadlessList : public ListPort {
+  public:
+    int rows = 20;
+    int selected = 0;
+    bool scrollBar = false;
+    int thumb = -1;
+    int focused = 0;
+
+    int visibleRows() const override { return rows; }
+    int selectedRow() const override { return selected; }
+    void selectRow(int row) override { selected = row; }
+    void pageChanged() override {}
+    void setThumb(int position) override { thumb = position; }
+    bool scrollBarVisible() const override { return scrollBar; }
+    void setScrollBarVisible(bool visible) override { scrollBar = visible; }
+    void focus() override { ++focused; }
+};
+
+class HeadlessWindow : public BrowseWindowPort {
+  public:
+    std::deque<BrowseEvent> posted;
+    int closesPosted = 0;
+    std::map<int, bool> buttons;
+    // Answers to the right-click menus, in turn (0 dismisses); every menu shown is kept.
+    std::deque<int> menuAnswers;
+    std::vector<std::string> menus;
+    int helps = 0;
+    int redisplays = 0;
+
+    void post(const BrowseEvent& event) override { posted.push_back(event); }
+    void postCloseWindow() override { ++closesPosted; }
+    void setButtonEnabled(BrowseControl button, bool enabled) override {
+        buttons[button] = enabled;
+    }
+    void redisplay() override { ++redisplays; }
+    void setBusy(bool) override {}
+    int popupMenu(const std::string& menuText) override;
+    void rejectInput(int32_t) override {}
+    void applyResize() override {}
+    void releaseResize() override {}
+    void contextHelp() override { ++helps; }
+
+    // Hands every queued event to `browse`, and what it posts meanwhile; returns how many.
+    int run(BrowseList& browse);
+};
+
+class HeadlessToolbar : public ToolbarPort {
+  public:
+    std::map<int32_t, bool> enabled;
+    std::map<int32_t, std::string> tips;
+
+    void setEnabled(int32_t control, bool on) override { enabled[control] = on; }
+    bool isEnabled(int32_t control) const override;
+    void setToolTip(int32_t control, const std::string& tip) override { tips[control] = tip; }
+};
+
+}  // namespace velmora::browse
