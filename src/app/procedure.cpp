@@ -324,6 +324,7 @@ void Procedure::windowOpenedSteps() {
         return;
     }
     ScopedBaton baton(*thread_);
+    openedEventHandled_ = true;
     onWindowOpened();
     if (!isRunning()) {
         return;
@@ -335,10 +336,19 @@ void Procedure::windowOpenedSteps() {
     if (!waiting_) {
         focusFirstControl();
     }
+    if (gainedBeforeOpened_) {
+        gainedBeforeOpened_ = false;
+        gainedFocusSteps();
+    }
 }
 
 void Procedure::gainedFocusSteps() {
     if (!isRunning()) {
+        return;
+    }
+    if (!openedEventHandled_) {
+        // A new window is activated as it is shown; its window-opened event comes first.
+        gainedBeforeOpened_ = true;
         return;
     }
     if (waiting_) {

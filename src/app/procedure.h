@@ -220,6 +220,8 @@ class Procedure : public QObject {
     bool refreshForced_ = false;
     bool acceptAllInProgress_ = false;
     bool gainedWhileWaiting_ = false;
+    bool openedEventHandled_ = false;
+    bool gainedBeforeOpened_ = false;
     int32_t localRequest_ = 0;
     int32_t entryRequest_ = 0;
     int32_t localResponse_ = ResponseCancelled;

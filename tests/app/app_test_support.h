@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/application.h"
@@ -122,6 +123,7 @@ class TestWindow : public Procedure {
         int threadAtButton = 0;
         int openedEvents = 0;
         int gainedFocus = 0;
+        std::vector<std::string> events;  // "opened", "gained" in the order they came
         bool ended = false;
     };
 
@@ -182,8 +184,14 @@ class TestWindow : public Procedure {
     WindowKind windowKind() const override {
         return topLevel ? WindowKind::TopLevel : WindowKind::Document;
     }
-    void onWindowOpened() override { ++log_->openedEvents; }
-    void onGainedFocus() override { ++log_->gainedFocus; }
+    void onWindowOpened() override {
+        ++log_->openedEvents;
+        log_->events.push_back("opened");
+    }
+    void onGainedFocus() override {
+        ++log_->gainedFocus;
+        log_->events.push_back("gained");
+    }
     bool closingCheck() override {
         if (keepOpen) {
             return false;

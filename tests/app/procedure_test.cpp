@@ -442,6 +442,24 @@ TEST_F(Procedures, EntryAndExitStepsRestoreAndSaveThePositionUnderTheName) {
     EXPECT_EQ(again->window()->pos(), QPoint(60, 39));
 }
 
+TEST_F(Procedures, AWindowHearsItOpenedBeforeItHearsItGainedTheFocus) {
+    DocumentArea area;
+    TestWindow* first = startWindow("Browseroadname");
+    ASSERT_NE(first, nullptr);
+    settle();
+    ASSERT_GE(first->log()->events.size(), 2u);
+    EXPECT_EQ(first->log()->events[0], "opened");
+    EXPECT_EQ(first->log()->events[1], "gained");
+    TestWindow* second = startWindow("Browsescales");
+    settle();
+    const size_t before = first->log()->events.size();
+    first->bringForward();
+    settle();
+    ASSERT_EQ(first->log()->events.size(), before + 1);
+    EXPECT_EQ(first->log()->events.back(), "gained");
+    EXPECT_EQ(second->log()->openedEvents, 1);
+}
+
 TEST_F(Procedures, ARightClickThatStartedAProcedureIsForgotten) {
     DocumentArea area;
     TestWindow* starter = startWindow("Browseroster");
