@@ -23,13 +23,46 @@ void addBlankUserRecord(DataFile& file) {
 }
 
 // A missing file: made empty, then opened.  Ends the program when either fails.
-void createAndOpen(DataFile& file) {
+template <typename File, typename Open>
+void createAndOpen(File& file, Open open) {
     if (file.create() != NoError)
         ShowWarning(WarningCreateFailed, file.name());
-    if (file.open() != NoError)
+    if (open(file) != NoError)
         ShowWarning(WarningOpenAfterCreateFailed, file.name());
+}
+
+void createAndOpen(DataFile& file) {
+    createAndOpen(file, [](DataFile& f) { return f.open(); });
     if (file.id() == FileId::Rruser)
         addBlankUserRecord(file);
+}
+
+[[noreturn]] void accessFailed(const std::string& name) {
+    ShowWarning(WarningFileAccess, name);
+    Halt("Disk Error");
+}
+
+DataFile* fileOf(FileSlot& slot) {
+    return &slot.file;
+}
+TableFile* fileOf(ExportFileSlot& slot) {
+    return slot.file.get();
+}
+
+// A file is opened by its first user and closed by its last.
+template <typename Slot>
+void use(Slot& slot) {
+    if (slot.users == 0)
+        OpenDataFile(*fileOf(slot));
+    ++slot.users;
+}
+
+template <typename Slot>
+void release(Slot& slot) {
+    if (slot.users <= 0)
+        return;  // an unbalanced release must not close another's file
+    if (--slot.users == 0)
+        fileOf(slot)->close();
 }
 
 }  // namespace
@@ -78,23 +111,37 @@ void OpenDataFile(DataFile& file) {
         default:
             break;
     }
-    if (code != NoError) {
-        ShowWarning(WarningFileAccess, file.name());
-        Halt("Disk Error");
+    if (code != NoError)
+        accessFailed(file.name());
+}
+
+void OpenDataFile(TableFile& file) {
+    switch (file.openShared()) {
+        case NoError:
+        case IsOpenErr:
+            clearError();
+            return;
+        case FileNotFoundErr:
+            createAndOpen(file, [](TableFile& f) { return f.openShared(); });
+            return;
+        default:
+            accessFailed(file.name());
     }
 }
 
 void useFile(FileSlot& slot) {
-    if (slot.users == 0)
-        OpenDataFile(slot.file);
-    ++slot.users;
+    use(slot);
+}
+void releaseFile(FileSlot& slot) {
+    release(slot);
 }
 
-void releaseFile(FileSlot& slot) {
-    if (slot.users <= 0)
-        return;  // an unbalanced release must not close another's file
-    if (--slot.users == 0)
-        slot.file.close();
+void useFile(ExportFileSlot& slot) {
+    assert(slot.file);
+    use(slot);
+}
+void releaseFile(ExportFileSlot& slot) {
+    release(slot);
 }
 
 }  // namespace velmora::data

@@ -13,8 +13,11 @@
 // evaluator; that is the caller's step, nothing here depends on it.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "data/dictionary.h"
+#include "data/record.h"
 #include "data/store.h"
 
 namespace velmora::data {
@@ -33,18 +36,48 @@ struct FileSlot {
 // Must not be asked for a per-thread file.
 FileSlot& sharedSlot(FileId id);
 
-// The per-thread file instances of one procedure thread.  Today that is RRUSER; the export
-// file joins here as a member of its own when its writer needs a counter (it is not a
-// record-store file, so it will not be a DataFile slot).  Closing is left to the releases of
-// the thread's procedures; the destructor closes whatever is still open.
+// A data file kept outside the record store (the export table).  The layer that writes it
+// supplies the implementation; the open and use-counter steps here treat it like any other
+// data file.  Error codes are the store's: 2 when the file does not exist.
+class TableFile {
+  public:
+    virtual ~TableFile() = default;
+    // The name used in messages.
+    virtual std::string name() const = 0;
+    // Opens the file for reading and writing, denying nothing to other programs.
+    virtual int openShared() = 0;
+    // Makes the file empty (replacing whatever was there) and leaves it closed.
+    virtual int create() = 0;
+    virtual void close() = 0;
+};
+
+// A thread's export file: its instance (made by the export's layer on first use, in
+// `directory`), its record buffer and its use counter.
+struct ExportFileSlot {
+    explicit ExportFileSlot(std::string dataDirectory) : directory(std::move(dataDirectory)) {}
+    ExportFileSlot(const ExportFileSlot&) = delete;
+    ExportFileSlot& operator=(const ExportFileSlot&) = delete;
+
+    std::string directory;
+    std::unique_ptr<TableFile> file;
+    Record record{FileId::Export};
+    int32_t users = 0;
+};
+
+// The per-thread file instances of one procedure thread: RRUSER and the export file.
+// Closing is left to the releases of the thread's procedures; the destructor closes whatever
+// is still open.
 class ThreadFiles {
   public:
-    explicit ThreadFiles(Store& store = Store::instance()) : rruser_(FileId::Rruser, store) {}
+    explicit ThreadFiles(Store& store = Store::instance())
+        : rruser_(FileId::Rruser, store), export_(store.directory()) {}
 
     FileSlot& rruser() { return rruser_; }
+    ExportFileSlot& exportFile() { return export_; }
 
   private:
     FileSlot rruser_;
+    ExportFileSlot export_;
 };
 
 // The instance a procedure of this thread uses: the shared one, or the thread's own for a
@@ -57,8 +90,15 @@ FileSlot& slotFor(FileId id, ThreadFiles& threadFiles);
 // user agrees.  Called only for a file that nobody uses.
 void OpenDataFile(DataFile& file);
 
-// Entry and exit steps of a procedure for one of its files.
+// The same for a file outside the record store: a missing file is created empty, any other
+// failure to open tells the user and ends the program.
+void OpenDataFile(TableFile& file);
+
+// Entry and exit steps of a procedure for one of its files.  The export slot must have its
+// file instance.
 void useFile(FileSlot& slot);
 void releaseFile(FileSlot& slot);
+void useFile(ExportFileSlot& slot);
+void releaseFile(ExportFileSlot& slot);
 
 }  // namespace velmora::data

@@ -124,7 +124,20 @@ int DBaseFile::create() {
     return code;
 }
 
+std::string DBaseFile::name() const {
+    const size_t slash = path_.rfind('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
 int DBaseFile::open() {
+    return openFile(true);
+}
+
+int DBaseFile::openShared() {
+    return openFile(false);
+}
+
+int DBaseFile::openFile(bool alone) {
     if (isOpen()) {
         setError(IsOpenErr);
         return IsOpenErr;
@@ -143,7 +156,7 @@ int DBaseFile::open() {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+    if (alone && ::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
         int err = errno;
         ::close(fd_);
         fd_ = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/dictionary.h"
+#include "data/file_opening.h"
 #include "data/record.h"
 
 namespace velmora::exchange {
@@ -23,10 +24,10 @@ struct DBaseField {
     int offset;  // in the dBase record, after the deletion flag
 };
 
-class DBaseFile {
+class DBaseFile : public data::TableFile {
   public:
     DBaseFile(const data::FileDef& def, std::string path);
-    ~DBaseFile();
+    ~DBaseFile() override;
     DBaseFile(const DBaseFile&) = delete;
     DBaseFile& operator=(const DBaseFile&) = delete;
 
@@ -34,15 +35,20 @@ class DBaseFile {
     int headerLength() const { return 32 * static_cast<int>(fields_.size()) + 33; }
     int recordLength() const { return recordLength_; }
     const std::string& path() const { return path_; }
+    // The file's name without its folder, for messages.
+    std::string name() const override;
 
     // Store error codes, with the OS error in the error state: 2 missing, 90 the system refused
     // (e.g. another program holds the file: 333 "Lock Violation").
     // Writes an empty table (header, no records), replacing what was there.
-    int create();
+    int create() override;
     // Opens the table for reading and writing, for this program alone.
     int open();
+    // Opens it for reading and writing beside other programs, as the data files are opened
+    // when a window starts; the export itself asks for the table alone with open().
+    int openShared() override;
     bool isOpen() const { return fd_ >= 0; }
-    void close();
+    void close() override;
     // Rewrites the table with no records.
     int empty();
     // Appends the record (converted by the field rules).
@@ -52,6 +58,7 @@ class DBaseFile {
     int64_t records() const { return records_; }
 
   private:
+    int openFile(bool alone);
     int writeHeader();
     int writeAt(int64_t offset, const char* data, size_t size);
 

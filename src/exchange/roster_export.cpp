@@ -26,6 +26,14 @@ std::string incomplete(int64_t written) {
 
 }  // namespace
 
+DBaseFile& exportTable(ExportFileSlot& slot) {
+    if (!slot.file)
+        slot.file = std::make_unique<DBaseFile>(fileDef(FileId::Export),
+                                                slot.directory + "/" + ExportFileName);
+    // Nothing but this function fills the slot.
+    return static_cast<DBaseFile&>(*slot.file);
+}
+
 void fillExportRecord(const Record& roster, Record& exported) {
     const FileDef& from = roster.def();
     const FileDef& to = exported.def();
@@ -64,6 +72,7 @@ ExportResult exportRoster(DataFile& roster, DBaseFile& table, Record& exported) 
         tellFailure(std::string("The roster could not be exported to ") + ExportFileName + ".");
         return result;
     }
+    ReadBurst burst(roster.store());
     roster.setPhysicalOrder();
     int code;
     while ((code = roster.next()) == NoError) {
@@ -94,11 +103,15 @@ std::string exportPathText(const std::string& directory) {
     if (path.empty() || path.back() != '/')
         path += '/';
     path += ExportFileName;
-    if (path.size() <= 90)
-        return path;
-    size_t cut = 90;
-    while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
-    return path.substr(0, cut);
+    // 90 characters, not bytes: a folder named in another script must not be cut shorter, nor
+    // in the middle of a letter.
+    size_t characters = 0;
+    for (size_t at = 0; at < path.size(); ++at) {
+        const bool startsCharacter = (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80;
+        if (startsCharacter && ++characters > ExportPathLength)
+            return path.substr(0, at);
+    }
+    return path;
 }
 
 }  // namespace velmora::exchange

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/file_opening.h"
 #include "data/record.h"
 #include "data/store.h"
 #include "exchange/dbase_file.h"
@@ -12,6 +13,9 @@
 namespace velmora::exchange {
 
 inline constexpr const char* ExportFileName = "trainlst.dbf";
+
+// A thread's export table, made in the slot's data folder on first use.
+DBaseFile& exportTable(data::ExportFileSlot& slot);
 
 // Fills the export record from a roster record by field name: texts copied (cut or padded to
 // the export width), whole numbers as plain digits with a leading minus sign, decimals into
@@ -29,8 +33,9 @@ struct ExportResult {
 // records would pass for a whole export.
 ExportResult exportRoster(data::DataFile& roster, DBaseFile& table, data::Record& exported);
 
-// The path the window shows: the directory, one separator (none when it already ends in one)
-// and the file name, cut at 90 characters.
+// The path the window shows: the directory (UTF-8), one separator (none when it already ends
+// in one) and the file name, cut at ExportPathLength characters.
+inline constexpr size_t ExportPathLength = 90;
 std::string exportPathText(const std::string& directory);
 
 }  // namespace velmora::exchange

@@ -269,4 +269,8 @@ TEST(ExportPath, DirectoryAndFileNameCutAt90Characters) {
     EXPECT_EQ(exportPathText("/"), "/trainlst.dbf");
     std::string deep = "/" + std::string(100, 'd');
     EXPECT_EQ(exportPathText(deep), deep.substr(0, 90));
+    // Characters, not bytes: 89 two-byte letters after the slash fill the 90.
+    std::string accented;
+    for (int i = 0; i < 100; ++i) accented += "\xc3\xa9";  // e acute
+    EXPECT_EQ(exportPathText("/" + accented), "/" + accented.substr(0, 2 * 89));
 }

@@ -1,0 +1,30 @@
+#pragma once
+// Starting the backup and restore archiver "arcsafe.exe": with no argument it backs up the
+// data files of its working folder, with "-r" it restores them.  It is started detached and
+// not waited for; every start is another instance.
+//
+// The archiver is looked up on the search path alone, never in the data folder nor through a
+// relative entry of the path that would lead there: the data folder may be shared with other
+// stations, and a program that someone put there must not run here.
+//
+//     startArchiver({});                  // backup
+//     startArchiver({ArchiverRestore});   // restore
+
+#include <QString>
+#include <QStringList>
+
+namespace velmora::exchange {
+
+inline constexpr char ArchiverProgram[] = "arcsafe.exe";
+inline constexpr char ArchiverRestore[] = "-r";
+
+// The archiver's absolute path: the first runnable ArchiverProgram in an absolute folder of
+// `searchPath` (folders separated as in PATH) other than the `refused` folders.  Empty when
+// there is none.
+QString findArchiver(const QString& searchPath, const QStringList& refused);
+
+// Starts the archiver found on PATH (the current and the data folder refused) with
+// `arguments`, in the data folder.  False when there is none or it could not be started.
+bool startArchiver(const QStringList& arguments);
+
+}  // namespace velmora::exchange

@@ -1,0 +1,9 @@
+#pragma once
+// Makes the export window and the backup window known by name, which enables their menu items
+// ("&Export Roster", "&Backup/Restore").  Call once at program start.
+
+namespace velmora::exchange {
+
+void registerExchangeProcedures();
+
+}  // namespace velmora::exchange
