@@ -3,7 +3,6 @@
 #include "forms/form_engine.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <deque>
 #include <string>
@@ -24,15 +23,6 @@ using namespace data;
 using namespace app;
 using Strings = std::vector<std::string>;
 using test::Station;
-
-void execOn(FileId id, const std::string& sql) {
-    std::string path = test::formsDataDirectory() + "/" + std::string(fileDef(id).baseName) +
-                       std::string(DataFileExtension);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
 
 // Another station rewrites the first railroad's name.
 void renameFirstRailroadElsewhere(const std::string& name) {
@@ -184,8 +174,9 @@ TEST_P(FormEngineRetry, AnswersToTheRetryQuestion) {
     const RetryCase& c = GetParam();
     station.addScale("HO");
     station.addModel({1, "UP", "BOXCAR", "HO"});
-    execOn(FileId::Roster,
-           "CREATE TRIGGER refuse BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'no'); END");
+    test::execOn(
+        FileId::Roster,
+        "CREATE TRIGGER refuse BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'no'); END");
     auto form = call(UpdatescalesParameters(), RequestChange);
     ASSERT_TRUE(form->begin());
     form->engine().takeOverToolbar();
@@ -327,8 +318,9 @@ TEST_F(FormEngineTest, EmptyFieldsAreSaved) {
 
 TEST_F(FormEngineTest, FailedInsertStaysInTheFormWithoutNavigation) {
     station.addScale("N");
-    execOn(FileId::Scales,
-           "CREATE TRIGGER refuse BEFORE INSERT ON records BEGIN SELECT RAISE(ABORT, 'no'); END");
+    test::execOn(
+        FileId::Scales,
+        "CREATE TRIGGER refuse BEFORE INSERT ON records BEGIN SELECT RAISE(ABORT, 'no'); END");
     auto form = call(UpdatescalesParameters(), RequestInsert);
     ASSERT_TRUE(form->begin());
     form->record().setString(scales::SCALE, "HO");

@@ -4,6 +4,7 @@
 // another station in a child process.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,19 @@ inline const std::string& formsDataDirectory() {
         return true;                                                                 \
     }()
 
+// Runs SQL on a data file through a connection of its own, as a foreign program would: to make
+// the store fail where a test needs it to.
+inline void execOn(data::FileId id, const std::string& sql) {
+    const std::string path = data::Store::instance().pathOf(data::fileDef(id));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
 struct Model {
     int number;
     std::string road;
@@ -54,10 +68,11 @@ inline int inChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The data files as another station sees them: its own connection to the directory.
+// The data files as another station sees them: its own connection to the process's data
+// directory.
 class Station {
   public:
-    Station() : store_(formsDataDirectory()) {}
+    Station() : store_(data::Store::instance().directory()) {}
 
     // Opens (creating it when missing) a file of this station.
     data::DataFile& file(data::FileId id) {
@@ -117,8 +132,7 @@ class FormsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const data::FileDef* def : data::dataFiles()) {
-            std::filesystem::remove(formsDataDirectory() + "/" + std::string(def->baseName) +
-                                    std::string(data::DataFileExtension));
+            std::filesystem::remove(data::Store::instance().pathOf(*def));
         }
     }
     void TearDown() override {

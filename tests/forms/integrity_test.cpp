@@ -4,7 +4,6 @@
 #include "forms/integrity.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,25 +22,12 @@ using Strings = std::vector<std::string>;
 using test::Model;
 using test::Station;
 
-// Runs SQL on a data file through a connection of its own, as a damaged or foreign file.
-void execOn(FileId id, const std::string& sql) {
-    std::string path = test::formsDataDirectory() + "/" + std::string(fileDef(id).baseName) +
-                       std::string(DataFileExtension);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-        << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
 // Makes every rewrite of the given model (or of any model, for 0) fail.
 void refuseModelWrites(int recordNumber) {
     std::string when = recordNumber ? " WHEN old.\"RECORDNUMBER\" = " + std::to_string(recordNumber)
                                     : std::string();
-    execOn(FileId::Roster, "CREATE TRIGGER refuse BEFORE UPDATE ON records" + when +
-                               " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    test::execOn(FileId::Roster, "CREATE TRIGGER refuse BEFORE UPDATE ON records" + when +
+                                     " BEGIN SELECT RAISE(ABORT, 'refused'); END");
 }
 
 class Integrity : public test::FormsTest {
@@ -137,7 +123,7 @@ TEST_F(Integrity, FailedRewriteOfTheSecondModelLeavesEverythingAsItWas) {
 
     // Trying again once the obstacle is gone saves it all: the failed try left the scale's
     // watch as it was.
-    execOn(FileId::Roster, "DROP TRIGGER refuse");
+    test::execOn(FileId::Roster, "DROP TRIGGER refuse");
     boxes.clear();
     EXPECT_EQ(IntegrityUpdate(scales, old), IntegrityDone);
     EXPECT_TRUE(boxes.shown().empty());

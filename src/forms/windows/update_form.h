@@ -1,0 +1,100 @@
+#pragma once
+// An update form's window: the form engine's record shown in entry fields laid out as
+// designed, OK and Cancel (and Help), the frame toolbar taken over, the history key on every
+// entry.  The railroad, category, scale and user forms are this one procedure with their
+// parameters and designs:
+//
+//     caller.call(makeUpdateroadname(), RequestChange, [](CallResult result) { ... });
+//     // or by name, once registerFormProcedures() has run:
+//     caller.call("Updateroadname", RequestChange, ...);
+//
+// The entries edit a working copy of the record, so that another window reading the shared
+// file instance while the form is open cannot change what the form shows; the copy goes into
+// the file's record buffer whenever the engine looks at the record.
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/procedure.h"
+#include "data/record.h"
+#include "forms/form_engine.h"
+#include "forms/windows/form_designs.h"
+#include "forms/windows/string_entry.h"
+#include "ui/resizer.h"
+
+namespace velmora::forms {
+
+class UpdateForm : public app::Procedure {
+    Q_OBJECT
+
+  public:
+    UpdateForm(const FormParameters& parameters, const FormDesign& design);
+    ~UpdateForm() override;
+
+    const FormParameters& parameters() const { return parameters_; }
+    const FormDesign& design() const { return design_; }
+
+    // The window's controls (null before the window exists).
+    StringEntry* entry(int field) const;
+    const std::vector<StringEntry*>& entries() const { return entries_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* helpButton() const { return help_; }
+
+    // The key that recalls a field's previous value: Ctrl with the key left of 1 on a US
+    // keyboard, or with the apostrophe key that the messages name.
+    static bool isHistoryKey(const QKeyEvent* event);
+
+  protected:
+    std::vector<data::FileId> dataFiles() const override { return {parameters_.file}; }
+    bool prepare() override;
+    QWidget* createWindow() override;
+    void beforeShow() override;
+    void beforeRestore() override;
+    void afterRestore() override;
+    void onWindowOpened() override;
+    void onGainedFocus() override;
+    void redisplay() override;
+    bool closingCheck() override;
+    void onToolbarCommand(int control) override;
+    void onClosing() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPushButton* makeButton(QWidget* window, const ButtonDesign& design, const QString& text,
+                            const QString& icon);
+    // The working copy into the file's record buffer, and back.
+    void putIntoBuffer();
+    void takeFromBuffer();
+    void apply(const FormReaction& reaction);
+    void acceptAll();
+    void postCompleted();
+    void pressOk();
+    void completed();
+    int focusedField() const;
+    void showStatusMessage() const;
+
+    const FormParameters& parameters_;
+    const FormDesign& design_;
+    std::optional<FormEngine> engine_;
+    std::optional<data::Record> working_;
+    std::vector<StringEntry*> entries_;
+    QPointer<QPushButton> ok_;
+    QPointer<QPushButton> cancel_;
+    QPointer<QPushButton> help_;
+    ui::WindowResizer resizer_;
+};
+
+std::unique_ptr<app::Procedure> makeUpdateroadname();
+std::unique_ptr<app::Procedure> makeUpdaterrcat();
+std::unique_ptr<app::Procedure> makeUpdatescales();
+std::unique_ptr<app::Procedure> makeUpdateuser();
+
+// Makes the four forms known by their names to the procedure registry.
+void registerFormProcedures();
+
+}  // namespace velmora::forms
