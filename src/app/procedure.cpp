@@ -121,6 +121,9 @@ void postToolbarCommand(Procedure* procedure, int control) {
 Procedure::Procedure(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
 Procedure::~Procedure() {
+    if (isRunning() && thread_) {
+        thread_->remove(this);
+    }
     for (const QObject* object : registered_) {
         owners().erase(object);
     }
@@ -138,7 +141,6 @@ int Procedure::start(std::unique_ptr<Procedure> procedure, int stackSize) {
     }
     const int number = thread->number();
     Procedure* started = procedure.release();
-    started->startedOnOwnThread_ = true;
     started->begin(*thread);
     return number;
 }
@@ -436,11 +438,17 @@ void Procedure::exit() {
     }
     forgetWindow();
 
+    // A callee still open (the caller finished itself while waiting) goes on by itself.
+    if (callee_) {
+        callee_->caller_ = nullptr;
+        callee_ = nullptr;
+    }
     ProcedureThread* thread = thread_;
     thread->CallResponse = localResponse_ != 0 ? localResponse_ : ResponseCancelled;
     const CallResult result{thread->CallResponse, thread->NavigationRequest};
     thread->remove(this);
-    const bool endsThread = startedOnOwnThread_ && thread->procedures().empty();
+    // A started thread ends with the last procedure on it.
+    const bool endsThread = !thread->isFirst() && thread->procedures().empty();
     Procedure* caller = caller_;
     caller_ = nullptr;
 

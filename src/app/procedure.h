@@ -210,7 +210,6 @@ class Procedure : public QObject {
     std::vector<data::FileId> openedFiles_;
     std::vector<const QObject*> registered_;
     QPointer<QWidget> focusBeforeWaiting_;
-    bool startedOnOwnThread_ = false;
     bool begun_ = false;
     bool ended_ = false;
     bool waiting_ = false;

@@ -399,6 +399,25 @@ TEST_F(Procedures, ClosingDownAWaitingCallerClosesItsCalleesFirstAndNeverResumes
     EXPECT_EQ(ProcedureThreads::instance().startedCount(), 0);
 }
 
+TEST_F(Procedures, ACallerThatFinishesWhileWaitingLeavesItsCalleeToEndTheThread) {
+    DocumentArea area;
+    TestWindow* browse = startWindow("Browseroadname");
+    ASSERT_NE(browse, nullptr);
+    auto form = std::make_unique<TestWindow>("Updateroadname");
+    TestWindow* formWindow = form.get();
+    const auto outcome = callFrom(browse, std::move(form), RequestChange);
+    settle();
+    const int thread = browse->thread().number();
+    browse->finish();
+    settle();
+    ASSERT_TRUE(formWindow->isRunning()) << "the form and its record are not thrown away";
+    EXPECT_NE(ProcedureThreads::instance().find(thread), nullptr);
+    formWindow->postCloseRequest();
+    settle();
+    EXPECT_FALSE(outcome->result.has_value());
+    EXPECT_EQ(ProcedureThreads::instance().find(thread), nullptr);
+}
+
 TEST_F(Procedures, ACalleeThatRefusesToCloseKeepsItsCallerOpen) {
     DocumentArea area;
     TestWindow* browse = startWindow("Browseroadname");
