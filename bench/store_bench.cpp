@@ -61,6 +61,7 @@ void readPage(benchmark::State& state, int key, bool forward) {
     const auto& positions = r.positions[key];
     size_t i = 0;
     for (auto _ : state) {
+        ReadBurst burst(*r.store);  // as a list reads its page: within one event
         r.file->reset(positions[i++ % positions.size()]);
         for (int row = 0; row < PageRows; ++row) {
             if ((forward ? r.file->next() : r.file->previous()) != 0)

@@ -38,9 +38,19 @@ std::optional<unsigned char> toByte(char32_t cp) {
     return std::nullopt;
 }
 
+bool plainAscii(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
+    if (plainAscii(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes) {
@@ -55,6 +65,8 @@ std::string cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
+    if (plainAscii(utf8))
+        return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {

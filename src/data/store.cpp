@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "data/codepage.h"
 #include "data/store_schema.h"
@@ -37,6 +38,31 @@ int refuse(int code) {
     return code;
 }
 
+// The text of a statement of one file and shape, built once: the reads run per record, and
+// building the SQL again each time would cost more than running it.
+enum Shape : int {
+    ByRowid = 1,
+    Insert,
+    Update,
+    UpdateWatched,
+    Delete,
+    DeleteWatched,
+    Count,
+    EqualKey = 100,
+    Duplicate = 200,
+    Seek = 1000
+};
+
+template <typename Build>
+const std::string& sqlText(const FileDef& def, int shape, Build build) {
+    static std::unordered_map<int64_t, std::string> texts;
+    int64_t key = (static_cast<int64_t>(def.id) << 32) | shape;
+    auto it = texts.find(key);
+    if (it == texts.end())
+        it = texts.emplace(key, build(schemaName(def))).first;
+    return it->second;
+}
+
 bool fileExists(const std::string& path, int* err) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
@@ -52,39 +78,64 @@ bool fileExists(const std::string& path, int* err) {
 struct Store::Impl {
     sqlite3* db = nullptr;
     std::map<FileId, int> attached;  // instances open per file (per-thread files have several)
-    std::map<std::pair<std::string, std::string>, sqlite3_stmt*> statements;
+    // Prepared statements by the address of their text, which sqlText() keeps for good.
+    std::unordered_map<const std::string*, std::pair<FileId, sqlite3_stmt*>> statements;
     std::map<FileId, bool> detachPending;
     // Files on which a read or write met damaged pages: their next open checks them.
     std::set<FileId> suspect;
+    // Read bursts: reads share one read transaction, given up every so many reads.
+    int burstDepth = 0;
+    bool readTransaction = false;
+    int readsInTransaction = 0;
+    bool writeTransaction = false;
+
+    static constexpr int ReadsPerLock = 256;
+
+    void beforeRead() {
+        if (burstDepth == 0 || writeTransaction || readTransaction)
+            return;
+        readTransaction = exec("BEGIN DEFERRED") == SQLITE_OK;
+        readsInTransaction = 0;
+    }
+    void afterRead() {
+        if (readTransaction && ++readsInTransaction >= ReadsPerLock)
+            endRead();  // let other stations' writers in
+    }
+    // Before a write, an attach or a detach: none of them may sit inside the read.
+    void endRead() {
+        if (!readTransaction)
+            return;
+        exec("COMMIT");
+        readTransaction = false;
+    }
 
     ~Impl() {
-        for (auto& [key, stmt] : statements) sqlite3_finalize(stmt);
+        for (auto& [key, entry] : statements) sqlite3_finalize(entry.second);
         if (db)
             sqlite3_close_v2(db);
     }
 
-    // A cached statement for one schema; reset and cleared before it is handed out.
-    sqlite3_stmt* prepare(const std::string& schema, const std::string& sql) {
-        auto key = std::make_pair(schema, sql);
-        auto it = statements.find(key);
+    // A cached statement of a file; reset and cleared before it is handed out.
+    sqlite3_stmt* prepare(FileId file, const std::string& sql) {
+        auto it = statements.find(&sql);
         if (it != statements.end()) {
-            sqlite3_reset(it->second);
-            sqlite3_clear_bindings(it->second);
-            return it->second;
+            sqlite3_reset(it->second.second);
+            sqlite3_clear_bindings(it->second.second);
+            return it->second.second;
         }
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
             SQLITE_OK) {
             return nullptr;
         }
-        statements.emplace(key, stmt);
+        statements.emplace(&sql, std::make_pair(file, stmt));
         return stmt;
     }
 
-    void forget(const std::string& schema) {
+    void forget(FileId file) {
         for (auto it = statements.begin(); it != statements.end();) {
-            if (it->first.first == schema) {
-                sqlite3_finalize(it->second);
+            if (it->second.first == file) {
+                sqlite3_finalize(it->second.second);
                 it = statements.erase(it);
             } else {
                 ++it;
@@ -100,9 +151,8 @@ struct Store::Impl {
     void busy(int ms) { sqlite3_busy_timeout(db, ms); }
 
     int detach(const FileDef& def) {
-        std::string schema = schemaName(def);
-        forget(schema);
-        return exec("DETACH DATABASE " + schema);
+        forget(def.id);
+        return exec("DETACH DATABASE " + schemaName(def));
     }
 };
 
@@ -137,6 +187,7 @@ std::string Store::pathOf(const FileDef& def) const {
 }
 
 int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files) {
+    impl_->endRead();
     if (inTransaction_)
         return refuse(LogTransactionErr);
     for (DataFile* f : files) {
@@ -163,6 +214,7 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
     }
     impl_->busy(DefaultBusyMs);
     inTransaction_ = true;
+    impl_->writeTransaction = true;
     return ok();
 }
 
@@ -193,6 +245,7 @@ int Store::rollback() {
 
 void Store::endTransaction() {
     inTransaction_ = false;
+    impl_->writeTransaction = false;
     for (auto& [id, pending] : impl_->detachPending) {
         if (pending)
             impl_->detach(fileDef(id));
@@ -235,6 +288,7 @@ int DataFile::send(std::string_view setting) {
 }
 
 int DataFile::open() {
+    store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
     if (def_->storage != Storage::Indexed)
@@ -277,7 +331,7 @@ int DataFile::open() {
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
         // SQLite's own calls leave the error state alone, so the reason survives the detach.
-        impl.forget(schema);
+        impl.forget(id());
         impl.exec("DETACH DATABASE " + schema);
         return code;
     }
@@ -288,6 +342,7 @@ int DataFile::open() {
 }
 
 int DataFile::create() {
+    store_->impl().endRead();
     if (!def_->create)
         return refuse(NoCreateErr);
     if (isOpen() || store_->impl().attached[id()] > 0)
@@ -303,7 +358,7 @@ int DataFile::create() {
     int code = attachSchema(impl.db, path, schema, /*create=*/true);
     if (code == NoError)
         code = createSchema(impl.db, *def_, schema);
-    impl.forget(schema);
+    impl.forget(id());
     impl.exec("DETACH DATABASE " + schema);
     if (code != NoError) {
         std::error_code ignored;
@@ -314,6 +369,7 @@ int DataFile::create() {
 }
 
 void DataFile::close() {
+    store_->impl().endRead();
     if (!isOpen())
         return;
     attached_ = false;
@@ -333,6 +389,7 @@ void DataFile::close() {
 }
 
 int DataFile::rebuildKeys() {
+    store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
     std::string path = store_->pathOf(*def_);
@@ -348,7 +405,7 @@ int DataFile::rebuildKeys() {
         code = rebuildIndexes(impl.db, *def_, schema);
     if (code == NoError)
         impl.suspect.erase(id());
-    impl.forget(schema);
+    impl.forget(id());
     impl.exec("DETACH DATABASE " + schema);
     return code == NoError ? ok() : code;
 }
@@ -412,7 +469,10 @@ int DataFile::readRelative(bool forward) {
             kind = SeekKind::FromRow;
             break;
     }
-    sqlite3_stmt* stmt = impl.prepare(schema, seekSql(*def_, schema, key, kind, forward));
+    sqlite3_stmt* stmt = impl.prepare(
+        id(),
+        sqlText(*def_, Seek + (key + 1) * 16 + static_cast<int>(kind) * 2 + forward,
+                [&](const std::string& sc) { return seekSql(*def_, sc, key, kind, forward); }));
     if (!stmt)
         return failed();
     int n = 1;
@@ -434,7 +494,9 @@ int DataFile::readRelative(bool forward) {
 int DataFile::readRecord(int64_t rowid) {
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, byRowidSql(*def_, schema));
+    sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, ByRowid, [&](const std::string& sc) {
+                                          return byRowidSql(*def_, sc);
+                                      }));
     if (!stmt)
         return failed();
     sqlite3_bind_int64(stmt, 1, rowid);
@@ -442,6 +504,8 @@ int DataFile::readRecord(int64_t rowid) {
 }
 
 int DataFile::fetch(sqlite3_stmt* stmt, int whenNone) {
+    auto& impl = store_->impl();
+    impl.beforeRead();
     int rc = sqlite3_step(stmt);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(whenNone) : failed();
     if (code == NoError) {
@@ -451,7 +515,8 @@ int DataFile::fetch(sqlite3_stmt* stmt, int whenNone) {
         watchedRevision_ = row.revision;
         watchNext_ = false;
     }
-    sqlite3_reset(stmt);  // never keep a read lock between two reads
+    sqlite3_reset(stmt);  // outside a burst, no read lock is kept between two reads
+    impl.afterRead();
     return code == NoError ? ok() : code;
 }
 
@@ -464,10 +529,13 @@ int DataFile::get(int key) {
         return refuse(RecordNotFoundErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, equalKeySql(*def_, schema, key));
+    sqlite3_stmt* stmt = impl.prepare(
+        id(), sqlText(*def_, EqualKey + key,
+                      [&](const std::string& sc) { return equalKeySql(*def_, sc, key); }));
     if (!stmt)
         return failed();
     bindTuple(stmt, 1, tuple);
+    impl.beforeRead();
     int rc = sqlite3_step(stmt);
     int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
     int code = rc == SQLITE_ROW || rc == SQLITE_DONE ? NoError : failed();
@@ -526,11 +594,13 @@ int DataFile::reset(std::string_view position) {
 // --- writing ---------------------------------------------------------------------------------
 
 int DataFile::add() {
+    store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, insertSql(*def_, schema));
+    sqlite3_stmt* stmt = impl.prepare(
+        id(), sqlText(*def_, Insert, [&](const std::string& sc) { return insertSql(*def_, sc); }));
     if (!stmt)
         return failed();
     bindRecord(stmt, *def_, record_);
@@ -544,12 +614,13 @@ int DataFile::add() {
 }
 
 int DataFile::writeCurrent(const std::string& sql, bool withFields) {
+    store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (current_ == 0)
         return refuse(NoRecordErr);
     auto& impl = store_->impl();
-    sqlite3_stmt* stmt = impl.prepare(schemaName(*def_), sql);
+    sqlite3_stmt* stmt = impl.prepare(id(), sql);
     if (!stmt)
         return failed();
     int n = withFields ? bindRecord(stmt, *def_, record_) : 1;
@@ -567,14 +638,21 @@ int DataFile::writeCurrent(const std::string& sql, bool withFields) {
 }
 
 int DataFile::put() {
-    int code = writeCurrent(updateSql(*def_, schemaName(*def_), watched_), true);
+    bool watched = watched_;
+    int code =
+        writeCurrent(sqlText(*def_, watched ? UpdateWatched : Update,
+                             [&](const std::string& sc) { return updateSql(*def_, sc, watched); }),
+                     true);
     if (code == NoError)
         ++watchedRevision_;  // our own write is not someone else's change
     return code;
 }
 
 int DataFile::remove() {
-    int code = writeCurrent(deleteSql(schemaName(*def_), watched_), false);
+    bool watched = watched_;
+    int code = writeCurrent(sqlText(*def_, watched ? DeleteWatched : Delete,
+                                    [&](const std::string& sc) { return deleteSql(sc, watched); }),
+                            false);
     if (code == NoError) {
         current_ = 0;
         watched_ = false;
@@ -583,6 +661,7 @@ int DataFile::remove() {
 }
 
 int DataFile::empty() {
+    store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
@@ -595,6 +674,7 @@ int DataFile::empty() {
 }
 
 int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
+    store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (store_->inTransaction())
@@ -606,7 +686,12 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     // Loading without the keys and building them afterwards is many times faster than
     // keeping every index up to date row by row.
     int code = dropIndexes(impl.db, *def_, schema);
-    sqlite3_stmt* stmt = code == NoError ? impl.prepare(schema, insertSql(*def_, schema)) : nullptr;
+    sqlite3_stmt* stmt =
+        code == NoError
+            ? impl.prepare(id(),
+                           sqlText(*def_, Insert,
+                                   [&](const std::string& sc) { return insertSql(*def_, sc); }))
+            : nullptr;
     if (code == NoError && !stmt)
         code = failed();
     while (code == NoError && produce(record_)) {
@@ -626,10 +711,10 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     }
     if (code != NoError) {
         impl.exec("ROLLBACK");
-        impl.forget(schema);  // the indexes' statements may refer to dropped objects
+        impl.forget(id());  // the indexes' statements may refer to dropped objects
         return code;
     }
-    impl.forget(schema);
+    impl.forget(id());
     current_ = 0;
     return ok();
 }
@@ -643,7 +728,9 @@ int64_t DataFile::records() {
     }
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, "SELECT count(*) FROM " + schema + ".records");
+    sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, Count, [](const std::string& sc) {
+                                          return "SELECT count(*) FROM " + sc + ".records";
+                                      }));
     if (!stmt) {
         failed();
         return 0;
@@ -668,7 +755,9 @@ bool DataFile::duplicate(int key) {
         return false;
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(schema, duplicateSql(*def_, schema, key));
+    sqlite3_stmt* stmt = impl.prepare(
+        id(), sqlText(*def_, Duplicate + key,
+                      [&](const std::string& sc) { return duplicateSql(*def_, sc, key); }));
     if (!stmt)
         return false;
     int n = bindTuple(stmt, 1, tuple);
@@ -676,6 +765,19 @@ bool DataFile::duplicate(int key) {
     bool found = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_reset(stmt);
     return found;
+}
+
+}  // namespace velmora::data
+
+namespace velmora::data {
+
+ReadBurst::ReadBurst(Store& store) : store_(store) {
+    ++store_.impl().burstDepth;
+}
+
+ReadBurst::~ReadBurst() {
+    if (--store_.impl().burstDepth == 0)
+        store_.impl().endRead();
 }
 
 }  // namespace velmora::data

@@ -61,6 +61,21 @@ class Store {
     bool inTransaction_ = false;
 };
 
+// A run of reads within one event (a page of a list, an export, a batch of a report): the
+// reads share one read lock instead of taking and dropping it for each record.  The lock is
+// given up every few hundred reads, before any write and when the burst ends, so other
+// stations' writers wait a moment at most.  Bursts nest.
+class ReadBurst {
+public:
+    explicit ReadBurst(Store& store = Store::instance());
+    ~ReadBurst();
+    ReadBurst(const ReadBurst&) = delete;
+    ReadBurst& operator=(const ReadBurst&) = delete;
+
+private:
+    Store& store_;
+};
+
 // One instance of a data file: its open state, record buffer, current record and place in a
 // read order.  Shared files have one instance for the whole program; per-thread files one for
 // every procedure thread.

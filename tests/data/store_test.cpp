@@ -525,3 +525,48 @@ TEST_F(StoreTest, DamagedKeyIsFoundAfterAFailedReadAndRebuilt) {
     EXPECT_EQ(readAll(f, roster::STANDARD).size(), 3000u);
     EXPECT_EQ(f.records(), 3000);
 }
+
+TEST_F(StoreTest, ReadBurstSharesALockYetLetsWritesThrough) {
+    auto f = openFile(FileId::Roster);
+    ASSERT_EQ(store.beginTransaction(1, {f.get()}), 0);
+    for (int i = 1; i <= 1000; ++i) {
+        setModel(f->record(), i, "UP", i);
+        ASSERT_EQ(f->add(), 0);
+    }
+    ASSERT_EQ(store.commit(), 0);
+
+    // Another station rewrites models while we read the whole file in bursts.
+    pid_t pid = fork();
+    if (pid == 0) {
+        Store other(dir.path());
+        DataFile g(FileId::Roster, other);
+        if (g.open() != 0) _exit(10);
+        for (int round = 0; round < 40; ++round) {
+            if (g.getByNumber(1 + round) != 0) _exit(11);
+            g.record().setString(roster::MODROAD, "SP");
+            if (g.put() != 0) _exit(12);
+        }
+        _exit(0);
+    }
+    for (int pass = 0; pass < 20; ++pass) {
+        ReadBurst burst(store);
+        EXPECT_EQ(readAll(*f, roster::MODROADNAME).size(), 1000u);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other station's writes were kept out";
+
+    // A write inside a burst is committed at once: another station sees it.
+    ReadBurst burst(store);
+    f->setPhysicalOrder();
+    ASSERT_EQ(f->next(), 0);
+    f->record().setString(roster::MODROAD, "CN");
+    ASSERT_EQ(f->put(), 0);
+    int seen = inChild([&] {
+        Store other(dir.path());
+        DataFile g(FileId::Roster, other);
+        if (g.open() != 0 || g.getByNumber(1) != 0) return 10;
+        return g.record().trimmed(roster::MODROAD) == "CN" ? 0 : 1;
+    });
+    EXPECT_EQ(seen, 0);
+}

@@ -84,6 +84,7 @@ int runDump(const Invocation& inv) {
         return reportStoreError();
     key >= 0 ? file.setOrder(key) : file.setPhysicalOrder();
 
+    data::ReadBurst burst(store);
     OutputBuffer out;
     putHeader(out, *def);
     int code;
