@@ -15,6 +15,7 @@
 #include "data/message_boxes.h"
 #include "forms/forms_fixture.h"
 #include "ui/dialog_units.h"
+#include "ui/help_viewer.h"
 
 namespace velmora::forms {
 namespace {
@@ -278,6 +279,7 @@ TEST_F(FormWindow, HistoryKeyBringsBackTheUsersValueAfterAnotherStationsChange) 
               }),
               0);
     type(roadname::ROADNAMES, "My Union Pacific");
+    type(roadname::RPTMARK, "MYUP");
     click(form_->okButton());
     ASSERT_TRUE(form_) << "the form stays open with the other station's version";
     EXPECT_EQ(captions(), Strings{"Record Was Not Updated"});
@@ -288,11 +290,35 @@ TEST_F(FormWindow, HistoryKeyBringsBackTheUsersValueAfterAnotherStationsChange) 
     QTest::keyClick(name, Qt::Key_Apostrophe, Qt::ControlModifier);
     settle();
     EXPECT_EQ(name->text(), "My Union Pacific");
-    EXPECT_EQ(form_->entry(roadname::RPTMARK)->text(), "UP");
+    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    EXPECT_EQ(marks->text(), "UP");
+    marks->setFocus();
+    postToolbarCommand(form_, ToolbarHistory);  // the toolbar's "Previous value"
+    settle();
+    EXPECT_EQ(marks->text(), "MYUP");
 
     click(form_->okButton());
     EXPECT_EQ(returned_.result.response, ResponseCompleted);
     EXPECT_EQ(station.values(FileId::Roadname, roadname::ROADNAMES), Strings{"My Union Pacific"});
+    EXPECT_EQ(station.values(FileId::Roadname, roadname::RPTMARK), Strings{"MYUP"});
+}
+
+TEST_F(FormWindow, HelpButtonAndF1OpenTheFormsTopic) {
+    startBrowse(FileId::Scales);
+    callForm(makeUpdatescales(), RequestInsert);
+    click(form_->helpButton());
+    EXPECT_EQ(ui::HelpViewer::instance().currentFile(), "scale_form.html");
+    ui::HelpViewer::instance().hide();
+    ui::HelpViewer::showContents();
+    ASSERT_NE(ui::HelpViewer::instance().currentFile(), "scale_form.html");
+    ui::HelpViewer::instance().hide();
+    QApplication::setActiveWindow(form_->window());
+    form_->entry(scales::SCALE)->setFocus();
+    QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_F1);
+    settle();
+    EXPECT_EQ(ui::HelpViewer::instance().currentFile(), "scale_form.html");
+    ui::HelpViewer::instance().hide();
+    click(form_->cancelButton());
 }
 
 TEST_F(FormWindow, DeclinedDeleteNeverOpensTheWindow) {
