@@ -597,6 +597,11 @@ Procedure* Procedure::owning(const QObject* object) {
         if (const auto it = map.find(at); it != map.end()) {
             return it->second;
         }
+        // A dialog or menu of its own (a message box over the frame) belongs to whoever runs
+        // it, not to the window it stands in front of.
+        if (at->isWidgetType() && static_cast<const QWidget*>(at)->isWindow()) {
+            return nullptr;
+        }
     }
     return nullptr;
 }

@@ -97,7 +97,8 @@ class Procedure : public QObject {
     int32_t localResponse() const { return localResponse_; }
 
     // The procedure whose window, timer or other object `object` is (or lies inside); null
-    // for objects of no running procedure.
+    // for objects of no running procedure, and for dialogs and menus of their own, which
+    // belong to whatever code runs them.
     static Procedure* owning(const QObject* object);
 
     // --- Closing ------------------------------------------------------------------------

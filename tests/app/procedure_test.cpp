@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -374,6 +375,26 @@ TEST_F(Procedures, AWaitingWindowIgnoresInputAndSendsTheUserToItsCallee) {
     QTest::mouseClick(browse->button(), Qt::LeftButton);
     EXPECT_EQ(browse->log()->buttonPresses, 1);
     EXPECT_EQ(browse->log()->threadAtButton, browse->thread().number());
+}
+
+TEST_F(Procedures, ADialogInFrontOfAWaitingWindowStillTakesInput) {
+    // A message box is parented to the active window, which may be the frame while the frame
+    // waits (Backup/Restore): it must still be answerable.
+    DocumentArea area;
+    TestWindow* browse = startWindow("Browseroadname", [](TestWindow& w) { w.topLevel = true; });
+    ASSERT_NE(browse, nullptr);
+    callFrom(browse, std::make_unique<TestWindow>("Updateroadname"), RequestChange);
+    settle();
+    ASSERT_TRUE(browse->isWaiting());
+    QDialog dialog(browse->content());
+    auto* answer = new QPushButton(QStringLiteral("OK"), &dialog);
+    int answered = 0;
+    QObject::connect(answer, &QPushButton::clicked, [&answered] { ++answered; });
+    dialog.show();
+    QTest::mouseClick(answer, Qt::LeftButton);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(Procedure::owning(answer), nullptr);
+    EXPECT_EQ(Procedure::owning(browse->button()), browse);
 }
 
 TEST_F(Procedures, ClosingDownAWaitingCallerClosesItsCalleesFirstAndNeverResumesIt) {
