@@ -1,0 +1,136 @@
+// The forms inside the application frame: document windows of its client area, its toolbar
+// pressed, its status bar, and the frame closing while a form holds unsaved edits.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/app_test_support.h"
+#include "app/frame_toolbar.h"
+#include "app/main_frame.h"
+#include "app/program.h"
+#include "forms/forms_fixture.h"
+#include "forms/windows/update_form.h"
+
+namespace velmora::forms {
+namespace {
+
+using namespace data;
+using namespace app;
+using app::testing::settle;
+using Strings = std::vector<std::string>;
+
+[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+
+class FormsInFrame : public test::FormsTest {
+  protected:
+    void SetUp() override {
+        test::FormsTest::SetUp();
+        registerAppProcedures();
+        Procedure::startOnFirstThread(std::make_unique<Main>());
+        settle();
+        frame_ = Main::instance();
+        ASSERT_NE(frame_, nullptr);
+        if (ProcedureThread* splash = ProcedureThreads::instance().find(frame_->splashThread()))
+            splash->front()->closeDown();
+        settle();
+    }
+    void TearDown() override {
+        app::testing::closeEverything();
+        test::FormsTest::TearDown();
+    }
+
+    // A browse of `file` with its record 1 in the buffer, calling `form` with `request`.
+    void callFromBrowse(FileId file, std::unique_ptr<Procedure> form, int32_t request) {
+        browse_ = app::testing::startWindow(QStringLiteral("Browse"),
+                                            [file](auto& window) { window.files = {file}; });
+        settle();
+        DataFile& buffer = slotFor(file, browse_->thread().files()).file;
+        buffer.watch();
+        ASSERT_EQ(buffer.getByNumber(1), 0);
+        form_ = static_cast<UpdateForm*>(form.get());
+        browse_->call(std::move(form), request, [this](CallResult result) { result_ = result; });
+        settle();
+        ASSERT_TRUE(form_);
+        frame_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form_->window()));
+        settle();
+    }
+
+    test::Station station;
+    Main* frame_ = nullptr;
+    app::testing::TestWindow* browse_ = nullptr;
+    QPointer<UpdateForm> form_;
+    std::optional<CallResult> result_;
+};
+
+TEST_F(FormsInFrame, FormIsADocumentWindowNoSmallerThanDesigned) {
+    station.addScale("HO");
+    callFromBrowse(FileId::Scales, makeUpdatescales(), RequestChange);
+    auto* document = qobject_cast<QMdiSubWindow*>(form_->window());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->mdiArea(), frame_->mdiArea());
+    EXPECT_EQ(document->windowTitle(), "View/Change a Scale");
+    const QSize designed = form_->content()->size();
+    document->resize(10, 10);
+    settle();
+    EXPECT_EQ(form_->content()->size(), designed);
+    EXPECT_EQ(frame_->statusZone(1)->text(), "View/update a model scale");
+}
+
+TEST_F(FormsInFrame, FrameToolbarButtonSavesAndMovesOn) {
+    station.addRailroad("Union Pacific", "UP");
+    callFromBrowse(FileId::Roadname, makeUpdateroadname(), RequestChange);
+    auto* next = qobject_cast<QToolButton*>(frame_->toolbarControl(ToolbarNextRecord));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_EQ(next->toolTip(), "Save changes and go to next record");
+    StringEntry* name = form_->entry(roadname::ROADNAMES);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Union Pacific Railroad"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(result_.has_value());
+    EXPECT_EQ(result_->response, ResponseCompleted);
+    EXPECT_EQ(result_->navigation, ToolbarNextRecord);
+    EXPECT_EQ(station.values(FileId::Roadname, roadname::ROADNAMES),
+              Strings{"Union Pacific Railroad"});
+}
+
+TEST_F(FormsInFrame, ClosingTheProgramWithUnsavedUserEditsCanBeCancelled) {
+    // The frame made RRUSER with its one blank record; the collector fills it in.
+    DataFile& user = station.file(FileId::Rruser);
+    ASSERT_EQ(user.getByNumber(1), 0);
+    user.record().setString(rruser::USERNAME, "J. Collector");
+    user.record().setString(rruser::ADDRESS, "1 Main St");
+    ASSERT_EQ(user.put(), 0);
+    callFromBrowse(FileId::Rruser, makeUpdateuser(), RequestChange);
+    StringEntry* address = form_->entry(rruser::ADDRESS);
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, QStringLiteral("2 Elm St"));
+
+    boxes.answer(ButtonCancel);
+    frame_->frameWindow()->close();
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Update Cancelled");
+    EXPECT_EQ(Main::instance(), frame_) << "the frame stays open";
+    EXPECT_TRUE(form_);
+
+    boxes.answer(ButtonNo);
+    frame_->frameWindow()->close();
+    settle();
+    EXPECT_FALSE(form_);
+    EXPECT_EQ(Main::instance(), nullptr);
+    EXPECT_EQ(station.values(FileId::Rruser, rruser::ADDRESS), Strings{"1 Main St"});
+}
+
+}  // namespace
+}  // namespace velmora::forms
