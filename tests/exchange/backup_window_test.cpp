@@ -1,0 +1,297 @@
+// The backup window: its design, how the frame calls it and waits, and which archiver its
+// buttons start (a stand-in script that logs how it was started).
+
+#include "exchange/backup_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_frame.h"
+#include "exchange/archiver.h"
+#include "exchange_windows_fixture.h"
+#include "ui/dialog_units.h"
+#include "ui/fonts.h"
+#include "ui/help_viewer.h"
+
+using namespace velmora;
+using namespace velmora::exchange;
+using namespace velmora::exchange::testing;
+
+namespace {
+
+[[maybe_unused]] ExchangeEnvironment* const environment = registerExchangeEnvironment();
+
+// An "arcsafe.exe" that appends one line per start to `log`: the number of arguments, the
+// arguments and the folder it was started in.
+void writeArchiver(const std::string& folder, const std::string& log) {
+    const std::string path = folder + "/" + ArchiverProgram;
+    std::ofstream(path) << "#!/bin/sh\necho \"$# $* @ $(pwd)\" >> '" << log << "'\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+std::vector<std::string> lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    std::sort(found.begin(), found.end());  // the starts run side by side
+    return found;
+}
+
+class BackupWindowTest : public ExchangeWindowTest {
+  protected:
+    void SetUp() override { previousPath_ = qgetenv("PATH"); }
+    void TearDown() override {
+        qputenv("PATH", previousPath_);
+        ExchangeWindowTest::TearDown();
+    }
+
+    static void setSearchPath(const std::string& path) {
+        qputenv("PATH", QByteArray::fromStdString(path));
+    }
+
+    // Calls the window on the first thread, as the frame does, and lets it open.
+    warning* open() {
+        auto window = std::make_unique<warning>();
+        warning* started = window.get();
+        QObject::connect(started, &app::Procedure::ended,
+                         [this](int32_t response) { responses.push_back(response); });
+        app::Procedure::startOnFirstThread(std::move(window));
+        settle();
+        return started;
+    }
+
+    template <typename T>
+    static T* control(app::Procedure* procedure, const char* name) {
+        T* found = procedure->content()->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void press(app::Procedure* procedure, const char* button) {
+        QTest::mouseClick(control<QPushButton>(procedure, button), Qt::LeftButton);
+        settle();
+    }
+
+    test::TempDir archiverFolder;
+    const std::string log = archiverFolder.file("starts.log");
+    std::vector<int32_t> responses;
+
+  private:
+    QByteArray previousPath_;
+};
+
+}  // namespace
+
+TEST_F(BackupWindowTest, WindowIsLaidOutAsDesigned) {
+    warning* procedure = open();
+    QWidget* window = procedure->content();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Warning!");
+    const QFont windowFont = ui::designFont(QLatin1String(ui::kTimesNewRoman), 12, true);
+    EXPECT_EQ(window->font(), windowFont);
+    const ui::DialogUnits units = ui::DialogUnits::forFont(windowFont, window->screen());
+    EXPECT_EQ(window->size(), units.toPixels(QSize(144, 130)));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->autoFillBackground());
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(ui::HelpViewer::helpKeyword(window), "Backing Up/Restoring Data Files");
+
+    auto* stop = control<QLabel>(procedure, "stopImage");
+    EXPECT_EQ(stop->geometry(), units.toPixels(QRect(64, 2, 15, 15)));
+    EXPECT_FALSE(stop->pixmap().isNull());
+
+    auto* help = control<QPushButton>(procedure, "helpButton");
+    EXPECT_TRUE(help->isHidden());
+    EXPECT_EQ(help->text(), "help");
+    EXPECT_EQ(help->pos(), units.toPixels(QPoint(87, 2)));
+    EXPECT_EQ(ui::HelpViewer::helpKeyword(help), "Backup/Restore Warning");
+
+    struct Text {
+        const char* name;
+        const char* text;
+        int points;
+        QColor colour;
+        QPoint at;
+    };
+    const Text texts[] = {
+        {"closeAllText", "Close ALL data display screens ", 16, Qt::black, {14, 16}},
+        {"beforeText", "BEFORE", 24, Qt::red, {43, 27}},
+        {"backingUpText", "backing up or restoring files!", 16, Qt::black, {19, 44}},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        auto* label = control<QLabel>(procedure, t.name);
+        EXPECT_EQ(label->text(), t.text);
+        EXPECT_EQ(label->font().family(), "Times New Roman");
+        EXPECT_EQ(label->font().pointSize(), t.points);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), t.colour);
+        EXPECT_EQ(label->pos(), units.toPixels(t.at));
+        EXPECT_LE(label->geometry().right(), window->width()) << "the whole text shows";
+    }
+
+    struct Button {
+        const char* name;
+        const char* text;
+        int points;
+        int y;
+    };
+    const Button buttons[] = {
+        {"backupButton", "Backup Data Files", 12, 57},
+        {"restoreButton", "Restore Data Files", 12, 80},
+        {"closeButton", "Cancel/Close", 16, 104},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto* button = control<QPushButton>(procedure, b.name);
+        EXPECT_EQ(button->text(), b.text);
+        EXPECT_EQ(button->accessibleName(), b.text);
+        EXPECT_EQ(button->geometry(), units.toPixels(QRect(27, b.y, 90, 20)));
+        EXPECT_EQ(button->font().family(), "Times New Roman");
+        EXPECT_EQ(button->font().pointSize(), b.points);
+        EXPECT_TRUE(button->font().bold());
+        EXPECT_FALSE(button->icon().isNull());
+    }
+}
+
+TEST_F(BackupWindowTest, FrameCallsItOnItsOwnThreadAndWaitsUntilItCloses) {
+    app::Procedure::startOnFirstThread(std::make_unique<app::Main>());
+    settle();
+    app::Main* frame = app::Main::instance();
+    ASSERT_NE(frame, nullptr);
+    QAction* backup = frame->menuAction(QStringLiteral("&Backup/Restore"));
+    ASSERT_NE(backup, nullptr);
+    EXPECT_TRUE(backup->isEnabled());
+    EXPECT_TRUE(frame->menuAction(QStringLiteral("&Export Roster"))->isEnabled());
+
+    backup->trigger();
+    settle();
+    app::Procedure* called = app::ProcedureThread::first().front();
+    ASSERT_NE(called, nullptr);
+    EXPECT_EQ(called->name(), "warning");
+    EXPECT_EQ(called->caller(), frame);
+    EXPECT_TRUE(frame->isWaiting());
+    EXPECT_FALSE(frame->frameWindow()->menuBar()->isEnabled()) << "the frame's menu waits";
+    QObject::connect(called, &app::Procedure::ended,
+                     [this](int32_t response) { responses.push_back(response); });
+
+    press(called, "closeButton");
+    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
+    EXPECT_EQ(app::ProcedureThread::first().front(), frame);
+    EXPECT_FALSE(frame->isWaiting());
+    EXPECT_TRUE(frame->frameWindow()->menuBar()->isEnabled());
+}
+
+TEST_F(BackupWindowTest, EveryPressStartsAnotherArchiverInTheDataFolder) {
+    writeArchiver(archiverFolder.path(), log);
+    setSearchPath(archiverFolder.path() + ":/usr/bin:/bin");
+    warning* procedure = open();
+    press(procedure, "backupButton");
+    press(procedure, "backupButton");
+    press(procedure, "restoreButton");
+    ASSERT_TRUE(settleUntil([&] { return lines(log).size() == 3; })) << lines(log).size();
+
+    const std::string where =
+        " @ " + std::filesystem::canonical(ExchangeEnvironment::dataFolder()).string();
+    EXPECT_EQ(lines(log), (std::vector<std::string>{"0 " + where, "0 " + where, "1 -r" + where}));
+    EXPECT_TRUE(procedure->isRunning()) << "the window stays open";
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(BackupWindowTest, ProgramPlantedInTheDataFolderIsNeverStarted) {
+    const std::string planted = archiverFolder.file("planted.log");
+    writeArchiver(ExchangeEnvironment::dataFolder(), planted);
+    writeArchiver(archiverFolder.path(), log);
+    // The data folder on the path both as "." and by its name, ahead of the real archiver.
+    setSearchPath(".::" + ExchangeEnvironment::dataFolder() + ":" + archiverFolder.path());
+    warning* procedure = open();
+    press(procedure, "backupButton");
+    ASSERT_TRUE(settleUntil([&] { return lines(log).size() == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(planted));
+}
+
+TEST_F(BackupWindowTest, WithoutAnArchiverNothingVisibleChanges) {
+    writeArchiver(ExchangeEnvironment::dataFolder(), log);  // only where it must not be found
+    setSearchPath(archiverFolder.path() + ":.");
+    warning* procedure = open();
+    const auto shown = [] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::count_if(widgets.begin(), widgets.end(),
+                             [](QWidget* w) { return w->isVisible(); });
+    };
+    const auto windowsBefore = shown();
+    for (const char* name : {"backupButton", "restoreButton"}) {
+        SCOPED_TRACE(name);
+        auto* button = control<QPushButton>(procedure, name);
+        button->setFocus();
+        settle();
+        const QImage before = procedure->content()->grab().toImage();
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(procedure->content()->grab().toImage(), before);
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(procedure->isRunning());
+    EXPECT_EQ(shown(), windowsBefore);
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST_F(BackupWindowTest, CloseBoxActsAsCancelClose) {
+    warning* procedure = open();
+    procedure->window()->close();
+    settle();
+    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
+    EXPECT_TRUE(app::ProcedureThread::first().procedures().empty());
+    QFile settings(ui::settingsFilePath(QLatin1String(ui::kSettingsFileName)));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("[warning]"));
+}
+
+TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
+    test::TempDir data, first, second, empty;
+    const std::string notRunnable = first.file(ArchiverProgram);
+    std::ofstream(notRunnable) << "plain file\n";
+    std::filesystem::create_directory(empty.file(ArchiverProgram));  // a folder of that name
+    for (const test::TempDir* folder : {&data, &second}) {
+        writeArchiver(folder->path(), folder->file("log"));
+    }
+    const QString inSecond =
+        QString::fromStdString(std::filesystem::canonical(second.file(ArchiverProgram)).string());
+    const QStringList refused{QString::fromStdString(data.path())};
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(data.path());
+
+    const struct {
+        std::string searchPath;
+        QString found;
+    } cases[] = {
+        {second.path(), inSecond},
+        {first.path() + ":" + empty.path() + ":" + second.path(), inSecond},
+        {data.path() + ":" + second.path(), inSecond},
+        {data.path() + "/.:" + second.path(), inSecond},  // the data folder by another name
+        {".:" + second.path(), inSecond},
+        {"::" + second.path(), inSecond},
+        {data.path(), QString()},
+        {".", QString()},
+        {"", QString()},
+        {first.path() + ":" + empty.path(), QString()},
+        {"/no/such/folder", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.searchPath);
+        EXPECT_EQ(findArchiver(QString::fromStdString(c.searchPath), refused), c.found);
+    }
+    std::filesystem::current_path(previous);
+}
