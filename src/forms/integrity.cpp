@@ -69,7 +69,7 @@ int regetWatched(DataFile& file, const std::string& position) {
     return file.reget(position);
 }
 
-int update(DataFile& file, const OldKeyValues& old, FileSlot* roster) {
+int updateInTransaction(DataFile& file, const OldKeyValues& old, FileSlot* roster) {
     const std::optional<Relation> relation = relationOf(file.id());
     if (begin(file, roster ? &roster->file : nullptr, UpdateOperation) != IntegrityDone)
         return IntegrityFailed;
@@ -103,7 +103,7 @@ int update(DataFile& file, const OldKeyValues& old, FileSlot* roster) {
     return commit(file, WarningUpdateFailed);
 }
 
-int remove(DataFile& file, FileSlot* roster) {
+int deleteInTransaction(DataFile& file, FileSlot* roster) {
     const std::optional<Relation> relation = relationOf(file.id());
     const int positionKey = relation                      ? relation->parentKey
                             : file.id() == FileId::Roster ? roster::AUTONUMBER
@@ -169,18 +169,18 @@ void SnapshotOldKey(const DataFile& parent, OldKeyValues& old) {
 
 int IntegrityUpdate(DataFile& file, const OldKeyValues& old, FileSlot& roster) {
     if (!relationOf(file.id()))
-        return update(file, old, nullptr);
+        return updateInTransaction(file, old, nullptr);
     useFile(roster);
-    const int result = update(file, old, &roster);
+    const int result = updateInTransaction(file, old, &roster);
     releaseFile(roster);
     return result;
 }
 
 int IntegrityDelete(DataFile& file, FileSlot& roster) {
     if (!relationOf(file.id()))
-        return remove(file, nullptr);
+        return deleteInTransaction(file, nullptr);
     useFile(roster);
-    const int result = remove(file, &roster);
+    const int result = deleteInTransaction(file, &roster);
     releaseFile(roster);
     return result;
 }
