@@ -35,6 +35,7 @@
 #include "app_test_support.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
+#include "ui/help_viewer.h"
 
 namespace velmora::app::testing {
 namespace {
@@ -422,6 +423,52 @@ TEST_F(MainFrame, TheWindowMenuListsTheOpenChildWindows) {
     menu->actions().at(4)->trigger();
     settle();
     EXPECT_EQ(activeProcedure(), first);
+}
+
+TEST_F(MainFrame, HelpItemsOpenTheHelpViewer) {
+    struct Case {
+        const char* item;
+        std::function<bool(const ui::HelpViewer&)> shows;
+    };
+    const Case cases[] = {
+        {"&Contents", [](const ui::HelpViewer& v) { return v.currentFile() == "contents.html"; }},
+        {"&How to Use Help",
+         [](const ui::HelpViewer& v) { return v.currentFile() == "how_to_use_help.html"; }},
+        {"&Search for Help On...", [](const ui::HelpViewer& v) { return v.isSearchShown(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        action(c.item)->trigger();
+        settle();
+        const ui::HelpViewer& viewer = ui::HelpViewer::instance();
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_TRUE(c.shows(viewer));
+    }
+    ui::HelpViewer::instance().close();
+}
+
+TEST_F(MainFrame, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {
+    closeSplash();
+    TestWindow* first = startWindow("Browseroadname");
+    TestWindow* second = startWindow("Browsescales");
+    TestWindow* open = startWindow("Browserrcat");
+    ASSERT_TRUE(first && second && open);
+    settle();
+    first->window()->showMinimized();
+    second->window()->showMinimized();
+    first->window()->move(200, 10);
+    second->window()->move(5, 100);
+    const QPoint openPlace = open->window()->pos();
+    action("&Arrange Icons")->trigger();
+    settle();
+    const int bottom = frame_->mdiArea()->viewport()->height();
+    const QRect a = first->window()->geometry();
+    const QRect b = second->window()->geometry();
+    EXPECT_EQ(a.bottom() + 1, bottom);
+    EXPECT_EQ(b.bottom() + 1, bottom);
+    EXPECT_EQ(a.left(), 0) << "in the order they were opened, from the left";
+    EXPECT_EQ(b.left(), a.right() + 1);
+    EXPECT_EQ(open->window()->pos(), openPlace) << "open windows stay where they are";
 }
 
 TEST_F(MainFrame, CutCopyAndPasteActOnTheFocusedEntry) {
