@@ -83,6 +83,9 @@ struct Store::Impl {
     std::map<FileId, bool> detachPending;
     // Files on which a read or write met damaged pages: their next open checks them.
     std::set<FileId> suspect;
+    // What the files that wrote inside the transaction knew of their current record before
+    // their first write: a roll-back takes the writes back, so it takes this back too.
+    std::map<DataFile*, DataFile::CurrentRecord> undo;
     // Read bursts: reads share one read transaction, given up every so many reads.
     int burstDepth = 0;
     bool readTransaction = false;
@@ -224,12 +227,12 @@ int Store::commit() {
     if (impl_->exec("COMMIT") != SQLITE_OK) {
         int code = storeError(impl_->db, sqlite3_extended_errcode(impl_->db));
         impl_->exec("ROLLBACK");  // a commit that failed must not stay half open
-        endTransaction();
+        endTransaction(/*rolledBack=*/true);
         if (code == IsLockedErr)
             setError(LogTransactionErr);
         return errorCode();
     }
-    endTransaction();
+    endTransaction(/*rolledBack=*/false);
     return ok();
 }
 
@@ -237,15 +240,19 @@ int Store::rollback() {
     if (!inTransaction_)
         return ok();
     int rc = impl_->exec("ROLLBACK");
-    endTransaction();
+    endTransaction(/*rolledBack=*/true);
     if (rc != SQLITE_OK)
         return refuse(RollbackErr);
     return ok();
 }
 
-void Store::endTransaction() {
+void Store::endTransaction(bool rolledBack) {
     inTransaction_ = false;
     impl_->writeTransaction = false;
+    if (rolledBack) {
+        for (auto& [file, before] : impl_->undo) file->restoreCurrentRecord(before);
+    }
+    impl_->undo.clear();
     for (auto& [id, pending] : impl_->detachPending) {
         if (pending)
             impl_->detach(fileDef(id));
@@ -368,8 +375,16 @@ int DataFile::create() {
     return ok();
 }
 
+void DataFile::beforeWrite() {
+    auto& impl = store_->impl();
+    impl.endRead();
+    if (store_->inTransaction())
+        impl.undo.emplace(this, currentRecord());  // the first write of the transaction counts
+}
+
 void DataFile::close() {
     store_->impl().endRead();
+    store_->impl().undo.erase(this);
     if (!isOpen())
         return;
     attached_ = false;
@@ -594,7 +609,7 @@ int DataFile::reset(std::string_view position) {
 // --- writing ---------------------------------------------------------------------------------
 
 int DataFile::add() {
-    store_->impl().endRead();
+    beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
@@ -614,7 +629,7 @@ int DataFile::add() {
 }
 
 int DataFile::writeCurrent(const std::string& sql, bool withFields) {
-    store_->impl().endRead();
+    beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (current_ == 0)
@@ -661,7 +676,7 @@ int DataFile::remove() {
 }
 
 int DataFile::empty() {
-    store_->impl().endRead();
+    beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();

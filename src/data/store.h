@@ -54,7 +54,7 @@ class Store {
     Impl& impl() { return *impl_; }
 
   private:
-    void endTransaction();
+    void endTransaction(bool rolledBack);
 
     std::string directory_;
     std::unique_ptr<Impl> impl_;
@@ -66,13 +66,13 @@ class Store {
 // given up every few hundred reads, before any write and when the burst ends, so other
 // stations' writers wait a moment at most.  Bursts nest.
 class ReadBurst {
-public:
+  public:
     explicit ReadBurst(Store& store = Store::instance());
     ~ReadBurst();
     ReadBurst(const ReadBurst&) = delete;
     ReadBurst& operator=(const ReadBurst&) = delete;
 
-private:
+  private:
     Store& store_;
 };
 
@@ -165,9 +165,23 @@ class DataFile {
 
     // Implementation detail shared with Store.
     struct Cursor;
+    // The current record as far as put and remove are concerned.
+    struct CurrentRecord {
+        int64_t number = 0;
+        bool watched = false;
+        int64_t revision = 0;
+    };
 
   private:
+    friend class Store;
     friend struct Store::Impl;
+    CurrentRecord currentRecord() const { return {current_, watched_, watchedRevision_}; }
+    void restoreCurrentRecord(const CurrentRecord& c) {
+        current_ = c.number;
+        watched_ = c.watched;
+        watchedRevision_ = c.revision;
+    }
+    void beforeWrite();  // ends a read burst; remembers the current record for a roll-back
     int readRelative(bool forward);
     int readRecord(int64_t rowid);
     int fetch(sqlite3_stmt* stmt, int whenNone);  // steps a read into the buffer

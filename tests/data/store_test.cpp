@@ -540,11 +540,14 @@ TEST_F(StoreTest, ReadBurstSharesALockYetLetsWritesThrough) {
     if (pid == 0) {
         Store other(dir.path());
         DataFile g(FileId::Roster, other);
-        if (g.open() != 0) _exit(10);
+        if (g.open() != 0)
+            _exit(10);
         for (int round = 0; round < 40; ++round) {
-            if (g.getByNumber(1 + round) != 0) _exit(11);
+            if (g.getByNumber(1 + round) != 0)
+                _exit(11);
             g.record().setString(roster::MODROAD, "SP");
-            if (g.put() != 0) _exit(12);
+            if (g.put() != 0)
+                _exit(12);
         }
         _exit(0);
     }
@@ -565,8 +568,34 @@ TEST_F(StoreTest, ReadBurstSharesALockYetLetsWritesThrough) {
     int seen = inChild([&] {
         Store other(dir.path());
         DataFile g(FileId::Roster, other);
-        if (g.open() != 0 || g.getByNumber(1) != 0) return 10;
+        if (g.open() != 0 || g.getByNumber(1) != 0)
+            return 10;
         return g.record().trimmed(roster::MODROAD) == "CN" ? 0 : 1;
     });
     EXPECT_EQ(seen, 0);
+}
+
+TEST_F(StoreTest, RollBackForgetsOurOwnWritesSoAWatchedRecordCanBeSavedAgain) {
+    auto f = openFile(FileId::Scales);
+    f->record().setString(scales::SCALE, "HO");
+    ASSERT_EQ(f->add(), 0);
+    std::string pos = f->position();
+    f->watch();
+    ASSERT_EQ(f->reget(pos), 0);
+    // A save that fails after its write: the transaction is rolled back...
+    ASSERT_EQ(store.beginTransaction(1, {f.get()}), 0);
+    f->record().setString(scales::SCALE, "N");
+    ASSERT_EQ(f->put(), 0);
+    ASSERT_EQ(store.rollback(), 0);
+    // ...and trying again is not taken for another station's change.
+    ASSERT_EQ(store.beginTransaction(1, {f.get()}), 0);
+    EXPECT_EQ(f->put(), 0);
+    ASSERT_EQ(store.commit(), 0);
+    // A delete rolled back leaves the record current, to be deleted again.
+    ASSERT_EQ(store.beginTransaction(1, {f.get()}), 0);
+    ASSERT_EQ(f->remove(), 0);
+    ASSERT_EQ(store.rollback(), 0);
+    EXPECT_EQ(f->recordNumber(), 1);
+    EXPECT_EQ(f->remove(), 0);
+    EXPECT_EQ(f->records(), 0);
 }
