@@ -10,7 +10,7 @@
 // the user last left it (under the procedure's name in "vlmoraw.INI"), and a window-opened
 // event follows.  Exit, when the window closes or the procedure finishes: the files are
 // released, the position saved, the window closed, CallResponse set (never 0), the caller
-// resumed, and a thread the procedure was started on ends with it.
+// resumed, and a started thread ends once its last procedure has ended.
 //
 // Starting on a thread of its own (from the menu) returns at once:
 //
@@ -27,7 +27,9 @@
 //     });
 //
 // The continuation runs from the event loop, with the baton on the caller's thread, and only
-// while the caller is still running: a caller closed meanwhile never sees it.
+// while the caller is still running: a caller closed meanwhile never sees it.  The close box
+// of a waiting window only brings its callee forward; closing down (the frame closing) closes
+// the callees first, and any of them can refuse.
 
 #include <QObject>
 #include <QPointer>
