@@ -328,6 +328,9 @@ int DataFile::open() {
     recoverSeconds_ = 0;
     impl.busy(waitMs);
     int code = attachSchema(impl.db, path, schema, /*create=*/false);
+    // Keys of a large roster are read here and there; keep a fair part of them at hand.
+    if (code == NoError)
+        impl.exec("PRAGMA " + schema + ".cache_size = -32768");
     if (code == NoError)
         code = checkSchema(impl.db, *def_, schema);
     if (code == NoError && impl.suspect.count(id())) {
