@@ -42,7 +42,7 @@ BrowseSpec rosterSpec() {
     BrowseSpec spec;
     spec.procedure = "browsestandad";
     spec.file = data::FileId::Roster;
-    spec.rowFields = {ros::MODROAD,  ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,
+    spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,
                       ros::MODMFGR, ros::RECORDNUMBER, ros::MODMODEL};
     SortOrder sort;
     sort.key = ros::STANDARD;
@@ -103,9 +103,14 @@ struct OpenBrowse {
     }
 };
 
-OpenBrowse& opened(bool roster) {
+// Closed before main returns: the data dictionary the files point into is a static too.
+std::map<bool, std::unique_ptr<OpenBrowse>>& openBrowses() {
     static std::map<bool, std::unique_ptr<OpenBrowse>> open;
-    auto& slot = open[roster];
+    return open;
+}
+
+OpenBrowse& opened(bool roster) {
+    auto& slot = openBrowses()[roster];
     if (slot) {
         return *slot;
     }
@@ -120,9 +125,8 @@ OpenBrowse& opened(bool roster) {
         std::exit(1);
     }
     b.list.rows = kRows;
-    b.browse = std::make_unique<BrowseList>(spec, *b.file,
-                                            BrowsePorts{&b.list, &b.window, &b.toolbar, &b.form},
-                                            0);
+    b.browse = std::make_unique<BrowseList>(
+        spec, *b.file, BrowsePorts{&b.list, &b.window, &b.toolbar, &b.form}, 0);
     b.browse->open();
     b.send(BrowseEvent::window(EventKind::WindowOpened));
     return b;
@@ -200,6 +204,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     registerSteps();
     benchmark::RunSpecifiedBenchmarks();
+    openBrowses().clear();
     benchmark::Shutdown();
     return 0;
 }

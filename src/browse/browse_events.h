@@ -10,7 +10,7 @@ namespace velmora::browse {
 // The browse's own controls.  Toolbar commands keep their frame numbers (2000 to 2012).
 enum BrowseControl : int32_t {
     NoControl = 0,
-    ListControl = 1,
+    ListBox = 1,  // the list control
     SelectButton = 2,
     InsertButton = 3,
     ChangeButton = 4,
@@ -60,24 +60,24 @@ struct BrowseEvent {
     static BrowseEvent window(EventKind kind) { return {kind}; }
     static BrowseEvent pressed(int32_t control) { return {EventKind::Accepted, control}; }
     static BrowseEvent newSelection(bool rightButton = false) {
-        BrowseEvent e{EventKind::NewSelection, ListControl};
+        BrowseEvent e{EventKind::NewSelection, ListBox};
         e.rightButton = rightButton;
         return e;
     }
     static BrowseEvent scrolled(ScrollAction action) {
-        BrowseEvent e{EventKind::Scroll, ListControl};
+        BrowseEvent e{EventKind::Scroll, ListBox};
         e.scroll = action;
         return e;
     }
     static BrowseEvent listKey(ListKey key, char character = 0) {
-        BrowseEvent e{EventKind::Key, ListControl};
+        BrowseEvent e{EventKind::Key, ListBox};
         e.key = key;
         e.character = character;
         return e;
     }
     static BrowseEvent typed(char character) { return listKey(ListKey::Character, character); }
     static BrowseEvent thumbDragged(int value) {
-        BrowseEvent e{EventKind::ThumbDrag, ListControl};
+        BrowseEvent e{EventKind::ThumbDrag, ListBox};
         e.value = value;
         return e;
     }

@@ -112,7 +112,7 @@ void BrowseList::handle(const BrowseEvent& event) {
             ports_.window->rejectInput(event.control);
             return;
         case EventKind::WindowOpened:
-            state_.targets.LISTBOX = ListControl;
+            state_.targets.LISTBOX = ListBox;
             state_.targets.INSERTBUTTON = spec_.hasInsert ? InsertButton : 0;
             state_.targets.CHANGEBUTTON = spec_.hasChange ? ChangeButton : 0;
             state_.targets.DELETEBUTTON = spec_.hasDelete ? DeleteButton : 0;
@@ -144,7 +144,7 @@ void BrowseList::handle(const BrowseEvent& event) {
             break;
     }
 
-    if (event.control == ListControl) {
+    if (event.control == ListBox) {
         switch (event.kind) {
             case EventKind::NewSelection:
                 onNewSelection(event);
@@ -232,7 +232,7 @@ bool BrowseList::hasButton(BrowseControl button) const {
         case HelpButton:
             return spec_.hasHelp;
         case ExitButton:
-        case ListControl:
+        case ListBox:
             return true;
         default:
             return false;
@@ -291,7 +291,7 @@ void BrowseList::showToolbar() {
     for (const ToolbarTip& tip : kToolbarTips) {
         toolbar.setToolTip(tip.control, tip.text);
     }
-    toolbar.redisplay();
+    toolbar.redisplayToolbar();
 }
 
 void BrowseList::onToolbarCommand(const BrowseEvent& event) {
@@ -322,7 +322,7 @@ void BrowseList::onToolbarCommand(const BrowseEvent& event) {
                 post(BrowseEvent::scrolled(ScrollAction::RowUp));
                 break;
             case app::ToolbarLocate:
-                post(BrowseEvent{EventKind::Locate, ListControl});
+                post(BrowseEvent{EventKind::Locate, ListBox});
                 break;
             default:
                 break;
@@ -365,7 +365,7 @@ void BrowseList::refreshWindow() {
     if (spec_.thumb) {
         ports_.list->setThumb(state_.ThumbPosition);
     }
-    ports_.window->redisplay();
+    ports_.window->redisplayWindow();
     state_.ForceReload = false;
 }
 
@@ -737,6 +737,12 @@ void BrowseList::onNewSelection(const BrowseEvent& event) {
     BrowseState& s = state_;
     s.SelectionPosted = false;
     if (event.rightButton) {
+        // The right click highlighted its row; the menu's items act on that row, and so does
+        // whatever the user does after dismissing the menu.
+        if (RowCount() > 0) {
+            s.CurrentRow = clampedSelection();
+            recordFromRow(s.CurrentRow);
+        }
         showRightClickMenu();
         return;
     }

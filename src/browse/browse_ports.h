@@ -36,7 +36,7 @@ class BrowseWindowPort {
     virtual void postCloseWindow() = 0;
     virtual void setButtonEnabled(BrowseControl button, bool enabled) = 0;
     // Shows every control from its variables (the entries show the record buffer).
-    virtual void redisplay() = 0;
+    virtual void redisplayWindow() = 0;
     // Whether the window is in the middle of checking all its entries at once.
     virtual bool acceptAllInProgress() const { return false; }
     virtual void setBusy(bool busy) = 0;
@@ -57,7 +57,7 @@ class ToolbarPort {
     virtual void setEnabled(int32_t control, bool enabled) = 0;
     virtual bool isEnabled(int32_t control) const = 0;
     virtual void setToolTip(int32_t control, const std::string& toolTip) = 0;
-    virtual void redisplay() {}
+    virtual void redisplayToolbar() {}
 };
 
 class UpdateFormPort {

@@ -50,7 +50,7 @@ class HeadlessWindow : public BrowseWindowPort {
     void setButtonEnabled(BrowseControl button, bool enabled) override {
         buttons[button] = enabled;
     }
-    void redisplay() override { ++redisplays; }
+    void redisplayWindow() override { ++redisplays; }
     void setBusy(bool) override {}
     int popupMenu(const std::string& menuText) override;
     void rejectInput(int32_t) override {}

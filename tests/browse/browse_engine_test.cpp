@@ -388,8 +388,12 @@ TEST_F(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
     EXPECT_EQ(h.window.closesPosted, 1) << "the fourth item is Select";
 
     h.window.menuAnswers.push_back(0);
+    h.list.selected = 4;  // the right click highlighted another row
     h.send(BrowseEvent::newSelection(true));
     EXPECT_EQ(h.form.calls.size(), 1u) << "dismissing the menu does nothing";
+    EXPECT_EQ(h.currentRow(), 4);
+    h.scroll(ScrollAction::RowUp);
+    EXPECT_EQ(h.buffer(kMarks), "R003") << "the keys go on from the row the click chose";
 }
 
 TEST_F(EngineTest, NewSelectionsAreCoalesced) {

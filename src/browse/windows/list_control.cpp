@@ -1,0 +1,506 @@
+#include "browse/windows/list_control.h"
+
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "browse/browse_list.h"
+#include "browse/column_text.h"
+#include "data/codepage.h"
+#include "ui/dialog_units.h"
+
+namespace velmora::browse {
+
+namespace {
+
+Qt::Alignment horizontal(Align align) {
+    switch (align) {
+        case Align::Center:
+            return Qt::AlignHCenter;
+        case Align::Right:
+            return Qt::AlignRight;
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+// Indents are designed in dialog units, like the column widths.
+int indentPixels(const QWidget* widget, int units) {
+    return ui::DialogUnits::forWidget(widget).toPixelsX(units);
+}
+
+}  // namespace
+
+// The engine's page as a table: one row per page row, one column per list column.
+class PageModel : public QAbstractTableModel {
+  public:
+    PageModel(const BrowseSpec& spec, QObject* parent)
+        : QAbstractTableModel(parent), columns_(spec.columns) {}
+
+    void setBrowse(const BrowseList* browse) {
+        beginResetModel();
+        browse_ = browse;
+        endResetModel();
+    }
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+    const ListColumn& column(int index) const { return columns_.at(index); }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !browse_ ? 0 : browse_->RowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!browse_ || !index.isValid() || index.row() >= browse_->RowCount()) {
+            return {};
+        }
+        const ListColumn& c = columns_.at(index.column());
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return QString::fromStdString(
+                    columnText(*browse_, index.row() + 1, c.rowField, c.picture));
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(horizontal(c.align) | Qt::AlignVCenter);
+            default:
+                return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 ||
+            section >= static_cast<int>(columns_.size())) {
+            return {};
+        }
+        const ListColumn& c = columns_[section];
+        switch (role) {
+            case Qt::DisplayRole:
+                return QString::fromStdString(c.header);
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(horizontal(c.headerAlign) | Qt::AlignVCenter);
+            default:
+                return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+  private:
+    const BrowseList* browse_ = nullptr;
+    std::vector<ListColumn> columns_;
+};
+
+namespace {
+
+// Cells with their column's indent and, where designed, a line on the right.
+class ColumnDelegate : public QStyledItemDelegate {
+  public:
+    ColumnDelegate(const PageModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const ListColumn& c = model_->column(index.column());
+        QStyleOptionViewItem indented(option);
+        const int indent = indentPixels(option.widget, c.indent);
+        if (c.align == Align::Right) {
+            indented.rect.adjust(0, 0, -indent, 0);
+        } else if (c.align != Align::Center) {
+            indented.rect.adjust(indent, 0, 0, 0);
+        }
+        // The highlight covers the whole cell, the text starts at the indent.
+        QStyleOptionViewItem background(option);
+        background.text.clear();
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : nullptr;
+        if (style) {
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+        }
+        QStyleOptionViewItem text(indented);
+        initStyleOption(&text, index);
+        text.backgroundBrush = Qt::NoBrush;
+        text.state &= ~QStyle::State_HasFocus;
+        if (style) {
+            style->drawControl(QStyle::CE_ItemViewItem, &text, painter, widget);
+        }
+        if (c.rightBorder) {
+            painter->save();
+            painter->setPen(option.palette.color(QPalette::Mid));
+            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+            painter->restore();
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+  private:
+    const PageModel* model_;
+};
+
+// Headers with their designed alignment and indent.
+class ListHeader : public QHeaderView {
+  public:
+    ListHeader(const PageModel* model, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), model_(model) {}
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid()) {
+            return;
+        }
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        const QString text = option.text;
+        option.text.clear();
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        const ListColumn& c = model_->column(logicalIndex);
+        const int indent = indentPixels(this, c.headerIndent);
+        QRect label = rect.adjusted(2, 0, -2, 0);
+        if (c.headerAlign == Align::Right) {
+            label.adjust(0, 0, -indent, 0);
+        } else if (c.headerAlign != Align::Center) {
+            label.adjust(indent, 0, 0, 0);
+        }
+        painter->save();
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(label, static_cast<int>(horizontal(c.headerAlign) | Qt::AlignVCenter),
+                          text);
+        painter->restore();
+    }
+
+  private:
+    const PageModel* model_;
+};
+
+}  // namespace
+
+ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(parent), spec_(spec) {
+    setFocusPolicy(Qt::NoFocus);
+    table_ = new QTableView(this);
+    model_ = new PageModel(spec_, this);
+    table_->setModel(model_);
+    table_->setHorizontalHeader(new ListHeader(model_, table_));
+    table_->setItemDelegate(new ColumnDelegate(model_, table_));
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);
+    table_->setShowGrid(false);
+    table_->setWordWrap(false);
+    table_->setCornerButtonEnabled(false);
+    table_->setAutoScroll(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->horizontalHeader()->setSectionsClickable(false);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    setFocusProxy(table_);
+
+    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    scrollBar_->setRange(0, 100);
+    scrollBar_->setSingleStep(1);
+    scrollBar_->setPageStep(10);
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
+    scrollBar_->setAccessibleName(QStringLiteral("Position in the list"));
+    scrollBar_->hide();
+    connect(scrollBar_, &QScrollBar::actionTriggered, this, &ListControl::scrollBarAction);
+    connect(scrollBar_, &QScrollBar::sliderReleased, this, [this] {
+        const int value = scrollBar_->sliderPosition();
+        scrollBar_->setSliderPosition(thumb_);
+        report(BrowseEvent::thumbDragged(value));
+    });
+    applyColumns();
+    layOut();
+}
+
+ListControl::~ListControl() = default;
+
+void ListControl::setBrowse(const BrowseList* browse) {
+    model_->setBrowse(browse);
+}
+
+void ListControl::applyColumns() {
+    const ui::DialogUnits units = ui::DialogUnits::forWidget(this);
+    QHeaderView* header = table_->horizontalHeader();
+    for (int i = 0; i < static_cast<int>(spec_.columns.size()); ++i) {
+        const ListColumn& c = spec_.columns[i];
+        header->setSectionResizeMode(i,
+                                     c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+        header->resizeSection(i, units.toPixelsX(c.width));
+    }
+    table_->verticalHeader()->setDefaultSectionSize(rowHeight());
+    table_->verticalHeader()->setMinimumSectionSize(rowHeight());
+}
+
+int ListControl::rowHeight() const {
+    return fontMetrics().height() + 3;
+}
+
+void ListControl::report(const BrowseEvent& event) {
+    if (onEvent) {
+        onEvent(event);
+    }
+}
+
+// --- ListPort ----------------------------------------------------------------------------------
+
+int ListControl::visibleRows() const {
+    const int height = table_->viewport()->height();
+    return std::max(1, height / std::max(1, rowHeight()));
+}
+
+int ListControl::selectedRow() const {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.front().row() + 1;
+}
+
+void ListControl::selectRow(int row) {
+    if (row < 1 || row > model_->rowCount()) {
+        table_->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(row - 1, 0);
+    table_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListControl::pageChanged() {
+    model_->reload();
+    table_->scrollToTop();
+}
+
+void ListControl::setThumb(int position) {
+    // A record after the last stop shows at the bottom.
+    thumb_ = std::clamp(position, 0, 100);
+    scrollBar_->setSliderPosition(thumb_);
+}
+
+bool ListControl::scrollBarVisible() const {
+    return scrollBarShown_;
+}
+
+void ListControl::setScrollBarVisible(bool visible) {
+    if (scrollBarShown_ == visible) {
+        return;
+    }
+    scrollBarShown_ = visible;
+    scrollBar_->setVisible(visible);
+    layOut();
+}
+
+void ListControl::focus() {
+    table_->setFocus(Qt::OtherFocusReason);
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+void ListControl::layOut() {
+    const int barWidth = scrollBarShown_ ? scrollBar_->sizeHint().width() : 0;
+    table_->setGeometry(0, 0, std::max(0, width() - barWidth), height());
+    const int headerHeight =
+        table_->horizontalHeader()->isVisible() ? table_->horizontalHeader()->height() : 0;
+    scrollBar_->setGeometry(width() - barWidth, headerHeight, barWidth,
+                            std::max(0, height() - headerHeight));
+}
+
+void ListControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void ListControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        applyColumns();
+    }
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+void ListControl::scrollBarAction(int action) {
+    // The bar shows what the engine says, not where the click would have moved it.
+    scrollBar_->setSliderPosition(thumb_);
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            report(BrowseEvent::scrolled(ScrollAction::RowDown));
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            report(BrowseEvent::scrolled(ScrollAction::RowUp));
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            report(BrowseEvent::scrolled(ScrollAction::PageDown));
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            report(BrowseEvent::scrolled(ScrollAction::PageUp));
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            report(BrowseEvent::scrolled(ScrollAction::Top));
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            report(BrowseEvent::scrolled(ScrollAction::Bottom));
+            break;
+        default:
+            break;  // a drag is reported when the thumb is let go
+    }
+}
+
+bool ListControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_) {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                return keyPressed(static_cast<QKeyEvent*>(event));
+            case QEvent::FocusIn:
+                emit focusEntered();
+                break;
+            default:
+                break;
+        }
+    } else if (watched == table_->viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                return mousePressed(static_cast<QMouseEvent*>(event));
+            case QEvent::MouseButtonDblClick: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                // Below the rows too: the engine decides by the page.
+                if (mouse->button() == Qt::LeftButton) {
+                    report(BrowseEvent::listKey(ListKey::DoubleClick));
+                }
+                return true;
+            }
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+            case QEvent::ContextMenu:
+                return true;
+            case QEvent::Wheel:
+                wheelTurned(static_cast<QWheelEvent*>(event));
+                return true;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ListControl::mousePressed(QMouseEvent* event) {
+    table_->setFocus(Qt::MouseFocusReason);
+    const int row = table_->rowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton) {
+        if (row >= 0) {
+            selectRow(row + 1);
+            report(BrowseEvent::newSelection());
+        }
+        return true;
+    }
+    if (event->button() == Qt::RightButton) {
+        if (row >= 0) {
+            selectRow(row + 1);
+        }
+        lastRightClick_ = event->globalPosition().toPoint();
+        report(BrowseEvent::newSelection(true));
+        return true;
+    }
+    return true;
+}
+
+void ListControl::wheelTurned(QWheelEvent* event) {
+    wheelAngle_ += event->angleDelta().y();
+    while (wheelAngle_ >= 120) {
+        wheelAngle_ -= 120;
+        report(BrowseEvent::scrolled(ScrollAction::RowUp));
+    }
+    while (wheelAngle_ <= -120) {
+        wheelAngle_ += 120;
+        report(BrowseEvent::scrolled(ScrollAction::RowDown));
+    }
+}
+
+bool ListControl::keyPressed(QKeyEvent* event) {
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+        case Qt::Key_Up:
+            report(BrowseEvent::scrolled(ScrollAction::RowUp));
+            return true;
+        case Qt::Key_Down:
+            report(BrowseEvent::scrolled(ScrollAction::RowDown));
+            return true;
+        case Qt::Key_PageUp:
+            report(BrowseEvent::scrolled(ScrollAction::PageUp));
+            return true;
+        case Qt::Key_PageDown:
+            report(BrowseEvent::scrolled(ScrollAction::PageDown));
+            return true;
+        case Qt::Key_Home:
+            if (ctrl) {
+                report(BrowseEvent::scrolled(ScrollAction::Top));
+            }
+            return true;
+        case Qt::Key_End:
+            if (ctrl) {
+                report(BrowseEvent::scrolled(ScrollAction::Bottom));
+            }
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            return true;
+        case Qt::Key_Insert:
+            report(BrowseEvent::listKey(ListKey::Insert));
+            return true;
+        case Qt::Key_Delete:
+            report(BrowseEvent::listKey(ListKey::Delete));
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (ctrl) {
+                report(BrowseEvent::listKey(ListKey::CtrlEnter));
+                return true;
+            }
+            return false;  // the window's default button, if any
+        case Qt::Key_Backspace:
+            report(BrowseEvent::listKey(ListKey::Backspace));
+            return true;
+        case Qt::Key_Space:
+            report(BrowseEvent::listKey(ListKey::Space));
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            break;
+    }
+    if (ctrl || event->modifiers().testFlag(Qt::AltModifier)) {
+        return false;  // shortcuts and access keys are the window's
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isPrint()) {
+        // A character the record buffers cannot hold finds nothing: it types nothing.
+        const auto bytes = data::utf8ToCp1252(text.toStdString());
+        report(BrowseEvent::typed(bytes && bytes->size() == 1 ? (*bytes)[0] : 0));
+        return true;
+    }
+    return false;  // function keys and the like: F1 is the help
+}
+
+}  // namespace velmora::browse

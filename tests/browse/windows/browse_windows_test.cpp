@@ -1,0 +1,490 @@
+// The browse windows under the offscreen platform: laid out as designed, keys and the mouse
+// reaching the engine, the right-click menu, select mode for a caller, the frame's menu and
+// toolbar, and the user browse.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/frame_toolbar.h"
+#include "app/main_frame.h"
+#include "app/procedure_registry.h"
+#include "app/program.h"
+#include "browse/windows/browse_window.h"
+#include "browse/windows/list_control.h"
+#include "data/file_opening.h"
+#include "ui/dialog_units.h"
+
+namespace velmora::browse {
+namespace {
+
+using namespace app;
+using app::testing::settle;
+using app::testing::TestWindow;
+using Strings = std::vector<std::string>;
+
+[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+
+// The data files as another station fills them: a connection of its own.
+class Station {
+  public:
+    Station() : store_(app::testing::AppEnvironment::dataDirectory()) {}
+    data::DataFile& file(data::FileId id) {
+        auto& slot = files_[static_cast<size_t>(id)];
+        if (!slot) {
+            slot = std::make_unique<data::DataFile>(id, store_);
+            if (slot->open() == data::FileNotFoundErr) {
+                EXPECT_EQ(slot->create(), 0);
+                EXPECT_EQ(slot->open(), 0);
+            }
+        }
+        return *slot;
+    }
+    void fill(data::FileId id, const std::vector<Strings>& records) {
+        data::DataFile& f = file(id);
+        ASSERT_EQ(f.empty(), 0);
+        for (const Strings& fields : records) {
+            f.record().clear();
+            for (size_t i = 0; i < fields.size(); ++i) {
+                f.record().setString(static_cast<int>(i), fields[i]);
+            }
+            ASSERT_EQ(f.add(), 0);
+        }
+    }
+    void roads(int count) {
+        std::vector<Strings> records;
+        for (int i = 1; i <= count; ++i) {
+            const std::string marks = "R" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            records.push_back({marks + " Railway", marks});
+        }
+        fill(data::FileId::Roadname, records);
+    }
+
+  private:
+    data::Store store_;
+    std::unique_ptr<data::DataFile> files_[data::FileCount];
+};
+
+// What a stand-in update form saw when it was called.
+struct FormCalls {
+    std::vector<int32_t> requests;
+    std::vector<std::string> marks;
+};
+
+class BrowseWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerBrowseProcedures();
+        forms_ = std::make_shared<FormCalls>();
+        // Stand-in forms that note the request and the buffer and are closed by the test.
+        for (const char* name : {"Updateroadname", "Updaterrcat", "Updatescales", "Updateuser"}) {
+            auto calls = forms_;
+            ProcedureRegistry::instance().add(QLatin1String(name), [calls] {
+                auto form = std::make_unique<TestWindow>(QStringLiteral("Form"));
+                form->files = {data::FileId::Roadname};
+                form->onPrepare = [calls](TestWindow& w) {
+                    calls->requests.push_back(w.localRequest());
+                    calls->marks.push_back(data::sharedSlot(data::FileId::Roadname)
+                                               .file.record()
+                                               .trimmed(data::roadname::RPTMARK));
+                };
+                form->endInPrepare = true;
+                return form;
+            });
+        }
+        station.fill(data::FileId::Roadname, {});
+    }
+    void TearDown() override {
+        app::testing::closeEverything();
+        ProcedureRegistry::instance().remove(QStringLiteral("Updateroadname"));
+    }
+
+    BrowseWindow* start(const QString& name) {
+        const int number = Procedure::start(name, 50000);
+        settle();
+        ProcedureThread* thread = ProcedureThreads::instance().find(number);
+        return thread ? dynamic_cast<BrowseWindow*>(thread->front()) : nullptr;
+    }
+    static ui::DialogUnits unitsOf(const BrowseWindow* w) {
+        return ui::DialogUnits::forWidget(w->content());
+    }
+    static Strings marks(BrowseWindow* w) {
+        Strings out;
+        for (int row = 1; row <= w->engine()->RowCount(); ++row) {
+            out.push_back(w->engine()->rowFieldText(row, 1));
+        }
+        return out;
+    }
+    static QTableView* table(BrowseWindow* w) { return w->list()->table(); }
+    static void key(BrowseWindow* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(table(w), k, mods);
+        settle();
+    }
+    static QPoint rowCentre(BrowseWindow* w, int row) {
+        return table(w)->visualRect(table(w)->model()->index(row - 1, 0)).center();
+    }
+
+    Station station;
+    std::shared_ptr<FormCalls> forms_;
+};
+
+TEST_F(BrowseWindowsTest, TheRailroadBrowseIsLaidOutAsDesigned) {
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    const ui::DialogUnits units = unitsOf(w);
+    EXPECT_EQ(w->content()->windowTitle(), "View the Railroad Names");
+    EXPECT_EQ(w->content()->size(), units.toPixels(QSize(347, 196)));
+    EXPECT_EQ(w->content()->minimumSize(), units.toPixels(QSize(347, 196)));
+    EXPECT_EQ(w->list()->geometry(), units.rect(5, 2, 243, 191));
+    EXPECT_EQ(table(w)->accessibleName(), "Railroads");
+    EXPECT_EQ(table(w)->statusTip(), "Browsing Records");
+
+    const std::vector<std::pair<BrowseControl, const char*>> buttons = {
+        {HelpButton, "Help"},
+        {SelectButton, "Select the Highlighted RailRoad"},
+        {InsertButton, "Add a RailRoad"},
+        {ChangeButton, "View/Change the Highlighted RailRoad"},
+        {DeleteButton, "Delete the Highlighted RailRoad"},
+        {ExitButton, "Exit"}};
+    int previousBottom = 0;
+    for (const auto& [control, name] : buttons) {
+        QPushButton* b = w->button(control);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->accessibleName(), name);
+        EXPECT_EQ(b->x(), units.toPixelsX(254)) << name;
+        EXPECT_EQ(b->width(), units.toPixelsX(90)) << name;
+        EXPECT_EQ(b->height(), units.toPixelsY(control == HelpButton ? 22 : 30)) << name;
+        EXPECT_GE(b->y(), previousBottom) << name;
+        EXPECT_FALSE(b->icon().isNull()) << name;
+        previousBottom = b->y() + b->height();
+    }
+    EXPECT_LE(previousBottom, units.toPixelsY(196));
+    EXPECT_EQ(w->button(ExitButton)->font().pointSize(), 16);
+    EXPECT_TRUE(w->button(ExitButton)->font().bold());
+    EXPECT_EQ(w->button(HelpButton)->font().pointSize(), 10);
+    EXPECT_FALSE(w->button(SelectButton)->isEnabled()) << "browse mode";
+
+    QHeaderView* header = table(w)->horizontalHeader();
+    EXPECT_EQ(table(w)->model()->headerData(0, Qt::Horizontal).toString(), "Roadname");
+    EXPECT_EQ(table(w)->model()->headerData(1, Qt::Horizontal).toString(), "Reporting Marks");
+    EXPECT_EQ(header->sectionSize(0), units.toPixelsX(170));
+    EXPECT_EQ(header->sectionSize(1), units.toPixelsX(32));
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+TEST_F(BrowseWindowsTest, KeysWheelAndScrollBarReachTheEngine) {
+    station.roads(60);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    const int rows = w->list()->visibleRows();
+    ASSERT_GT(rows, 3);
+    EXPECT_EQ(w->engine()->RowCount(), rows) << "exactly what the list shows";
+    EXPECT_EQ(table(w)->model()->rowCount(), rows);
+    EXPECT_TRUE(w->list()->scrollBarVisible());
+    EXPECT_EQ(marks(w).front(), "R01");
+
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(w->engine()->state().CurrentRow, 2);
+    EXPECT_EQ(w->list()->selectedRow(), 2);
+    key(w, Qt::Key_PageDown);
+    EXPECT_EQ(marks(w).front(), "R" + std::to_string(rows + 1));
+    key(w, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(marks(w).back(), "R60");
+    EXPECT_EQ(w->engine()->state().CurrentRow, rows);
+    key(w, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(marks(w).front(), "R01");
+    EXPECT_EQ(w->list()->scrollBar()->value(), 0);
+    key(w, Qt::Key_PageUp);
+    EXPECT_EQ(w->engine()->state().CurrentRow, 1);
+
+    QWheelEvent wheel(QPointF(10, 10), table(w)->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table(w)->viewport(), &wheel);
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 2) << "one notch down";
+
+    QScrollBar* bar = w->list()->scrollBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    settle();
+    EXPECT_EQ(marks(w).front(), "R" + std::to_string(rows + 1));
+    EXPECT_NE(bar->value(), 10) << "the bar shows the engine's thumb, not its own step";
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    settle();
+    EXPECT_EQ(marks(w).front(), "R" + std::to_string(rows + 1));
+    EXPECT_EQ(w->engine()->state().CurrentRow, 1);
+
+    // A drag to the middle positions on the stop there.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(99);
+    bar->setSliderDown(false);
+    settle();
+    EXPECT_EQ(marks(w).back(), "R60") << "99 and beyond lie past the digits: the last page";
+}
+
+TEST_F(BrowseWindowsTest, ClicksHighlightAndTypedLettersLocate) {
+    station.fill(data::FileId::Roadname, {{"Santa Fe", "ATSF"},
+                                          {"Burlington Northern", "BN"},
+                                          {"BNSF Railway", "BNSF"},
+                                          {"Baltimore and Ohio", "BO"},
+                                          {"CSX Transportation", "CSX"},
+                                          {"Union Pacific", "UP"}});
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(table(w)->viewport(), Qt::LeftButton, {}, rowCentre(w, 3));
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 3);
+    EXPECT_EQ(w->engine()->file().record().trimmed(data::roadname::RPTMARK), "BNSF");
+    QTest::keyClicks(table(w), QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(w->engine()->file().record().trimmed(data::roadname::RPTMARK), "BO");
+    QTest::keyClicks(table(w), QStringLiteral("u"));
+    settle();
+    EXPECT_EQ(w->engine()->file().record().trimmed(data::roadname::RPTMARK), "UP");
+}
+
+TEST_F(BrowseWindowsTest, DoubleClickAndKeysCallTheForm) {
+    station.roads(8);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(table(w)->viewport(), Qt::LeftButton, {}, rowCentre(w, 2));
+    QTest::mouseDClick(table(w)->viewport(), Qt::LeftButton, {}, rowCentre(w, 2));
+    settle();
+    ASSERT_EQ(forms_->requests.size(), 1u);
+    EXPECT_EQ(forms_->requests[0], RequestChange);
+    EXPECT_EQ(forms_->marks[0], "R02");
+    key(w, Qt::Key_Insert);
+    key(w, Qt::Key_Delete);
+    key(w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(forms_->requests.size(), 4u);
+    EXPECT_EQ(forms_->requests[1], RequestInsert);
+    EXPECT_EQ(forms_->marks[1], "") << "a new record starts blank";
+    EXPECT_EQ(forms_->requests[2], RequestDelete);
+    EXPECT_EQ(forms_->requests[3], RequestChange);
+    EXPECT_FALSE(w->isWaiting());
+
+    QTest::mouseClick(w->button(ChangeButton), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(forms_->requests.size(), 5u);
+}
+
+TEST_F(BrowseWindowsTest, TheRightClickMenuShowsWhatCanBeDone) {
+    station.roads(3);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    std::vector<std::pair<QString, bool>> seen;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            seen.emplace_back(a->isSeparator() ? QStringLiteral("-") : a->text(), a->isEnabled());
+        }
+        menu->close();
+    });
+    QTest::mouseClick(table(w)->viewport(), Qt::RightButton, {}, rowCentre(w, 2));
+    settle();
+    const std::vector<std::pair<QString, bool>> expected = {
+        {"&Add a RailRoad", true},
+        {"&View/Change the Highlighted RailRoad", true},
+        {"&Delete the Highlighted RailRoad", true},
+        {"-", true},
+        {"&Select the Highlighted RailRoad", false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(w->engine()->state().CurrentRow, 2) << "the right click highlighted its row";
+    EXPECT_TRUE(forms_->requests.empty()) << "dismissed";
+
+    // Choosing an item presses its button.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_V);  // "&View/Change the Highlighted RailRoad"
+    });
+    QTest::mouseClick(table(w)->viewport(), Qt::RightButton, {}, rowCentre(w, 3));
+    settle();
+    ASSERT_EQ(forms_->requests.size(), 1u);
+    EXPECT_EQ(forms_->marks[0], "R03");
+}
+
+TEST_F(BrowseWindowsTest, AnEmptyListOffersOnlyAdd) {
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->button(ChangeButton)->isEnabled());
+    EXPECT_FALSE(w->button(DeleteButton)->isEnabled());
+    EXPECT_TRUE(w->button(InsertButton)->isEnabled());
+    EXPECT_FALSE(w->list()->scrollBarVisible());
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->close();
+        }
+    });
+    QTest::mouseClick(table(w)->viewport(), Qt::RightButton, {}, QPoint(20, 40));
+    settle();
+    EXPECT_EQ(w->lastMenuText(),
+              "&Add a RailRoad|~&View/Change the Highlighted RailRoad|~&Delete the Highlighted "
+              "RailRoad|-|~&Select the Highlighted RailRoad");
+    QTest::mouseDClick(table(w)->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
+    settle();
+    EXPECT_TRUE(forms_->requests.empty());
+    key(w, Qt::Key_Insert);
+    EXPECT_EQ(forms_->requests, std::vector<int32_t>{RequestInsert});
+}
+
+TEST_F(BrowseWindowsTest, SelectModeHandsTheChosenRecordToTheCaller) {
+    station.roads(30);
+    TestWindow* caller = app::testing::startWindow(
+        QStringLiteral("Caller"), [](TestWindow& t) { t.files = {data::FileId::Roadname}; });
+    ASSERT_NE(caller, nullptr);
+    settle();
+    data::DataFile& roads = data::sharedSlot(data::FileId::Roadname).file;
+    roads.record().setString(data::roadname::RPTMARK, "R075");
+    std::optional<CallResult> result;
+    caller->call(QStringLiteral("Browseroadname"), RequestSelect,
+                 [&](CallResult r) { result = r; });
+    settle();
+    auto* w = dynamic_cast<BrowseWindow*>(caller->thread().front());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->button(SelectButton)->isEnabled());
+    EXPECT_EQ(marks(w).front(), "R08") << "the first marks at or after R075";
+    key(w, Qt::Key_Down);
+    QTest::mouseClick(w->button(SelectButton), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->response, ResponseCompleted);
+    EXPECT_EQ(roads.record().trimmed(data::roadname::ROADNAMES), "R09 Railway");
+
+    result.reset();
+    caller->call(QStringLiteral("Browseroadname"), RequestSelect,
+                 [&](CallResult r) { result = r; });
+    settle();
+    w = dynamic_cast<BrowseWindow*>(caller->thread().front());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(marks(w).front(), "R09");
+    key(w, Qt::Key_Down);
+    QTest::mouseClick(w->button(ExitButton), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->response, ResponseCancelled);
+    EXPECT_EQ(roads.record().trimmed(data::roadname::RPTMARK), "R10")
+        << "Exit leaves the highlighted railroad in the buffer";
+}
+
+TEST_F(BrowseWindowsTest, AGrownWindowShowsMoreRows) {
+    station.roads(60);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    const int before = w->engine()->RowCount();
+    w->content()->resize(w->content()->width(), w->content()->height() * 2);
+    settle();
+    EXPECT_GT(w->list()->visibleRows(), before);
+    EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+}
+
+TEST_F(BrowseWindowsTest, TheUserBrowseShowsTheCollector) {
+    station.fill(data::FileId::Rruser, {});
+    BrowseWindow* w = start(QStringLiteral("viewUser"));
+    ASSERT_NE(w, nullptr);
+    const ui::DialogUnits units = unitsOf(w);
+    EXPECT_EQ(w->content()->windowTitle(), "View the User Information");
+    EXPECT_EQ(w->list()->geometry(), units.rect(6, 4, 144, 19));
+    ASSERT_EQ(w->entries().size(), 2u);
+    EXPECT_EQ(w->entries()[0]->geometry(), units.rect(6, 24, 144, 12));
+    EXPECT_EQ(w->button(ChangeButton)->accessibleName(), "Edit the Information");
+    EXPECT_FALSE(w->button(ChangeButton)->isEnabled()) << "no user yet";
+    EXPECT_EQ(w->button(SelectButton), nullptr);
+    EXPECT_EQ(w->button(HelpButton), nullptr);
+    EXPECT_TRUE(w->entries()[0]->text().isEmpty());
+    QTest::mouseClick(w->button(ExitButton), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(w->isRunning());
+
+    station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
+    w = start(QStringLiteral("viewUser"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->button(ChangeButton)->isEnabled());
+    EXPECT_EQ(w->entries()[0]->text(), "1 Depot Street");
+    EXPECT_EQ(w->entries()[1]->text(), "Springfield");
+    EXPECT_EQ(table(w)->model()->data(table(w)->model()->index(0, 0)).toString(), "Jo Collector");
+}
+
+// --- in the frame ------------------------------------------------------------------------------
+
+class BrowsesInFrame : public BrowseWindowsTest {
+  protected:
+    void SetUp() override {
+        BrowseWindowsTest::SetUp();
+        registerAppProcedures();
+        Procedure::startOnFirstThread(std::make_unique<Main>());
+        settle();
+        frame_ = Main::instance();
+        ASSERT_NE(frame_, nullptr);
+        if (ProcedureThread* splash = ProcedureThreads::instance().find(frame_->splashThread())) {
+            splash->front()->closeDown();
+        }
+        settle();
+    }
+    Main* frame_ = nullptr;
+};
+
+TEST_F(BrowsesInFrame, TheMenuOpensIndependentBrowsesSharingTheFile) {
+    station.roads(40);
+    for (const char* item : {"View Railroad Name File", "View Equipment Category File",
+                             "View Model Scales File", "&User Information"}) {
+        QAction* action = frame_->menuAction(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isEnabled()) << item;
+    }
+    QAction* railroads = frame_->menuAction(QStringLiteral("View Railroad Name File"));
+    railroads->trigger();
+    settle();
+    railroads->trigger();
+    settle();
+    std::vector<BrowseWindow*> browses;
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) {
+        if (auto* b = dynamic_cast<BrowseWindow*>(Procedure::owning(sub))) {
+            browses.push_back(b);
+        }
+    }
+    ASSERT_EQ(browses.size(), 2u);
+    EXPECT_NE(&browses[0]->thread(), &browses[1]->thread());
+    EXPECT_EQ(data::sharedSlot(data::FileId::Roadname).users, 2);
+
+    // The toolbar drives the active browse only.
+    frame_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browses[0]->window()));
+    settle();
+    auto* next = qobject_cast<QToolButton*>(frame_->toolbarControl(ToolbarNextPage));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_EQ(next->toolTip(), "Go to the Next Page");
+    const Strings otherBefore = marks(browses[1]);
+    QTest::mouseClick(next, Qt::LeftButton);
+    settle();
+    EXPECT_NE(marks(browses[0]).front(), "R01");
+    EXPECT_EQ(marks(browses[1]), otherBefore);
+    EXPECT_EQ(frame_->statusZone(1)->text(), "Browsing Records");
+
+    browses[0]->postCloseRequest();
+    settle();
+    EXPECT_EQ(data::sharedSlot(data::FileId::Roadname).users, 1);
+    EXPECT_TRUE(data::sharedSlot(data::FileId::Roadname).file.isOpen());
+}
+
+}  // namespace
+}  // namespace velmora::browse
