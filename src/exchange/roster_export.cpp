@@ -1,5 +1,9 @@
 #include "exchange/roster_export.h"
 
+#include <cassert>
+#include <optional>
+#include <vector>
+
 #include "data/message_boxes.h"
 #include "data/warnings.h"
 
@@ -9,13 +13,13 @@ using namespace velmora::data;
 namespace {
 
 // "a message box with the system's description of the last error, no caption, one OK button"
-void tellFailure(const std::string& what) {
+void tellFailure(const ErrorState& error, const std::string& what) {
     MessageBox box;
     box.caption = "";
     box.icon = MessageIcon::None;
     box.buttons = ButtonOk;
     box.defaultButton = ButtonOk;
-    box.text = errorDescription(lastError()) + "\n\n" + what;
+    box.text = errorDescription(error) + "\n\n" + what;
     messageBoxes().show(box);
 }
 
@@ -37,10 +41,17 @@ DBaseFile& exportTable(ExportFileSlot& slot) {
 void fillExportRecord(const Record& roster, Record& exported) {
     const FileDef& from = roster.def();
     const FileDef& to = exported.def();
+    assert(from.id == FileId::Roster && to.id == FileId::Export);
+    // Looked up by name once: per record the look-ups cost as much as the writing.
+    static const std::vector<int> sources = [&] {
+        std::vector<int> found;
+        for (const FieldDef& field : to.fields) found.push_back(from.fieldIndex(field.name()));
+        return found;
+    }();
     exported.clear();
     for (size_t i = 0; i < to.fields.size(); ++i) {
         int target = static_cast<int>(i);
-        int source = from.fieldIndex(to.fields[i].name());
+        int source = sources[i];
         if (source < 0)
             continue;
         FieldType sourceType = from.fields[source].type;
@@ -69,28 +80,34 @@ ExportResult exportRoster(DataFile& roster, DBaseFile& table, Record& exported) 
     roster.record().clear();
     table.close();
     if (table.open() != NoError || table.empty() != NoError) {
-        tellFailure(std::string("The roster could not be exported to ") + ExportFileName + ".");
+        tellFailure(lastError(),
+                    std::string("The roster could not be exported to ") + ExportFileName + ".");
         return result;
     }
-    ReadBurst burst(roster.store());
-    roster.setPhysicalOrder();
-    int code;
-    while ((code = roster.next()) == NoError) {
-        fillExportRecord(roster.record(), exported);
-        if (table.add(exported) != NoError) {
-            table.flush();
-            result.written = table.records();
-            tellFailure(incomplete(result.written));
-            return result;
+    std::optional<ErrorState> failure;
+    {
+        // The reads share one read lock, given up before a box waits for the user: another
+        // station's writer must not wait for him.
+        ReadBurst burst(roster.store());
+        roster.setPhysicalOrder();
+        int code;
+        while ((code = roster.next()) == NoError) {
+            fillExportRecord(roster.record(), exported);
+            if (table.add(exported) != NoError) {
+                failure = lastError();
+                break;
+            }
         }
+        if (!failure && code != NoRecordErr)
+            failure = lastError();  // a read failed before the end
     }
-    if (table.flush() != NoError) {
-        tellFailure(incomplete(0));
-        return result;
-    }
-    result.written = table.records();
-    if (code != NoRecordErr) {
-        tellFailure(incomplete(result.written));  // a read failed before the end
+    // The header counts only what is in the file, and only once it is all there.
+    const bool flushed = table.flush() == NoError;
+    if (!flushed && !failure)
+        failure = lastError();
+    result.written = flushed ? table.records() : 0;
+    if (failure) {
+        tellFailure(*failure, incomplete(result.written));
         return result;
     }
     result.complete = true;

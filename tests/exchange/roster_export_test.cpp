@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -262,6 +264,49 @@ TEST_F(RosterExportTest, ReadFailureMidwayIsToldAsAnIncompleteExport) {
                                          std::to_string(result.written) + " models were written"),
               std::string::npos)
         << boxes.shown()[0].text;
+}
+
+namespace {
+
+// Boxes that try, while one waits for the user, whether another station could write the roster.
+class LockProbingBoxes : public velmora::test::ScriptedMessageBoxes {
+  public:
+    explicit LockProbingBoxes(std::string rosterFile) : rosterFile_(std::move(rosterFile)) {}
+    int show(const MessageBox& box) override {
+        sqlite3* db = nullptr;
+        sqlite3_open(rosterFile_.c_str(), &db);
+        writerCouldLock.push_back(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) ==
+                                  SQLITE_OK);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return ScriptedMessageBoxes::show(box);
+    }
+    std::vector<bool> writerCouldLock;
+
+  private:
+    std::string rosterFile_;
+};
+
+}  // namespace
+
+TEST_F(RosterExportTest, BoxWaitsWithoutHoldingTheRostersReadLock) {
+    ASSERT_EQ(store.beginTransaction(1, {&roster}), 0);
+    for (int i = 1; i <= 7000; ++i) addModel(i, "UP", std::to_string(i), "Boxcar", "1");
+    ASSERT_EQ(store.commit(), 0);
+    LockProbingBoxes probing(dir.file("ROSTER.vdb"));
+    // The disk fills up a few thousand models into the export.
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 200000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ExportResult result = exportRoster(roster, table, exported);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(probing.writerCouldLock, std::vector<bool>{true});
 }
 
 TEST(ExportPath, DirectoryAndFileNameCutAt90Characters) {
