@@ -167,6 +167,7 @@ int DBaseFile::openFile(bool alone) {
     int64_t body = static_cast<int64_t>(st.st_size) - headerLength() - 1;
     written_ = records_ = body > 0 ? body / recordLength_ : 0;
     pending_.clear();
+    changed_ = false;
     clearError();
     return NoError;
 }
@@ -186,6 +187,7 @@ int DBaseFile::empty() {
     }
     pending_.clear();
     records_ = written_ = 0;
+    changed_ = false;
     if (::ftruncate(fd_, 0) != 0)
         return osFailure(errno);
     int code = writeHeader();
@@ -219,6 +221,7 @@ int DBaseFile::add(const Record& record) {
         }
     }
     ++records_;
+    changed_ = true;
     if (pending_.size() >= FlushBytes) {
         int64_t offset = headerLength() + written_ * recordLength_;
         int code = writeAt(offset, pending_.data(), pending_.size());
@@ -239,6 +242,12 @@ int DBaseFile::flush() {
         setError(FileNotOpenErr);
         return FileNotOpenErr;
     }
+    if (!changed_) {
+        // What is there is a whole table already; a table merely opened (perhaps another
+        // program's) is left exactly as it was, date included.
+        clearError();
+        return NoError;
+    }
     int64_t offset = headerLength() + written_ * recordLength_;
     int code = writeAt(offset, pending_.data(), pending_.size());
     if (code == NoError) {
@@ -252,6 +261,7 @@ int DBaseFile::flush() {
     if (code == NoError)
         code = writeHeader();  // the count names only records that are there
     if (code == NoError) {
+        changed_ = false;
         clearError();
     } else {
         records_ = written_;

@@ -53,7 +53,8 @@ class DBaseFile : public data::TableFile {
     int empty();
     // Appends the record (converted by the field rules).
     int add(const data::Record& record);
-    // Writes the buffered records, the record count, the date and the end-of-file mark.
+    // Writes the buffered records, the record count, the date and the end-of-file mark; does
+    // nothing when no record was added since the last flush.  close() flushes first.
     int flush();
     int64_t records() const { return records_; }
 
@@ -67,8 +68,9 @@ class DBaseFile : public data::TableFile {
     std::vector<DBaseField> fields_;
     int recordLength_ = 1;
     int fd_ = -1;
-    int64_t records_ = 0;  // records added
-    int64_t written_ = 0;  // of those, already in the file
+    int64_t records_ = 0;   // records added
+    int64_t written_ = 0;   // of those, already in the file
+    bool changed_ = false;  // records added since the header and end mark were written
     std::vector<char> pending_;
 };
 

@@ -269,6 +269,12 @@ TEST_F(ExportWindowTest, CancelAndTheCloseBoxLeaveThePreviousTableAsItWas) {
             record.setText(data::exportrec::MODROAD, "UP");
             ASSERT_EQ(previous.add(record), 0);
         }
+        {
+            // Written on 1 January 2001.
+            std::fstream file(tablePath(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(1);
+            file.write("\x65\x01\x01", 3);
+        }
         const std::string before = tableBytes();
         ASSERT_EQ(recordCount(before), 1u);
 
