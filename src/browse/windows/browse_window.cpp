@@ -125,6 +125,8 @@ QWidget* BrowseWindow::createWindow() {
         size.rheight() += barHeight;
     }
     if (design_.resizable) {
+        // Also what a document window of the frame takes its first size from.
+        window->setMinimumSize(size);
         window->resize(size);
     } else {
         window->setFixedSize(size);
@@ -179,7 +181,6 @@ void BrowseWindow::beforeRestore() {
     if (!design_.resizable) {
         return;
     }
-    content()->setMinimumSize(content()->size());
     resizer_.SetUpResizer(content());
     connect(&resizer_, &ui::WindowResizer::controlsLaidOut, this, [this] {
         if (opened_) {

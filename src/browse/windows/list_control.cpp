@@ -1,6 +1,7 @@
 #include "browse/windows/list_control.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -114,36 +115,34 @@ class ColumnDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const ListColumn& c = model_->column(index.column());
-        QStyleOptionViewItem indented(option);
-        const int indent = indentPixels(option.widget, c.indent);
-        if (c.align == Align::Right) {
-            indented.rect.adjust(0, 0, -indent, 0);
-        } else if (c.align != Align::Center) {
-            indented.rect.adjust(indent, 0, 0, 0);
-        }
-        // The highlight covers the whole cell, the text starts at the indent.
-        QStyleOptionViewItem background(option);
-        background.text.clear();
-        initStyleOption(&background, index);
-        background.text.clear();
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        cell.state &= ~QStyle::State_HasFocus;
         const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : nullptr;
-        if (style) {
-            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // The highlight covers the whole cell; the text starts at the column's indent, clipped
+        // at the cell's edge rather than shortened, as the list was designed.
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        QRect room = option.rect.adjusted(1, 0, -1, 0);
+        const int indent = indentPixels(widget, c.indent);
+        if (c.align == Align::Right) {
+            room.adjust(0, 0, -indent, 0);
+        } else if (c.align != Align::Center) {
+            room.adjust(indent, 0, 0, 0);
         }
-        QStyleOptionViewItem text(indented);
-        initStyleOption(&text, index);
-        text.backgroundBrush = Qt::NoBrush;
-        text.state &= ~QStyle::State_HasFocus;
-        if (style) {
-            style->drawControl(QStyle::CE_ItemViewItem, &text, painter, widget);
-        }
+        painter->save();
+        painter->setClipRect(option.rect);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(room, static_cast<int>(horizontal(c.align) | Qt::AlignVCenter), text);
         if (c.rightBorder) {
-            painter->save();
             painter->setPen(option.palette.color(QPalette::Mid));
             painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-            painter->restore();
         }
+        painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return QStyledItemDelegate::sizeHint(option, index);
@@ -250,12 +249,15 @@ void ListControl::applyColumns() {
                                      c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
         header->resizeSection(i, units.toPixelsX(c.width));
     }
-    table_->verticalHeader()->setDefaultSectionSize(rowHeight());
-    table_->verticalHeader()->setMinimumSectionSize(rowHeight());
+    QHeaderView* rows = table_->verticalHeader();
+    const int wanted = fontMetrics().height() + 3;
+    rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), wanted));
+    rows->setDefaultSectionSize(wanted);
 }
 
 int ListControl::rowHeight() const {
-    return fontMetrics().height() + 3;
+    // What the table really gives a row (its style may not go as low as asked).
+    return table_->verticalHeader()->defaultSectionSize();
 }
 
 void ListControl::report(const BrowseEvent& event) {
@@ -267,7 +269,11 @@ void ListControl::report(const BrowseEvent& event) {
 // --- ListPort ----------------------------------------------------------------------------------
 
 int ListControl::visibleRows() const {
-    const int height = table_->viewport()->height();
+    // From the sizes the table will settle on, not from its viewport, which follows the header
+    // only once the table has laid itself out.
+    const QHeaderView* header = table_->horizontalHeader();
+    const int headerHeight = header->isHidden() ? 0 : header->sizeHint().height();
+    const int height = table_->height() - 2 * table_->frameWidth() - headerHeight;
     return std::max(1, height / std::max(1, rowHeight()));
 }
 

@@ -93,6 +93,7 @@ struct FormCalls {
 class BrowseWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        app::testing::removeSettings();  // each window opens as designed
         registerBrowseProcedures();
         forms_ = std::make_shared<FormCalls>();
         // Stand-in forms that note the request and the buffer and are closed by the test.
@@ -238,6 +239,12 @@ TEST_F(BrowseWindowsTest, KeysWheelAndScrollBarReachTheEngine) {
     bar->setSliderDown(false);
     settle();
     EXPECT_EQ(marks(w).back(), "R60") << "99 and beyond lie past the digits: the last page";
+    EXPECT_EQ(w->engine()->RowCount(), rows);
+    const int last = table(w)->model()->rowCount() - 1;
+    EXPECT_LE(table(w)->rowViewportPosition(last) + table(w)->rowHeight(last),
+              table(w)->viewport()->height())
+        << "every row of the page in sight";
+    EXPECT_EQ(table(w)->rowViewportPosition(0), 0);
 }
 
 TEST_F(BrowseWindowsTest, ClicksHighlightAndTypedLettersLocate) {
@@ -463,6 +470,10 @@ TEST_F(BrowsesInFrame, TheMenuOpensIndependentBrowsesSharingTheFile) {
         }
     }
     ASSERT_EQ(browses.size(), 2u);
+    for (BrowseWindow* b : browses) {
+        EXPECT_EQ(b->content()->size(), unitsOf(b).toPixels(QSize(347, 196)))
+            << "a document window as large as designed";
+    }
     EXPECT_NE(&browses[0]->thread(), &browses[1]->thread());
     EXPECT_EQ(data::sharedSlot(data::FileId::Roadname).users, 2);
 
