@@ -102,11 +102,41 @@ std::string BrowseList::rowFieldText(int row, int rowField) const {
 // --- events ----------------------------------------------------------------------------------
 
 void BrowseList::handle(const BrowseEvent& event) {
-    if (waitingForForm_) {
-        // The form has the user; what reaches the browse meanwhile is taken up afterwards.
+    if (waitingForForm_ || handling_) {
+        // The form has the user, or a box or menu of this browse waits for its answer: what
+        // reaches the browse meanwhile is taken up afterwards, in order.
         deferred_.push_back(event);
         return;
     }
+    handling_ = true;
+    beginReads();
+    dispatch(event);
+    endReads();
+    handling_ = false;
+    if (!waitingForForm_) {
+        flushDeferred();
+    }
+}
+
+void BrowseList::flushDeferred() {
+    std::vector<BrowseEvent> deferred;
+    deferred.swap(deferred_);
+    for (const BrowseEvent& event : deferred) {
+        post(event);
+    }
+}
+
+void BrowseList::beginReads() {
+    if (!burst_) {
+        burst_.emplace(view_.file().store());
+    }
+}
+
+void BrowseList::endReads() {
+    burst_.reset();
+}
+
+void BrowseList::dispatch(const BrowseEvent& event) {
     switch (event.kind) {
         case EventKind::InputRejected:
             ports_.window->rejectInput(event.control);
@@ -212,6 +242,7 @@ void BrowseList::onButton(int32_t control) {
             break;
         case HelpButton:
             fetchHighlighted();
+            endReads();
             ports_.window->contextHelp();
             break;
         default:
@@ -329,6 +360,7 @@ void BrowseList::onToolbarCommand(const BrowseEvent& event) {
         }
     }
     if (control == app::ToolbarHelp) {
+        endReads();
         ports_.window->contextHelp();
     }
     ToolbarPort& toolbar = *ports_.toolbar;
@@ -457,6 +489,7 @@ void BrowseList::recordFromRow(int row) {
 }
 
 void BrowseList::readFailed() {
+    endReads();  // nobody waits for a lock while the user reads the box
     data::ShowWarning(data::WarningRecordRetrieval, view_.file().def().lowerLabel());
     failed_ = true;
     ports_.window->postCloseWindow();
@@ -581,6 +614,7 @@ void BrowseList::reloadPage() {
 }
 
 void BrowseList::warnViewOpen() {
+    endReads();
     data::ShowWarning(data::WarningViewOpen);
 }
 
@@ -791,6 +825,7 @@ void BrowseList::showRightClickMenu() {
     if (targets.empty()) {
         return;
     }
+    endReads();
     const int chosen = ports_.window->popupMenu(state_.MenuText);
     if (chosen >= 1 && chosen <= static_cast<int>(targets.size())) {
         postPressed(targets[chosen - 1]);
@@ -975,6 +1010,8 @@ void BrowseList::runUpdate(UpdateKind kind) {
 
 void BrowseList::callForm() {
     waitingForForm_ = true;
+    // The form waits for the user: no read lock may be held meanwhile.
+    endReads();
     ports_.form->callUpdateForm(state_.BrowseRequest);
 }
 
@@ -983,6 +1020,12 @@ void BrowseList::formReturned(app::CallResult result) {
         return;
     }
     waitingForForm_ = false;
+    beginReads();
+    afterForm(result);
+    endReads();
+}
+
+void BrowseList::afterForm(app::CallResult result) {
     BrowseState& s = state_;
     s.BrowseResponse = result.response;
     switch (result.navigation) {
@@ -1081,12 +1124,7 @@ void BrowseList::finishUpdate() {
     s.BrowseRequest = s.OpeningRequest;
     s.BrowseResponse = ResponseCancelled;
     refreshWindow();
-
-    std::vector<BrowseEvent> deferred;
-    deferred.swap(deferred_);
-    for (const BrowseEvent& event : deferred) {
-        post(event);
-    }
+    flushDeferred();
 }
 
 }  // namespace velmora::browse

@@ -16,6 +16,7 @@
 //     browse.handle(BrowseEvent::scrolled(ScrollAction::PageDown));
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,13 @@ class BrowseList {
   private:
     enum class UpdateKind : uint8_t { Insert, Change, Delete };
 
+    void dispatch(const BrowseEvent& event);
+    void flushDeferred();
+    // The reads of one event share a read lock; it is given up before anything waits for the
+    // user (a box, the menu, the help, the form).
+    void beginReads();
+    void endReads();
+
     // Window and controls.
     void onToolbarCommand(const BrowseEvent& event);
     void showToolbar();
@@ -176,6 +184,7 @@ class BrowseList {
     void deleteRecord();
     void runUpdate(UpdateKind kind);
     void callForm();
+    void afterForm(app::CallResult result);
     void finishUpdate();
     void beforeNavigation();
     void afterNavigation();
@@ -195,6 +204,8 @@ class BrowseList {
     std::vector<IncrementalLocator> locators_;
     bool enabled_[8] = {false, true, false, true, true, true, true, true};
 
+    std::optional<data::ReadBurst> burst_;
+    bool handling_ = false;
     bool waitingForForm_ = false;
     UpdateKind updateKind_ = UpdateKind::Change;
     std::vector<BrowseEvent> deferred_;

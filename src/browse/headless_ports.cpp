@@ -6,6 +6,9 @@ namespace velmora::browse {
 
 int HeadlessWindow::popupMenu(const std::string& menuText) {
     menus.push_back(menuText);
+    if (whileMenuOpen) {
+        whileMenuOpen();
+    }
     if (menuAnswers.empty()) {
         return 0;
     }

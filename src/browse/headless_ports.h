@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ class HeadlessWindow : public BrowseWindowPort {
     // Answers to the right-click menus, in turn (0 dismisses); every menu shown is kept.
     std::deque<int> menuAnswers;
     std::vector<std::string> menus;
+    // Runs while a menu is open, as the events a real menu's own loop delivers.
+    std::function<void()> whileMenuOpen;
     int helps = 0;
     int redisplays = 0;
 

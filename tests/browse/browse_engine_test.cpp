@@ -396,6 +396,16 @@ TEST_F(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
     EXPECT_EQ(h.buffer(kMarks), "R003") << "the keys go on from the row the click chose";
 }
 
+TEST_F(EngineTest, AnEventArrivingWhileTheMenuIsOpenWaitsForTheMenu) {
+    startWith(12);
+    h.window.whileMenuOpen = [this] {
+        h.browse->handle(BrowseEvent::scrolled(ScrollAction::PageDown));
+        EXPECT_EQ(marks(), range(1, 5)) << "not in the middle of the right click";
+    };
+    h.send(BrowseEvent::newSelection(true));
+    EXPECT_EQ(marks(), range(6, 10)) << "taken up once the menu has gone";
+}
+
 TEST_F(EngineTest, NewSelectionsAreCoalesced) {
     startWith(12);
     h.browse->handle(BrowseEvent::scrolled(ScrollAction::PageDown));
