@@ -2,11 +2,18 @@
 
 #include "app/application.h"
 #include "app/program.h"
+#include "browse/windows/browse_window.h"
+#include "exchange/exchange_procedures.h"
+#include "forms/windows/update_form.h"
 
 int main(int argc, char** argv) {
     velmora::app::Application application(argc, argv);
     velmora::app::Application::setApplicationName(QStringLiteral("Velmora"));
-    // Each layer's procedures are made known here, beside the frame's own, as it is built.
+    // Every window is made known by name before the frame builds its menu: a menu item is
+    // enabled by its procedure being there, and browses call their forms by name.
     velmora::app::registerAppProcedures();
+    velmora::browse::registerBrowseProcedures();
+    velmora::forms::registerFormProcedures();
+    velmora::exchange::registerExchangeProcedures();
     return velmora::app::runProgram();
 }

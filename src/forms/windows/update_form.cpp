@@ -103,10 +103,15 @@ QWidget* UpdateForm::createWindow() {
     window->setAccessibleName(title);
     const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
     const QSize designed = units.toPixels(QSize(design_.width, design_.height));
-    if (design_.resizable)
+    // A document window without a layout is squeezed to its minimum size, and a form is
+    // never smaller than designed.
+    if (design_.resizable) {
+        window->setMinimumSize(designed);
         window->resize(designed);
-    else
+        connect(&resizer_, &ui::WindowResizer::controlsLaidOut, this, [this] { refresh(); });
+    } else {
         window->setFixedSize(designed);
+    }
 
     working_.emplace(engine_->file().record());
     for (const EntryDesign& design : design_.entries) {
@@ -168,11 +173,7 @@ void UpdateForm::beforeRestore() {
     centre(window());
     if (!design_.resizable)
         return;
-    content()->setMinimumSize(content()->size());
     resizer_.SetUpResizer(content());
-    connect(
-        &resizer_, &ui::WindowResizer::controlsLaidOut, this, [this] { refresh(); },
-        Qt::UniqueConnection);
 }
 
 void UpdateForm::afterRestore() {
