@@ -29,7 +29,8 @@ struct Roster {
 };
 
 Roster& roster(long models) {
-    static std::map<long, Roster> open;
+    // Kept until the process ends: the files must not close after the dictionary is gone.
+    static auto& open = *new std::map<long, Roster>;
     auto it = open.find(models);
     if (it != open.end())
         return it->second;
