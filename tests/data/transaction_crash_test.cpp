@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "data/store.h"
+#include "support/crash_vfs.h"
 #include "support/temp_dir.h"
+#include "support/two_file_writer.h"
 
 using namespace velmora::data;
 using velmora::test::TempDir;
@@ -26,6 +28,7 @@ void makeFiles(const std::string& dir) {
         ASSERT_EQ(f->create(), 0);
         ASSERT_EQ(f->open(), 0);
     }
+    ASSERT_EQ(store.beginTransaction(1, {&roads, &models}), 0);
     roads.record().setString(roadname::RPTMARK, "0");
     ASSERT_EQ(roads.add(), 0);
     // Several models, so that a commit writes a fair number of pages.
@@ -33,57 +36,31 @@ void makeFiles(const std::string& dir) {
         models.record().clear();
         models.record().setDecimal(roster::RECORDNUMBER, Decimal(i, 0));
         models.record().setString(roster::MODROAD, "0");
+        models.record().setMemo(std::string(180, 'm'));
         ASSERT_EQ(models.add(), 0);
     }
+    ASSERT_EQ(store.commit(), 0);
 }
 
-// The writer: rewrites the railroad's marks and every model's marks with the same counter, one
-// transaction per round, until it is killed.
-[[noreturn]] void writeForever(const std::string& dir) {
+// One round of the writer: the railroad's and every model's marks set to `value`.
+int rewriteBoth(const std::string& dir, const std::string& value) {
     Store store(dir);
     DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0)
-        _exit(10);
-    for (int round = 1;; ++round) {
-        std::string value = std::to_string(round % 100000);
-        if (store.beginTransaction(5, {&roads, &models}) != 0)
-            _exit(11);
-        roads.setPhysicalOrder();
-        if (roads.next() != 0)
-            _exit(12);
+    if (roads.open() != 0 || models.open() != 0 || store.beginTransaction(5, {&roads, &models}))
+        return 10;
+    roads.setPhysicalOrder();
+    while (roads.next() == 0) {
         roads.record().setString(roadname::RPTMARK, value);
         if (roads.put() != 0)
-            _exit(13);
-        models.setPhysicalOrder();
-        while (models.next() == 0) {
-            models.record().setString(roster::MODROAD, value);
-            if (models.put() != 0)
-                _exit(14);
-        }
-        if (store.commit() != 0)
-            _exit(15);
+            return 11;
     }
-}
-
-// Reads both files afresh (a new connection rolls back whatever the killed writer left) and
-// gives the railroad's value, or "" when the models disagree with it.
-std::string consistentValue(const std::string& dir) {
-    Store store(dir);
-    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0)
-        return "open failed";
-    roads.setPhysicalOrder();
-    if (roads.next() != 0)
-        return "no railroad";
-    std::string value = roads.record().trimmed(roadname::RPTMARK);
     models.setPhysicalOrder();
-    int count = 0;
     while (models.next() == 0) {
-        ++count;
-        if (models.record().trimmed(roster::MODROAD) != value)
-            return "";
+        models.record().setString(roster::MODROAD, value);
+        if (models.put() != 0)
+            return 12;
     }
-    return count == 50 ? value : "";
+    return store.commit() == 0 ? 0 : 13;
 }
 
 }  // namespace
@@ -92,24 +69,51 @@ TEST(TransactionCrash, KilledWriterLeavesBothFilesOldOrBothNew) {
     TempDir dir;
     makeFiles(dir.path());
     std::mt19937 random(20261220);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
     std::string last = "0";
     int advanced = 0;
-    for (int run = 0; run < 25; ++run) {
+    for (int run = 0; run < 80; ++run) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
-            writeForever(dir.path());
+            velmora::test::writeTwoFilesForever(dir.path());
         std::this_thread::sleep_for(std::chrono::microseconds(5000 + delayUs(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
-        std::string value = consistentValue(dir.path());
+        std::string value = velmora::test::agreedMarks(dir.path());
         ASSERT_FALSE(value.empty()) << "run " << run << ": the files disagree";
         if (value != last)
             ++advanced;
         last = value;
     }
     EXPECT_GT(advanced, 0) << "the writer never committed: nothing was tested";
+}
+
+TEST(TransactionCrash, StoppedAtEveryFileChangeOfATransactionBothFilesAreOldOrNew) {
+    int stops = 0;
+    for (int step = 1; step < 1000; ++step) {
+        TempDir dir;
+        makeFiles(dir.path());
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            velmora::test::crashAtFileChange(step);
+            _exit(rewriteBoth(dir.path(), "1"));
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        std::string value = velmora::test::agreedMarks(dir.path());
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(value, "1") << "a transaction that finished left the old values";
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 42) << "step " << step;
+        ++stops;
+        ASSERT_TRUE(value == "0" || value == "1")
+            << "stopped at file change " << step << ": the files disagree";
+    }
+    EXPECT_GT(stops, 10) << "the transaction changed the files too few times to test much";
 }

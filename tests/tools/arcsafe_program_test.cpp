@@ -22,6 +22,7 @@
 #include "data/store.h"
 #include "file_swap.h"
 #include "support/temp_dir.h"
+#include "support/two_file_writer.h"
 
 using namespace velmora::data;
 using arcsafe::test::contentsOf;
@@ -392,48 +393,6 @@ TEST(ArcsafeProgram, LockedFilesAreWaitedForThenLeftAlone) {
     EXPECT_EQ(contentsOf(qs(fixture.data.path())), before);
 }
 
-// The writer station: one transaction per round sets the railroad's marks and every model's
-// marks to the round's number, until it is killed.
-[[noreturn]] void writeForever(const std::string& dir) {
-    Store store(dir);
-    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0)
-        _exit(10);
-    for (int round = 1;; ++round) {
-        const std::string value = std::to_string(round % 100000);
-        if (store.beginTransaction(5, {&roads, &models}) != 0)
-            continue;
-        roads.setPhysicalOrder();
-        while (roads.next() == 0) {
-            roads.record().setString(roadname::RPTMARK, value);
-            if (roads.put() != 0)
-                _exit(13);
-        }
-        models.setPhysicalOrder();
-        while (models.next() == 0) {
-            models.record().setString(roster::MODROAD, value);
-            if (models.put() != 0)
-                _exit(14);
-        }
-        if (store.commit() != 0)
-            _exit(15);
-    }
-}
-
-// The marks all files agree on, or "" when they disagree.
-std::string agreedMarks(const std::string& dir) {
-    Store store(dir);
-    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0)
-        return "";
-    std::set<std::string> marks;
-    roads.setPhysicalOrder();
-    while (roads.next() == 0) marks.insert(roads.record().trimmed(roadname::RPTMARK));
-    models.setPhysicalOrder();
-    while (models.next() == 0) marks.insert(models.record().trimmed(roster::MODROAD));
-    return marks.size() == 1 ? *marks.begin() : "";
-}
-
 // Backups taken while another station keeps committing transactions over two files each hold
 // one moment of both files, never one file before a transaction and the other after it.
 TEST(ArcsafeProgram, BackupsWhileAnotherStationWritesAreConsistent) {
@@ -442,7 +401,7 @@ TEST(ArcsafeProgram, BackupsWhileAnotherStationWritesAreConsistent) {
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0)
-        writeForever(data.path());
+        velmora::test::writeTwoFilesForever(data.path());
     std::set<std::string> seen;
     for (int backup = 0; backup < 12; ++backup) {
         TempDir out;
@@ -452,7 +411,7 @@ TEST(ArcsafeProgram, BackupsWhileAnotherStationWritesAreConsistent) {
         for (const auto& [name, bytes] : filesOf(decodedArchive(out.file("b.vma")))) {
             writeBytes(qs(copy.file(name)), bytes);
         }
-        const std::string marks = agreedMarks(copy.path());
+        const std::string marks = velmora::test::agreedMarks(copy.path());
         EXPECT_FALSE(marks.empty()) << "backup " << backup << " caught a transaction half done";
         seen.insert(marks);
     }

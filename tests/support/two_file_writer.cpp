@@ -1,0 +1,51 @@
+#include "support/two_file_writer.h"
+
+#include <unistd.h>
+
+#include <set>
+
+#include "data/store.h"
+
+namespace velmora::test {
+using namespace velmora::data;
+
+void writeTwoFilesForever(const std::string& dir) {
+    Store store(dir);
+    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
+    if (roads.open() != 0 || models.open() != 0)
+        _exit(10);
+    for (int round = 1;; ++round) {
+        const std::string value = std::to_string(round % 100000);
+        if (store.beginTransaction(5, {&roads, &models}) != 0)
+            continue;  // another station holds a lock: try again
+        roads.setPhysicalOrder();
+        while (roads.next() == 0) {
+            roads.record().setString(roadname::RPTMARK, value);
+            if (roads.put() != 0)
+                _exit(13);
+        }
+        models.setPhysicalOrder();
+        while (models.next() == 0) {
+            models.record().setString(roster::MODROAD, value);
+            if (models.put() != 0)
+                _exit(14);
+        }
+        if (store.commit() != 0)
+            _exit(15);
+    }
+}
+
+std::string agreedMarks(const std::string& dir) {
+    Store store(dir);
+    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
+    if (roads.open() != 0 || models.open() != 0)
+        return "";
+    std::set<std::string> marks;
+    roads.setPhysicalOrder();
+    while (roads.next() == 0) marks.insert(roads.record().trimmed(roadname::RPTMARK));
+    models.setPhysicalOrder();
+    while (models.next() == 0) marks.insert(models.record().trimmed(roster::MODROAD));
+    return marks.size() == 1 ? *marks.begin() : "";
+}
+
+}  // namespace velmora::test
