@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -75,9 +76,17 @@ TEST(TransactionCrash, KilledWriterLeavesBothFilesOldOrBothNew) {
     for (int run = 0; run < 80; ++run) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
+        auto before = std::filesystem::last_write_time(dir.file("ROADNAME.vdb"));
         if (pid == 0)
             velmora::test::writeTwoFilesForever(dir.path());
-        std::this_thread::sleep_for(std::chrono::microseconds(5000 + delayUs(random)));
+        // Let the writer get going (a busy machine may be slow to start it), then stop it
+        // somewhere in its stride.
+        for (int wait = 0; wait < 5000; ++wait) {
+            if (std::filesystem::last_write_time(dir.file("ROADNAME.vdb")) != before)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
