@@ -85,6 +85,16 @@ inline void settle() {
     }
 }
 
+// Lets the event loop run until `done` holds or about ten seconds have passed; whether it
+// held is for the test to check.
+inline bool settleUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 1000 && !done(); ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
 // Closes every procedure still running, the frame's thread last.
 inline void closeEverything() {
     ProcedureThreads& threads = ProcedureThreads::instance();
