@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -418,9 +419,10 @@ TEST_F(BrowseWindowsTest, TheUserBrowseShowsTheCollector) {
     EXPECT_EQ(w->button(SelectButton), nullptr);
     EXPECT_EQ(w->button(HelpButton), nullptr);
     EXPECT_TRUE(w->entries()[0]->text().isEmpty());
+    QPointer<BrowseWindow> first = w;  // ends, and is deleted, once Exit has run
     QTest::mouseClick(w->button(ExitButton), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(w->isRunning());
+    EXPECT_TRUE(first.isNull() || !first->isRunning());
 
     station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
     w = start(QStringLiteral("viewUser"));
