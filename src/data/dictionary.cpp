@@ -73,55 +73,32 @@ FileDef makeRoster() {
             false,          f.offset, f.fields, keys,     {"ROS:NOTES", 180}};
 }
 
+// The three lookup files: opened under their label, created when missing, deleted space
+// reused, shared by all threads, one key that allows equal values.
+FileDef lookupFile(FileId id, std::string_view label, std::string_view prefix, const FieldList& f,
+                   KeyDef key) {
+    return {id,   label, prefix,   label,    Storage::Indexed, true,
+            true, false, f.offset, f.fields, {std::move(key)}, {"", 0}};
+}
+
 FileDef makeRoadname() {
     FieldList f;
     f.text("ROA:ROADNAMES", 40).text("ROA:RPTMARK", 6);
-    return {FileId::Roadname,
-            "ROADNAME",
-            "ROA",
-            "ROADNAME",
-            Storage::Indexed,
-            true,
-            true,
-            false,
-            f.offset,
-            f.fields,
-            {dupKey("ROA:ROADNAME", {roadname::RPTMARK})},
-            {"", 0}};
+    return lookupFile(FileId::Roadname, "ROADNAME", "ROA", f,
+                      dupKey("ROA:ROADNAME", {roadname::RPTMARK}));
 }
 
 FileDef makeRrcat() {
     FieldList f;
     f.text("CAT:CATEGORY", 30);
-    return {FileId::Rrcat,
-            "RRCAT",
-            "CAT",
-            "RRCAT",
-            Storage::Indexed,
-            true,
-            true,
-            false,
-            f.offset,
-            f.fields,
-            {dupKey("CAT:RRCATEGORY", {rrcat::CATEGORY})},
-            {"", 0}};
+    return lookupFile(FileId::Rrcat, "RRCAT", "CAT", f,
+                      dupKey("CAT:RRCATEGORY", {rrcat::CATEGORY}));
 }
 
 FileDef makeScales() {
     FieldList f;
     f.text("SCA:SCALE", 4);
-    return {FileId::Scales,
-            "SCALES",
-            "SCA",
-            "SCALES",
-            Storage::Indexed,
-            true,
-            true,
-            false,
-            f.offset,
-            f.fields,
-            {dupKey("SCA:MODSCALE", {scales::SCALE})},
-            {"", 0}};
+    return lookupFile(FileId::Scales, "SCALES", "SCA", f, dupKey("SCA:MODSCALE", {scales::SCALE}));
 }
 
 FileDef makeRruser() {

@@ -191,7 +191,7 @@ std::string Store::pathOf(const FileDef& def) const {
 
 int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files) {
     impl_->endRead();
-    if (inTransaction_)
+    if (impl_->writeTransaction)
         return refuse(LogTransactionErr);
     for (DataFile* f : files) {
         if (!f->isOpen())
@@ -216,13 +216,12 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
         }
     }
     impl_->busy(DefaultBusyMs);
-    inTransaction_ = true;
     impl_->writeTransaction = true;
     return ok();
 }
 
 int Store::commit() {
-    if (!inTransaction_)
+    if (!impl_->writeTransaction)
         return ok();
     if (impl_->exec("COMMIT") != SQLITE_OK) {
         int code = storeError(impl_->db, sqlite3_extended_errcode(impl_->db));
@@ -237,7 +236,7 @@ int Store::commit() {
 }
 
 int Store::rollback() {
-    if (!inTransaction_)
+    if (!impl_->writeTransaction)
         return ok();
     int rc = impl_->exec("ROLLBACK");
     endTransaction(/*rolledBack=*/true);
@@ -246,8 +245,11 @@ int Store::rollback() {
     return ok();
 }
 
+bool Store::inTransaction() const {
+    return impl_->writeTransaction;
+}
+
 void Store::endTransaction(bool rolledBack) {
-    inTransaction_ = false;
     impl_->writeTransaction = false;
     if (rolledBack) {
         for (auto& [file, before] : impl_->undo) file->restoreCurrentRecord(before);

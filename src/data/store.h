@@ -47,7 +47,7 @@ class Store {
     int beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files);
     int commit();
     int rollback();  // does nothing when no transaction is open
-    bool inTransaction() const { return inTransaction_; }
+    bool inTransaction() const;
 
     // Implementation detail shared with DataFile.
     struct Impl;
@@ -58,7 +58,6 @@ class Store {
 
     std::string directory_;
     std::unique_ptr<Impl> impl_;
-    bool inTransaction_ = false;
 };
 
 // A run of reads within one event (a page of a list, an export, a batch of a report): the
