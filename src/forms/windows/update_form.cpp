@@ -11,6 +11,7 @@
 
 #include "forms/lookup_form_parameters.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "runtime/status_text.h"
 #include "ui/dialog_units.h"
@@ -327,10 +328,10 @@ std::unique_ptr<runtime::Procedure> makeUpdateuser() {
 
 void registerFormProcedures() {
     runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
-    registry.add(QStringLiteral("Updateroadname"), &makeUpdateroadname);
-    registry.add(QStringLiteral("Updaterrcat"), &makeUpdaterrcat);
-    registry.add(QStringLiteral("Updatescales"), &makeUpdatescales);
-    registry.add(QStringLiteral("Updateuser"), &makeUpdateuser);
+    registry.add(QLatin1String(runtime::names::Updateroadname), &makeUpdateroadname);
+    registry.add(QLatin1String(runtime::names::Updaterrcat), &makeUpdaterrcat);
+    registry.add(QLatin1String(runtime::names::Updatescales), &makeUpdatescales);
+    registry.add(QLatin1String(runtime::names::Updateuser), &makeUpdateuser);
 }
 
 }  // namespace velmora::forms
