@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     velmora::browse::registerBrowseProcedures();
     velmora::forms::registerFormProcedures();
     velmora::exchange::registerExchangeProcedures();
-    return velmora::app::runProgram();
+    return velmora::app::runProgram(velmora::app::Application::arguments());
 }

@@ -46,7 +46,8 @@ class Main : public Procedure {
     QWidget* toolbarControl(int control) const;
     // The item of the menu table with this text (access-key marks included), or null.
     QAction* menuAction(const QString& text) const;
-    // Zone 1 to 4 of the status bar.
+    // Zone 1 to 4 of the status bar.  Zone 3 names the data folder the program works on.
+    static constexpr int kDataFolderZone = 3;
     QLabel* statusZone(int zone) const;
     void setStatusText(int zone, const QString& text);
 
@@ -68,6 +69,7 @@ class Main : public Procedure {
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void buildToolbar();
     void buildStatusBar();
+    void showDataFolder();
     void updateMenuStates();
     void updateToolbarControl(int control);
     void updateWindowList();

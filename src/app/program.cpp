@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
+
+#include <cstdio>
 
 #include "app/about_window.h"
+#include "app/data_folder.h"
 #include "app/main_frame.h"
 #include "app/procedure_registry.h"
 #include "app/splash_screen.h"
@@ -55,6 +59,22 @@ int runProgram() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     data::setMessageBoxes(nullptr);
     return status;
+}
+
+int runProgram(const QStringList& arguments) {
+    const DataFolderChoice choice = chooseDataFolder(arguments);
+    if (choice.showHelp) {
+        std::fputs(qPrintable(choice.helpText), stdout);
+        return 0;
+    }
+    QString error = choice.error;
+    if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
+        return runProgram();
+    }
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(error));
+    // Started from the desktop menu nobody reads the standard error.
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora"), error);
+    return 2;
 }
 
 }  // namespace velmora::app

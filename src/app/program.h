@@ -4,6 +4,8 @@
 //     velmora::app::Application application(argc, argv);
 //     return velmora::app::runProgram();
 
+#include <QStringList>
+
 namespace velmora::app {
 
 // The program's help file.
@@ -17,5 +19,10 @@ void registerAppProcedures();
 // boxes on screen, the help file, then the frame.  Returns when the frame has closed and every
 // procedure has ended.  Needs an Application.
 int runProgram();
+
+// The program as started from a command line or the desktop menu: chooses its data folder
+// (see data_folder.h), tells what is wrong with the command line in a box and on the standard
+// error (exit status 2), then runs the program there.
+int runProgram(const QStringList& arguments);
 
 }  // namespace velmora::app
