@@ -19,16 +19,28 @@
 #include <algorithm>
 
 #include "app/backdrop_area.h"
-#include "app/frame_toolbar.h"
-#include "app/procedure_registry.h"
-#include "app/shared_printer.h"
 #include "app/splash_screen.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/shared_printer.h"
 
 namespace velmora::app {
+
+using runtime::FrameToolbar;
+using runtime::kToolbarButtons;
+using runtime::kToolbarHelpText;
+using runtime::postToolbarCommand;
+using runtime::Procedure;
+using runtime::ProcedureRegistry;
+using runtime::ProcedureThread;
+using runtime::ProcedureThreads;
+using runtime::ToolbarButtonDef;
+using runtime::ToolbarHelp;
+using ui::sharedPrinter;
 
 namespace {
 
@@ -54,6 +66,9 @@ Main::Main() : Procedure(QStringLiteral("Main")) {}
 Main::~Main() {
     if (currentFrame == this) {
         currentFrame = nullptr;
+    }
+    if (runtime::statusTextPort() == this) {
+        runtime::setStatusTextPort(nullptr);
     }
 }
 
@@ -124,6 +139,7 @@ QWidget* Main::createWindow() {
     updateMenuStates();
 
     Procedure::setDocumentArea(area_);
+    runtime::setStatusTextPort(this);
     return frame_;
 }
 
@@ -470,6 +486,9 @@ void Main::onClosing() {
     }
     if (currentFrame == this) {
         currentFrame = nullptr;
+    }
+    if (runtime::statusTextPort() == this) {
+        runtime::setStatusTextPort(nullptr);
     }
 }
 

@@ -9,20 +9,35 @@
 #include "app/about_window.h"
 #include "app/data_folder.h"
 #include "app/main_frame.h"
-#include "app/procedure_registry.h"
 #include "app/splash_screen.h"
+#include "browse/windows/browse_window.h"
 #include "data/message_boxes.h"
 #include "data/store.h"
+#include "exchange/exchange_procedures.h"
+#include "forms/windows/update_form.h"
+#include "runtime/procedure_registry.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/qt_message_boxes.h"
 
 namespace velmora::app {
 
+using runtime::Procedure;
+using runtime::ProcedureRegistry;
+using runtime::ProcedureThreads;
+
 void registerAppProcedures() {
     ProcedureRegistry& registry = ProcedureRegistry::instance();
     registry.add(QStringLiteral("About"), [] { return std::make_unique<About>(); });
     registry.add(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+}
+
+void registerAllProcedures() {
+    // Before the frame builds its menu: an item is enabled by its procedure being there.
+    registerAppProcedures();
+    browse::registerBrowseProcedures();
+    forms::registerFormProcedures();
+    exchange::registerExchangeProcedures();
 }
 
 int runProgram() {
@@ -33,7 +48,7 @@ int runProgram() {
     // nothing until asked.
     (void)ui::HelpTopics::standard();
     data::Store::setDirectory(QDir::currentPath().toStdString());
-    registerAppProcedures();
+    registerAllProcedures();
 
     bool frameClosed = false;
     ProcedureThreads& threads = ProcedureThreads::instance();

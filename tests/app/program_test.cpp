@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/procedure_thread.h"
-#include "app_test_support.h"
+#include "runtime/procedure_thread.h"
+#include "runtime/runtime_test_support.h"
 #include "support/temp_dir.h"
 
 namespace velmora::app::testing {
+
+using namespace runtime;
+using namespace runtime::testing;
 namespace {
 
 [[maybe_unused]] AppEnvironment* const environment = registerAppEnvironment();

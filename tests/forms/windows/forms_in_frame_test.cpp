@@ -11,22 +11,24 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "app/main_frame.h"
 #include "app/program.h"
 #include "forms/forms_fixture.h"
 #include "forms/windows/update_form.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/runtime_test_support.h"
 
 namespace velmora::forms {
 namespace {
 
 using namespace data;
-using namespace app;
-using app::testing::settle;
+using namespace runtime;
+using app::Main;
+using app::registerAppProcedures;
+using runtime::testing::settle;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
 
 class FormsInFrame : public test::FormsTest {
   protected:
@@ -42,14 +44,14 @@ class FormsInFrame : public test::FormsTest {
         settle();
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         test::FormsTest::TearDown();
     }
 
     // A browse of `file` with its record 1 in the buffer, calling `form` with `request`.
     void callFromBrowse(FileId file, std::unique_ptr<Procedure> form, int32_t request) {
-        browse_ = app::testing::startWindow(QStringLiteral("Browse"),
-                                            [file](auto& window) { window.files = {file}; });
+        browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                                [file](auto& window) { window.files = {file}; });
         settle();
         DataFile& buffer = slotFor(file, browse_->thread().files()).file;
         buffer.watch();
@@ -64,7 +66,7 @@ class FormsInFrame : public test::FormsTest {
 
     test::Station station;
     Main* frame_ = nullptr;
-    app::testing::TestWindow* browse_ = nullptr;
+    runtime::testing::TestWindow* browse_ = nullptr;
     QPointer<UpdateForm> form_;
     std::optional<CallResult> result_;
 };

@@ -1,4 +1,4 @@
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/application.h"
-#include "app/procedure_registry.h"
+#include "runtime/last_input.h"
+#include "runtime/procedure_registry.h"
 #include "ui/window_positions.h"
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 namespace {
 
@@ -614,4 +614,4 @@ QMdiArea* Procedure::documentArea() {
     return documentAreaSlot();
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

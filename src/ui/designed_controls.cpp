@@ -1,10 +1,10 @@
-#include "app/designed_controls.h"
+#include "ui/designed_controls.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
 
-namespace velmora::app {
+namespace velmora::ui {
 
 void placeAt(QWidget* widget, const ui::DialogUnits& units, int x, int y, int width, int height) {
     widget->setGeometry(units.rect(x, y, width, height));
@@ -49,4 +49,4 @@ QLabel* makeString(QWidget* parent, const QString& text, const QFont& font, cons
     return label;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

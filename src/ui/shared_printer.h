@@ -4,9 +4,9 @@
 
 class QPrinter;
 
-namespace velmora::app {
+namespace velmora::ui {
 
 // Made on first use; for the GUI thread only, like everything that prints.
 QPrinter& sharedPrinter();
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

@@ -1,11 +1,9 @@
-#include "app/application.h"
+#include "runtime/last_input.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/procedure.h"
-
-namespace velmora::app {
+namespace velmora::runtime {
 
 namespace {
 
@@ -41,19 +39,4 @@ void noteInput(const QEvent* event) {
     }
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    // The program ends when the frame has closed and every procedure has ended, not when the
-    // last window happens to close.
-    setQuitOnLastWindowClosed(false);
-}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-    noteInput(event);
-    if (Procedure* owner = Procedure::owning(receiver); owner && owner->isRunning()) {
-        ScopedBaton baton(owner->thread());
-        return QApplication::notify(receiver, event);
-    }
-    return QApplication::notify(receiver, event);
-}
-
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -4,8 +4,8 @@
 
 class QWidget;
 
-namespace velmora::app {
+namespace velmora::ui {
 
 void centreOverFrame(QWidget* window);
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

@@ -1,8 +1,8 @@
-#include "app/procedure_thread.h"
+#include "runtime/procedure_thread.h"
 
 #include <algorithm>
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 ProcedureThread::ProcedureThread(int number, int stackSize)
     : number_(number), stackSize_(std::max(stackSize, kMinStackSize)) {}
@@ -101,4 +101,4 @@ ScopedBaton::~ScopedBaton() {
     threads.setCurrent(threads.find(previous_));
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -1,21 +1,13 @@
 #pragma once
-// The frame's toolbar as the browses and forms see it: twelve buttons and the help text,
-// numbered 2000 to 2012.  The frame shows them; the browse or form the user works in enables
-// and disables them, sets their tooltips and acts on their presses, which the frame forwards to
-// it (Procedure::onToolbarCommand).  The state lives here, apart from the widgets, so that a
-// browse runs the same with or without a frame on the screen.
-//
-//     FrameToolbar& toolbar = FrameToolbar::instance();
-//     toolbar.setEnabled(ToolbarLastPage, ToolbarLocate, true);
-//     toolbar.setToolTip(ToolbarInsert, "Insert a new Record");
-
-#include <QObject>
-#include <QString>
+// The frame toolbar's control numbers, 2000 to 2012, and its buttons as designed.  The numbers
+// are what the frame, the browses and the forms say to one another (a press forwarded to the
+// window the user works in, a navigation request handed back by a form), so this header needs
+// nothing but the language: the engines that act on the numbers are tested without Qt.
 
 #include <array>
 #include <cstdint>
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 enum ToolbarControl : int32_t {
     ToolbarInsert = 2000,
@@ -69,36 +61,13 @@ inline constexpr std::array<ToolbarButtonDef, 12> kToolbarButtons{{
 inline constexpr char kToolbarHelpText[] = "F1 key = Help";
 
 // The definition of a button; nullptr for ToolbarHelp and numbers outside the block.
-const ToolbarButtonDef* toolbarButtonDef(int control);
+constexpr const ToolbarButtonDef* toolbarButtonDef(int control) {
+    for (const ToolbarButtonDef& def : kToolbarButtons) {
+        if (def.control == control) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
 
-class FrameToolbar : public QObject {
-    Q_OBJECT
-
-  public:
-    static FrameToolbar& instance();
-
-    // Back to the state the frame opens with: every button disabled, the help text enabled,
-    // the designed tooltips.
-    void reset();
-
-    void setEnabled(int control, bool enabled);
-    // Every control from `first` to `last`, both included.
-    void setEnabled(int first, int last, bool enabled);
-    bool isEnabled(int control) const;
-    void setToolTip(int control, const QString& toolTip);
-    QString toolTip(int control) const;
-
-  signals:
-    void changed(int control);
-
-  private:
-    FrameToolbar();
-
-    struct State {
-        bool enabled = false;
-        QString toolTip;
-    };
-    std::array<State, kToolbarControlCount> states_;
-};
-
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -41,15 +41,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/call_protocol.h"
-#include "app/procedure_thread.h"
 #include "data/dictionary.h"
 #include "data/file_opening.h"
+#include "runtime/call_protocol.h"
+#include "runtime/procedure_thread.h"
 
 class QEvent;
 class QMdiArea;
 class QMdiSubWindow;
-namespace velmora::app {
+namespace velmora::runtime {
 
 class Procedure : public QObject {
     Q_OBJECT
@@ -232,4 +232,4 @@ class Procedure : public QObject {
 // Posts a toolbar command to `procedure` (it arrives through onToolbarCommand).
 void postToolbarCommand(Procedure* procedure, int control);
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -1,8 +1,8 @@
-#include "app/shared_printer.h"
+#include "ui/shared_printer.h"
 
 #include <QPrinter>
 
-namespace velmora::app {
+namespace velmora::ui {
 
 QPrinter& sharedPrinter() {
     // Left to the end of the process: a QPrinter must not outlive the application object's
@@ -11,4 +11,4 @@ QPrinter& sharedPrinter() {
     return *printer;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

@@ -1,10 +1,10 @@
-#include "app/window_placement.h"
+#include "ui/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace velmora::app {
+namespace velmora::ui {
 
 void centreOverFrame(QWidget* window) {
     QRect over;
@@ -20,4 +20,4 @@ void centreOverFrame(QWidget* window) {
     }
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

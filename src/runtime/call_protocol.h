@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 // CallRequest values.
 inline constexpr int32_t RequestInsert = 1;
@@ -25,4 +25,4 @@ struct CallResult {
     int32_t navigation = 0;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 class Procedure;
 
@@ -43,4 +43,4 @@ class ProcedureRegistry : public QObject {
     std::map<QString, ProcedureFactory> factories_;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -26,7 +26,7 @@
 
 #include "data/file_opening.h"
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 class Procedure;
 
@@ -147,4 +147,4 @@ class ScopedBaton {
     int previous_;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -2,7 +2,7 @@
 // entry, what its caller gets back, per-thread words and files, the thread limit, and calls
 // that wait without holding up other windows.
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 #include <memory>
 #include <optional>
 
-#include "app/call_protocol.h"
-#include "app/frame_toolbar.h"
-#include "app/procedure_registry.h"
-#include "app/procedure_thread.h"
-#include "app_test_support.h"
 #include "data/file_opening.h"
+#include "runtime/call_protocol.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
+#include "runtime/procedure_thread.h"
+#include "runtime/runtime_test_support.h"
 
-namespace velmora::app::testing {
+namespace velmora::runtime::testing {
 namespace {
 
 [[maybe_unused]] AppEnvironment* const environment = registerAppEnvironment();
@@ -526,4 +526,4 @@ TEST_F(Procedures, TheBatonFollowsTheWindowThatGetsTheEvent) {
 }
 
 }  // namespace
-}  // namespace velmora::app::testing
+}  // namespace velmora::runtime::testing

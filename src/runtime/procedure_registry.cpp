@@ -1,8 +1,8 @@
-#include "app/procedure_registry.h"
+#include "runtime/procedure_registry.h"
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 ProcedureRegistry& ProcedureRegistry::instance() {
     static ProcedureRegistry* registry = new ProcedureRegistry;
@@ -29,4 +29,4 @@ std::unique_ptr<Procedure> ProcedureRegistry::create(const QString& name) const 
     return it == factories_.end() ? nullptr : it->second();
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -19,16 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/procedure.h"
-#include "app/procedure_thread.h"
 #include "data/store.h"
+#include "runtime/application.h"
+#include "runtime/last_input.h"
+#include "runtime/procedure.h"
+#include "runtime/procedure_thread.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_dir.h"
 #include "ui/fonts.h"
 #include "ui/window_positions.h"
 
-namespace velmora::app::testing {
+namespace velmora::runtime::testing {
 
 // One Application for the test program, the current directory and the store's directory a
 // fresh temporary folder, the settings file in another.
@@ -233,4 +234,4 @@ inline TestWindow* startWindow(const QString& name, std::function<void(TestWindo
     return Procedure::start(std::move(window)) ? started : nullptr;
 }
 
-}  // namespace velmora::app::testing
+}  // namespace velmora::runtime::testing

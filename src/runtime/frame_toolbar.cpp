@@ -1,6 +1,6 @@
-#include "app/frame_toolbar.h"
+#include "runtime/frame_toolbar.h"
 
-namespace velmora::app {
+namespace velmora::runtime {
 
 namespace {
 
@@ -9,15 +9,6 @@ size_t indexOf(int control) {
 }
 
 }  // namespace
-
-const ToolbarButtonDef* toolbarButtonDef(int control) {
-    for (const ToolbarButtonDef& def : kToolbarButtons) {
-        if (def.control == control) {
-            return &def;
-        }
-    }
-    return nullptr;
-}
 
 FrameToolbar& FrameToolbar::instance() {
     static FrameToolbar* toolbar = new FrameToolbar;
@@ -68,4 +59,4 @@ QString FrameToolbar::toolTip(int control) const {
     return isToolbarControl(control) ? states_[indexOf(control)].toolTip : QString();
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::runtime

@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QWidget;
 
-namespace velmora::app {
+namespace velmora::ui {
 
 // Puts `widget` at (x, y) with the size width x height, all in dialog units.
 void placeAt(QWidget* widget, const ui::DialogUnits& units, int x, int y, int width, int height);
@@ -25,4 +25,4 @@ QFrame* makeBox(QWidget* parent, const QColor& border, const QColor& fill = QCol
 QLabel* makeString(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
-}  // namespace velmora::app
+}  // namespace velmora::ui
