@@ -62,6 +62,7 @@ class Main : public Procedure {
     bool closingCheck() override;
     void onClosing() override;
     void showWaiting(bool waiting) override;
+    void blockInputForBox(bool blocked) override;
 
   private:
     void buildMenus();

@@ -5,13 +5,13 @@
 
 #include "app/about_window.h"
 #include "app/main_frame.h"
+#include "app/procedure_message_boxes.h"
 #include "app/procedure_registry.h"
 #include "app/splash_screen.h"
 #include "data/message_boxes.h"
 #include "data/store.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
-#include "ui/qt_message_boxes.h"
 
 namespace velmora::app {
 
@@ -23,7 +23,7 @@ void registerAppProcedures() {
 
 int runProgram() {
     ui::installFontSubstitutions();
-    ui::QtMessageBoxes boxes;
+    ProcedureMessageBoxes boxes;
     data::setMessageBoxes(&boxes);
     // The help file is read now, so that the first help request opens at once; it shows
     // nothing until asked.
