@@ -495,8 +495,17 @@ void Main::onClosing() {
 void Main::showWaiting(bool waiting) {
     // The frame's own windows stay usable; only its menu and toolbar wait.
     if (frame_) {
-        frame_->menuBar()->setEnabled(!waiting);
-        toolBar_->setEnabled(!waiting);
+        frame_->menuBar()->setEnabled(!waiting && !isInBox());
+        toolBar_->setEnabled(!waiting && !isInBox());
+    }
+}
+
+void Main::blockInputForBox(bool blocked) {
+    // The document windows belong to other threads; the frame's own input is its menu and
+    // toolbar.
+    if (frame_) {
+        frame_->menuBar()->setEnabled(!blocked && !isWaiting());
+        toolBar_->setEnabled(!blocked && !isWaiting());
     }
 }
 

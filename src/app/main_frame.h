@@ -65,6 +65,7 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     bool closingCheck() override;
     void onClosing() override;
     void showWaiting(bool waiting) override;
+    void blockInputForBox(bool blocked) override;
 
   private:
     void buildMenus();

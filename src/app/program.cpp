@@ -9,6 +9,7 @@
 #include "app/about_window.h"
 #include "app/data_folder.h"
 #include "app/main_frame.h"
+#include "runtime/procedure_message_boxes.h"
 #include "app/splash_screen.h"
 #include "browse/windows/browse_window.h"
 #include "data/message_boxes.h"
@@ -18,7 +19,6 @@
 #include "runtime/procedure_registry.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
-#include "ui/qt_message_boxes.h"
 
 namespace velmora::app {
 
@@ -42,7 +42,7 @@ void registerAllProcedures() {
 
 int runProgram() {
     ui::installFontSubstitutions();
-    ui::QtMessageBoxes boxes;
+    runtime::ProcedureMessageBoxes boxes;
     data::setMessageBoxes(&boxes);
     // The help file is read now, so that the first help request opens at once; it shows
     // nothing until asked.
