@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
     velmora::runtime::Application application(argc, argv);
     velmora::runtime::Application::setApplicationName(QStringLiteral("Velmora"));
-    return velmora::app::runProgram();
+    return velmora::app::runProgram(velmora::runtime::Application::arguments());
 }

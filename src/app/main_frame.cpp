@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -431,6 +432,25 @@ void Main::buildStatusBar() {
         bar->addPermanentWidget(label);
         statusZones_.push_back(label);
     }
+    showDataFolder();
+}
+
+// A collector with two folders (his own and a club's shared one, say) sees which one this
+// window works on; the zone is narrow, so it keeps the folder's end and tells the whole path
+// in its tip.
+void Main::showDataFolder() {
+    QLabel* zone = statusZone(kDataFolderZone);
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    QString shown = folder;
+    if (folder == home || folder.startsWith(home + QDir::separator())) {
+        shown = QStringLiteral("~") + folder.mid(home.size());
+    }
+    zone->setText(zone->fontMetrics().elidedText(shown, Qt::ElideLeft,
+                                                 zone->contentsRect().width() - 4));
+    zone->setToolTip(folder);
+    zone->setAccessibleName(QStringLiteral("Data folder"));
+    zone->setAccessibleDescription(folder);
 }
 
 // --- Events and closing ---------------------------------------------------------------------
@@ -476,8 +496,17 @@ void Main::onClosing() {
 void Main::showWaiting(bool waiting) {
     // The frame's own windows stay usable; only its menu and toolbar wait.
     if (frame_) {
-        frame_->menuBar()->setEnabled(!waiting);
-        toolBar_->setEnabled(!waiting);
+        frame_->menuBar()->setEnabled(!waiting && !isInBox());
+        toolBar_->setEnabled(!waiting && !isInBox());
+    }
+}
+
+void Main::blockInputForBox(bool blocked) {
+    // The document windows belong to other threads; the frame's own input is its menu and
+    // toolbar.
+    if (frame_) {
+        frame_->menuBar()->setEnabled(!blocked && !isWaiting());
+        toolBar_->setEnabled(!blocked && !isWaiting());
     }
 }
 

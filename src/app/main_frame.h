@@ -47,7 +47,8 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     QWidget* toolbarControl(int control) const;
     // The item of the menu table with this text (access-key marks included), or null.
     QAction* menuAction(const QString& text) const;
-    // Zone 1 to 4 of the status bar.
+    // Zone 1 to 4 of the status bar.  Zone 3 names the data folder the program works on.
+    static constexpr int kDataFolderZone = 3;
     QLabel* statusZone(int zone) const;
     // The windows' messages reach zone 1 through runtime::showStatusText.
     void setStatusText(int zone, const QString& text) override;
@@ -64,12 +65,14 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     bool closingCheck() override;
     void onClosing() override;
     void showWaiting(bool waiting) override;
+    void blockInputForBox(bool blocked) override;
 
   private:
     void buildMenus();
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void buildToolbar();
     void buildStatusBar();
+    void showDataFolder();
     void updateMenuStates();
     void updateToolbarControl(int control);
     void updateWindowList();

@@ -4,6 +4,8 @@
 //     velmora::runtime::Application application(argc, argv);
 //     return velmora::app::runProgram();
 
+#include <QStringList>
+
 namespace velmora::app {
 
 // The program's help file.
@@ -20,5 +22,10 @@ void registerAllProcedures();
 // boxes on screen, the help file, every procedure made known, then the frame.  Returns when the
 // frame has closed and every procedure has ended.  Needs an Application.
 int runProgram();
+
+// The program as started from a command line or the desktop menu: chooses its data folder
+// (see data_folder.h), tells what is wrong with the command line in a box and on the standard
+// error (exit status 2), then runs the program there.
+int runProgram(const QStringList& arguments);
 
 }  // namespace velmora::app

@@ -95,10 +95,13 @@ class WaitingGuard : public QObject {
             return false;
         }
         Procedure* owner = Procedure::owning(watched);
-        if (!owner || !owner->isRunning() || !owner->isWaiting()) {
+        if (!owner || !owner->isRunning() || (!owner->isWaiting() && !owner->isInBox())) {
             return false;
         }
         event->accept();
+        if (owner->isInBox()) {
+            return true;  // the box in front has the user's attention
+        }
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
             QTimer::singleShot(0, owner, [owner] {
                 if (owner->isRunning())
@@ -279,7 +282,10 @@ bool Procedure::event(QEvent* event) {
     }
     if (type == closeRequestEventType()) {
         if (isRunning()) {
-            if (waiting_) {
+            if (isInBox()) {
+                // Its code waits inside the box: the request is carried out once it is answered.
+                closeRequestedInBox_ = true;
+            } else if (waiting_) {
                 bringForward();
             } else {
                 closeRequested();
@@ -288,7 +294,7 @@ bool Procedure::event(QEvent* event) {
         return true;
     }
     if (type == toolbarCommandEventType()) {
-        if (isRunning() && !waiting_) {
+        if (isRunning() && !waiting_ && !isInBox()) {
             ScopedBaton baton(*thread_);
             onToolbarCommand(static_cast<ToolbarCommandEvent*>(event)->control());
         }
@@ -303,7 +309,9 @@ bool Procedure::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Close:
                 // The exit steps close the window themselves, once the closing check agrees.
                 event->ignore();
-                if (waiting_) {
+                if (isInBox()) {
+                    QApplication::beep();
+                } else if (waiting_) {
                     bringForward();
                 } else {
                     closeRequested();
@@ -392,7 +400,8 @@ bool Procedure::closeDown() {
     if (!isRunning()) {
         return true;
     }
-    if (callee_ && !callee_->closeDown()) {
+    // A procedure whose code waits for the answer to a box cannot go away under it.
+    if (isInBox() || (callee_ && !callee_->closeDown())) {
         return false;
     }
     ScopedBaton baton(*thread_);
@@ -521,6 +530,55 @@ void Procedure::showWaiting(bool waiting) {
         focusBeforeWaiting_->setFocus(Qt::OtherFocusReason);
     }
     focusBeforeWaiting_ = nullptr;
+}
+
+void Procedure::enterBox() {
+    if (boxDepth_++ == 0 && isRunning()) {
+        blockInputForBox(true);
+    }
+}
+
+void Procedure::leaveBox() {
+    if (boxDepth_ == 0 || --boxDepth_ > 0) {
+        return;
+    }
+    if (isRunning()) {
+        blockInputForBox(false);
+    }
+    if (closeRequestedInBox_) {
+        closeRequestedInBox_ = false;
+        postCloseRequest();
+    }
+}
+
+void Procedure::blockInputForBox(bool blocked) {
+    if (blocked) {
+        QWidget* focus = QApplication::focusWidget();
+        focusBeforeBox_ = focus && content_ && content_->isAncestorOf(focus) ? focus : nullptr;
+        if (!content_) {
+            return;
+        }
+        // The controls, not the window: a box standing in front of a window of its own is
+        // that window's child, and must stay usable.
+        for (QObject* child : content_->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && !widget->isWindow() && widget->isEnabled()) {
+                widget->setEnabled(false);
+                disabledForBox_.emplace_back(widget);
+            }
+        }
+        return;
+    }
+    for (const QPointer<QWidget>& widget : disabledForBox_) {
+        if (widget) {
+            widget->setEnabled(true);
+        }
+    }
+    disabledForBox_.clear();
+    if (focusBeforeBox_ && focusBeforeBox_->isEnabled()) {
+        focusBeforeBox_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeBox_ = nullptr;
 }
 
 Procedure* Procedure::front() {

@@ -111,6 +111,12 @@ class Procedure : public QObject {
     // one of its callees kept its window open.
     bool closeDown();
 
+    // A message box of this procedure's thread is open (ProcedureMessageBoxes): the window
+    // takes no input and refuses to close until it is answered.  Boxes may nest.
+    void enterBox();
+    void leaveBox();
+    bool isInBox() const { return boxDepth_ > 0; }
+
     // Activates the window the user should work in: this one's, or while it waits its
     // callee's (and so on down the chain).
     void bringForward();
@@ -166,6 +172,10 @@ class Procedure : public QObject {
     // The procedure starts or stops waiting for a callee.  Its windows get no input meanwhile
     // either way; this is for what else should show it.
     virtual void showWaiting(bool waiting);
+    // A box of the thread opens (true) or has been answered (false).  By default every
+    // control of the window is disabled meanwhile, so that nothing (the accessibility
+    // interface included) can press it, and the focus comes back afterwards.
+    virtual void blockInputForBox(bool blocked);
 
     // --- Helpers for the procedure's own code -------------------------------------------------
     void setLocalRequest(int32_t request) { localRequest_ = request; }
@@ -213,6 +223,10 @@ class Procedure : public QObject {
     std::vector<data::FileId> openedFiles_;
     std::vector<const QObject*> registered_;
     QPointer<QWidget> focusBeforeWaiting_;
+    QPointer<QWidget> focusBeforeBox_;
+    std::vector<QPointer<QWidget>> disabledForBox_;
+    int boxDepth_ = 0;
+    bool closeRequestedInBox_ = false;
     bool begun_ = false;
     bool ended_ = false;
     bool waiting_ = false;

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/main_frame.h"
@@ -17,6 +21,7 @@
 #include "forms/windows/update_form.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/runtime_test_support.h"
+#include "runtime/procedure_message_boxes.h"
 
 namespace velmora::forms {
 namespace {
@@ -29,6 +34,20 @@ using runtime::testing::settle;
 using Strings = std::vector<std::string>;
 
 [[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
+
+// Runs `act` with the message box once one is open (polling, as a user would look).
+void whenBoxOpens(std::function<void(QMessageBox*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(box);
+        }
+    });
+    poll->start();
+}
 
 class FormsInFrame : public test::FormsTest {
   protected:
@@ -132,6 +151,59 @@ TEST_F(FormsInFrame, ClosingTheProgramWithUnsavedUserEditsCanBeCancelled) {
     EXPECT_FALSE(form_);
     EXPECT_EQ(Main::instance(), nullptr);
     EXPECT_EQ(station.values(FileId::Rruser, rruser::ADDRESS), Strings{"1 Main St"});
+}
+
+TEST_F(FormsInFrame, NothingReachesAFormWhileItsBoxIsOpen) {
+    station.addScale("HO");
+    ProcedureMessageBoxes realBoxes;
+    data::setMessageBoxes(&realBoxes);
+    callFromBrowse(FileId::Scales, makeUpdatescales(), RequestChange);
+    // Another station changes the scale meanwhile: saving shows "Record Was Not Updated".
+    DataFile& other = station.file(FileId::Scales);
+    ASSERT_EQ(other.getByNumber(1), 0);
+    other.record().setString(scales::SCALE, "HOn3");
+    ASSERT_EQ(other.put(), 0);
+    StringEntry* scale = form_->entry(scales::SCALE);
+    scale->setFocus();
+    scale->selectAll();
+    QTest::keyClicks(scale, QStringLiteral("N"));
+
+    QString caption;
+    bool cancelEnabledDuringBox = true;
+    whenBoxOpens([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        cancelEnabledDuringBox = form_->cancelButton()->isEnabled();
+        // The screen reader presses Cancel, the keyboard too, and the frame is asked to close.
+        QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(form_->cancelButton());
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_NE(cancel->actionInterface(), nullptr);
+        cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(400);  // a pressed button clicks a moment later
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form_->cancelButton(), &escape);
+        frame_->frameWindow()->close();
+        QTest::qWait(50);
+        box->buttons().constFirst()->click();
+    });
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
+    settle();
+    data::setMessageBoxes(&boxes);
+
+    EXPECT_EQ(caption, "Record Was Not Updated");
+    EXPECT_FALSE(cancelEnabledDuringBox) << "the window takes no input while its box is open";
+    ASSERT_TRUE(form_) << "the form stays open with the other station's version";
+    EXPECT_TRUE(form_->isRunning());
+    EXPECT_EQ(Main::instance(), frame_) << "the frame did not close under the box";
+    EXPECT_TRUE(form_->cancelButton()->isEnabled());
+    EXPECT_EQ(form_->entry(scales::SCALE)->text(), "HOn3");
+    EXPECT_FALSE(result_.has_value());
+
+    // Once the box is answered the form works as before.
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(form_);
+    ASSERT_TRUE(result_.has_value());
+    EXPECT_EQ(result_->response, ResponseCancelled);
 }
 
 }  // namespace
