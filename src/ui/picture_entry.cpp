@@ -3,10 +3,37 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QValidator>
 
+#include <optional>
+
+#include "data/picture.h"
 #include "ui/string_entry.h"
 
 namespace velmora::ui {
+
+namespace {
+
+// Takes what the number picture reads back: while the user types, a lone sign or nothing is
+// still on its way to a number.
+class NumberValidator : public QValidator {
+  public:
+    NumberValidator(data::NumberPicture picture, QObject* parent)
+        : QValidator(parent), picture_(picture) {}
+    State validate(QString& input, int&) const override {
+        if (picture_.read(input.toStdString()).ok()) {
+            return Acceptable;
+        }
+        const QString typed = input.trimmed();
+        return typed.isEmpty() || (typed == QLatin1String("-") && picture_.sign()) ? Intermediate
+                                                                                   : Invalid;
+    }
+
+  private:
+    data::NumberPicture picture_;
+};
+
+}  // namespace
 
 PictureShape pictureShape(const QString& picture) {
     static const QRegularExpression pattern(
@@ -30,14 +57,14 @@ QLineEdit* makePictureEntry(const QString& picture, QWidget* parent) {
         case PictureKind::String:
             return new StringEntry(picture, parent);
         case PictureKind::Number: {
+            // The picture's own reading decides what the entry takes.
+            const std::optional<data::NumberPicture> number =
+                data::NumberPicture::parse(picture.toStdString());
             auto* entry = new QLineEdit(parent);
             entry->setMaxLength(std::max(1, shape.characters));
-            // A sign, digits with or without thousands separators, and the picture's decimals.
-            const QString places =
-                shape.places > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(shape.places) : QString();
-            entry->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("^\\s*-?[\\d,]*") + places + QStringLiteral("$")),
-                entry));
+            if (number) {
+                entry->setValidator(new NumberValidator(*number, entry));
+            }
             entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return entry;
         }

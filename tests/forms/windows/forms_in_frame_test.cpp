@@ -163,7 +163,7 @@ TEST_F(FormsInFrame, NothingReachesAFormWhileItsBoxIsOpen) {
     ASSERT_EQ(other.getByNumber(1), 0);
     other.record().setString(scales::SCALE, "HOn3");
     ASSERT_EQ(other.put(), 0);
-    StringEntry* scale = form_->entry(scales::SCALE);
+    QLineEdit* scale = form_->entry(scales::SCALE);
     scale->setFocus();
     scale->selectAll();
     QTest::keyClicks(scale, QStringLiteral("N"));
