@@ -73,6 +73,8 @@ struct MenuItem {
 struct BrowseSpec {
     // The procedure's name, which is also its settings section ("Browseroadname").
     std::string procedure;
+    // The update form the browse calls to insert, change and delete ("Updateroadname").
+    std::string updateForm;
     data::FileId file = data::FileId::Roadname;
     // The record fields a page row carries, in order; the first ones are shown as columns.
     std::vector<int> rowFields;
