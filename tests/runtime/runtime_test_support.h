@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -92,6 +93,11 @@ inline bool settleUntil(const std::function<bool()>& done) {
     for (int round = 0; round < 1000 && !done(); ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // processEvents returns at once when nothing is waiting; what a test waits for may be
+        // another process, which needs the time.
+        if (!done()) {
+            QThread::msleep(10);
+        }
     }
     return done();
 }
