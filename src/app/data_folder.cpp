@@ -58,7 +58,8 @@ DataFolderChoice chooseDataFolder(const QStringList& arguments) {
         return choice;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        choice.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        choice.error =
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
         return choice;
     }
     if (parser.isSet(dir) && parser.isSet(user)) {
@@ -75,8 +76,8 @@ DataFolderChoice chooseDataFolder(const QStringList& arguments) {
     } else if (parser.isSet(user)) {
         wanted = userDataFolder();
     }
-    choice.folder = prepare(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(wanted)),
-                            &choice.error);
+    choice.folder =
+        prepare(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(wanted)), &choice.error);
     return choice;
 }
 

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -446,8 +446,8 @@ void Main::showDataFolder() {
     if (folder == home || folder.startsWith(home + QDir::separator())) {
         shown = QStringLiteral("~") + folder.mid(home.size());
     }
-    zone->setText(zone->fontMetrics().elidedText(shown, Qt::ElideLeft,
-                                                 zone->contentsRect().width() - 4));
+    zone->setText(
+        zone->fontMetrics().elidedText(shown, Qt::ElideLeft, zone->contentsRect().width() - 4));
     zone->setToolTip(folder);
     zone->setAccessibleName(QStringLiteral("Data folder"));
     zone->setAccessibleDescription(folder);

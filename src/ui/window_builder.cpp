@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/designed_controls.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
@@ -113,6 +113,48 @@ Qt::Alignment alignmentOf(Align align) {
             break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// A panel: a filled rectangle with a bevelled edge, raised or sunken.
+QFrame* makePanel(QWidget* parent, const QColor& fill, bool raised) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
+    panel->setLineWidth(2);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, fill);
+    palette.setColor(QPalette::Light, fill.lighter(150));
+    palette.setColor(QPalette::Dark, fill.darker(160));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// A box: a rectangle drawn in `border`, filled with `fill` (an invalid colour: not filled).
+QFrame* makeBox(QWidget* parent, const QColor& border, const QColor& fill) {
+    auto* box = new QFrame(parent);
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setLineWidth(1);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, border);
+    if (fill.isValid()) {
+        palette.setColor(QPalette::Window, fill);
+        box->setAutoFillBackground(true);
+    }
+    box->setPalette(palette);
+    return box;
+}
+
+// A string: one line of text in its own font and colour, transparent around the letters.
+QLabel* makeString(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+                   Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
 }
 
 // A caption too wide for its button goes on two lines, broken at the blank nearest the middle.
@@ -691,7 +733,10 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
             design.minimumHeight == kDesignedMinimum ? designedMinimum.height()
                                                      : units.toPixelsY(design.minimumHeight));
         window->setMinimumSize(minimum);
-        window->resize(size);
+        // A window designed without a size takes what the system gives it.
+        if (design.width > 0 && design.height > 0) {
+            window->resize(size);
+        }
     } else {
         window->setFixedSize(size);
     }

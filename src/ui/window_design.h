@@ -147,8 +147,8 @@ enum class WindowStyle : uint8_t {
 struct WindowDesign {
     const char* name = "";   // object name: the procedure's name
     const char* title = "";  // the designed title
-    int width = 0;           // dialog units
-    int height = 0;
+    int width = 0;           // dialog units of the client area; 0 for a resizable window
+    int height = 0;          // that takes the size the system gives it
     // Designed top-left corner in the frame, dialog units; -1: centred or left to the system.
     int x = -1;
     int y = -1;
