@@ -78,10 +78,6 @@ int runProgram() {
 
 int runProgram(const QStringList& arguments) {
     const DataFolderChoice choice = chooseDataFolder(arguments);
-    if (choice.showHelp) {
-        std::fputs(qPrintable(choice.helpText), stdout);
-        return 0;
-    }
     QString error = choice.error;
     if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
         return runProgram();
