@@ -16,6 +16,7 @@
 
 #include "data/codepage.h"
 #include "data/folder_vfs.h"
+#include "data/key_rebuild.h"
 #include "data/store_folder.h"
 #include "data/store_schema.h"
 
@@ -511,7 +512,7 @@ int DataFile::rebuildKeys() {
     if (code == NoError)
         code = checkLayout(impl.db, *def_, schema);
     if (code == NoError)
-        code = rebuildIndexes(impl.db, *def_, schema);
+        code = rebuildKeysOf(impl.db, *def_, schema, path);
     if (code == NoError)
         impl.suspect.erase(id());
     impl.forget(id());

@@ -19,7 +19,7 @@ using velmora::test::TempDir;
 
 namespace {
 
-// A halt ends the process with status 0, so a child that got its record in says so otherwise.
+// A child that got its record in says so with a status of its own, apart from a halt's.
 constexpr int Added = 7;
 
 // Waits for the start signal, opens ROSTER as the program does and adds model `number`.
