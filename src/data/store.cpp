@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "data/codepage.h"
+#include "data/folder_guard.h"
 #include "data/store_schema.h"
 
 namespace velmora::data {
@@ -91,6 +92,8 @@ struct Store::Impl {
     bool readTransaction = false;
     int readsInTransaction = 0;
     bool writeTransaction = false;
+    // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
+    FolderGuard guard;
 
     static constexpr int ReadsPerLock = 256;
 
@@ -317,6 +320,8 @@ int DataFile::open() {
         record_.setMemo("");
         return ok();
     }
+    if (int code = impl.guard.admit(store_->directory()))
+        return code;
     std::string path = store_->pathOf(*def_);
     int err = 0;
     if (!fileExists(path, &err)) {
@@ -412,11 +417,13 @@ int DataFile::rebuildKeys() {
     store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
+    auto& impl = store_->impl();
+    if (int code = impl.guard.admit(store_->directory()))
+        return code;
     std::string path = store_->pathOf(*def_);
     int err = 0;
     if (!fileExists(path, &err))
         return refuse(FileNotFoundErr);
-    auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     int code = attachSchema(impl.db, path, schema, false);
     if (code == NoError)

@@ -106,11 +106,66 @@ ArcsafeWindow::~ArcsafeWindow() {
 }
 
 void ArcsafeWindow::start() {
-    if (options_.job == Job::Backup) {
-        beginBackup();
-    } else {
-        beginRestore();
+    switch (options_.job) {
+        case Job::Backup:
+            beginBackup();
+            break;
+        case Job::Restore:
+            beginRestore();
+            break;
+        case Job::FinishRestore:
+            resolveRestore(Resolution::Finish);
+            break;
+        case Job::UndoRestore:
+            resolveRestore(Resolution::Undo);
+            break;
     }
+}
+
+void ArcsafeWindow::resolveRestore(Resolution resolution) {
+    const RunOptions options = options_;
+    runJob(
+        [options, resolution](Progress&, QString* summary) {
+            return arcsafe::resolveRestore(options.dataDir, resolution, options.waitMs, summary);
+        },
+        [this](const Result& result, const QString& summary) {
+            result.ok ? finish(ExitDone, summary) : finish(ExitFailed, result.error);
+        });
+}
+
+bool ArcsafeWindow::chooseResolution(Resolution* resolution) {
+    const QString unfinished =
+        QStringLiteral(
+            "A restore of the data files in %1 was not finished, so they may be a "
+            "mix of two sets.")
+            .arg(QDir::toNativeSeparators(options_.dataDir));
+    // "Yes" would say too little here: the user says which set he keeps.
+    if (options_.assumeYes || !canAskUser()) {
+        finish(ExitFailed, unfinished + QStringLiteral("  ") + howToResolve() +
+                               QStringLiteral("  Nothing was restored."));
+        return false;
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    unfinished + QStringLiteral("\n\nFinish it (the data files of the backup) or "
+                                                "undo it (the data files as they were before)?"),
+                    QMessageBox::NoButton, this);
+    QPushButton* finishButton =
+        box.addButton(QStringLiteral("&Finish the Restore"), QMessageBox::AcceptRole);
+    QPushButton* undoButton =
+        box.addButton(QStringLiteral("&Undo the Restore"), QMessageBox::DestructiveRole);
+    QPushButton* cancelButton = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == finishButton) {
+        *resolution = Resolution::Finish;
+        return true;
+    }
+    if (box.clickedButton() == undoButton) {
+        *resolution = Resolution::Undo;
+        return true;
+    }
+    finish(ExitCancelled, QStringLiteral("Nothing was changed."));
+    return false;
 }
 
 void ArcsafeWindow::beginBackup() {
@@ -145,6 +200,13 @@ void ArcsafeWindow::beginBackup() {
 }
 
 void ArcsafeWindow::beginRestore() {
+    if (swapPending(options_.dataDir)) {
+        Resolution resolution = Resolution::Undo;
+        if (chooseResolution(&resolution)) {
+            resolveRestore(resolution);
+        }
+        return;
+    }
     QString path;
     if (!chooseRestorePath(&path)) {
         return;
