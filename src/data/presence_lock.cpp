@@ -50,7 +50,14 @@ bool takeSlot(int fd, off_t at, bool writable) {
 int openPresenceFile(const std::string& directory, bool* writable) {
     const std::string path = directory + "/" + PresenceFileName;
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    struct stat folder;
+    if (fd >= 0 && ::stat(directory.c_str(), &folder) == 0) {
+        // Whoever may write the folder's files may hold its locks; the file holds no data.
+        ::fchmod(fd, folder.st_mode & 0666);
+    }
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(path.c_str(), O_RDWR | flags);
     *writable = fd >= 0;
     if (fd < 0)
         fd = ::open(path.c_str(), O_RDONLY | flags);

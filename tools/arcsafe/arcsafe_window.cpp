@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "folder_locks.h"
+
 namespace arcsafe {
 namespace {
 
@@ -252,6 +254,23 @@ void ArcsafeWindow::confirmRestore() {
             finish(ExitFailed,
                    QStringLiteral("Give --yes to restore without asking.  Nothing was restored."));
             return;
+    }
+    // The program that started us may be one of them: the user closes it and goes on here.
+    for (int present = programsHoldingFolder(options_.dataDir);
+         present > 0 && !options_.assumeYes && canAskUser();
+         present = programsHoldingFolder(options_.dataDir)) {
+        const QString who = present == 1 ? QStringLiteral("1 Velmora program has")
+                                         : QStringLiteral("%1 Velmora programs have").arg(present);
+        const auto answer = QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("%1 the data files open (the program or velmora-data, on this or "
+                           "another station).\n\nClose every one, then press Retry.")
+                .arg(who),
+            QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        if (answer != QMessageBox::Retry) {
+            finish(ExitCancelled, QStringLiteral("Nothing was restored."));
+            return;
+        }
     }
     const RunOptions options = options_;
     runJob(

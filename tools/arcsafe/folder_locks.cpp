@@ -41,6 +41,15 @@ bool heldByOthers(int fd, off_t at) {
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+int countPresent(int fd) {
+    int present = 0;
+    for (int slot = 0; slot < Slots; ++slot) {
+        present += heldByOthers(fd, FirstSlot + slot) ? 1 : 0;
+    }
+    // A program that found no free slot is still in by the gate.
+    return present == 0 && heldByOthers(fd, GateByte) ? 1 : present;
+}
+
 QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -56,8 +65,17 @@ FolderLocks::~FolderLocks() {
 Result FolderLocks::claimJob(const QString& dir, int waitMs, bool forWriting) {
     const QString path = QDir(dir).filePath(PresenceFileName);
     // Never through a link, and never waiting on a pipe put in its place.
-    fd_ = ::open(QFile::encodeName(path).constData(),
-                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666);
+    struct stat folder;
+    if (fd_ >= 0 && ::stat(QFile::encodeName(dir).constData(), &folder) == 0) {
+        // Whoever may write the folder's files may hold its locks; the file holds no data.
+        ::fchmod(fd_, folder.st_mode & 0666);
+    }
+    if (fd_ < 0 && errno == EEXIST) {
+        fd_ = ::open(name.constData(), flags);
+    }
     if (fd_ < 0) {
         if (!forWriting && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             return Result::success();
@@ -86,15 +104,20 @@ Result FolderLocks::claimJob(const QString& dir, int waitMs, bool forWriting) {
 }
 
 int FolderLocks::programsPresent() const {
-    if (fd_ < 0) {
+    return fd_ < 0 ? 0 : countPresent(fd_);
+}
+
+int programsHoldingFolder(const QString& dir) {
+    const QString path = QDir(dir).filePath(PresenceFileName);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return 0;
     }
-    int present = 0;
-    for (int slot = 0; slot < Slots; ++slot) {
-        present += heldByOthers(fd_, FirstSlot + slot) ? 1 : 0;
-    }
-    // A program that found no free slot is still in by the gate.
-    return present == 0 && heldByOthers(fd_, GateByte) ? 1 : present;
+    struct stat st;
+    const int present = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? countPresent(fd) : 0;
+    ::close(fd);
+    return present;
 }
 
 Result FolderLocks::shutOutPrograms() {

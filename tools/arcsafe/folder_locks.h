@@ -15,6 +15,9 @@ namespace arcsafe {
 
 inline constexpr char PresenceFileName[] = "velmora.presence";
 
+// The Velmora programs that have the data files of `dir` open now, without claiming anything.
+int programsHoldingFolder(const QString& dir);
+
 class FolderLocks {
   public:
     FolderLocks() = default;
