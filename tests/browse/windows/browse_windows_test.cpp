@@ -13,12 +13,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTableView>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -27,30 +27,32 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "app/main_frame.h"
-#include "app/procedure_registry.h"
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
 #include "browse/windows/list_control.h"
 #include "data/file_opening.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
+#include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
 
 namespace velmora::browse {
 namespace {
 
-using namespace app;
-using app::testing::settle;
-using app::testing::TestWindow;
+using namespace runtime;
+using app::Main;
+using app::registerAppProcedures;
+using runtime::testing::settle;
+using runtime::testing::TestWindow;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
 
 // The data files as another station fills them: a connection of its own.
 class Station {
   public:
-    Station() : store_(app::testing::AppEnvironment::dataDirectory()) {}
+    Station() : store_(runtime::testing::AppEnvironment::dataDirectory()) {}
     data::DataFile& file(data::FileId id) {
         auto& slot = files_[static_cast<size_t>(id)];
         if (!slot) {
@@ -96,7 +98,7 @@ struct FormCalls {
 class BrowseWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app::testing::removeSettings();  // each window opens as designed
+        runtime::testing::removeSettings();  // each window opens as designed
         registerBrowseProcedures();
         forms_ = std::make_shared<FormCalls>();
         // Stand-in forms that note the request and the buffer and are closed by the test.
@@ -118,7 +120,7 @@ class BrowseWindowsTest : public ::testing::Test {
         station.fill(data::FileId::Roadname, {});
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         ProcedureRegistry::instance().remove(QStringLiteral("Updateroadname"));
     }
 
@@ -492,7 +494,7 @@ TEST_F(BrowseWindowsTest, AnEmptyListOffersOnlyAdd) {
 
 TEST_F(BrowseWindowsTest, SelectModeHandsTheChosenRecordToTheCaller) {
     station.roads(30);
-    TestWindow* caller = app::testing::startWindow(
+    TestWindow* caller = runtime::testing::startWindow(
         QStringLiteral("Caller"), [](TestWindow& t) { t.files = {data::FileId::Roadname}; });
     ASSERT_NE(caller, nullptr);
     settle();

@@ -15,23 +15,25 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "app/main_frame.h"
 #include "app/program.h"
 #include "forms/forms_fixture.h"
 #include "forms/windows/update_form.h"
-#include "app/procedure_message_boxes.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/runtime_test_support.h"
+#include "runtime/procedure_message_boxes.h"
 
 namespace velmora::forms {
 namespace {
 
 using namespace data;
-using namespace app;
-using app::testing::settle;
+using namespace runtime;
+using app::Main;
+using app::registerAppProcedures;
+using runtime::testing::settle;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
 
 // Runs `act` with the message box once one is open (polling, as a user would look).
 void whenBoxOpens(std::function<void(QMessageBox*)> act) {
@@ -61,14 +63,14 @@ class FormsInFrame : public test::FormsTest {
         settle();
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         test::FormsTest::TearDown();
     }
 
     // A browse of `file` with its record 1 in the buffer, calling `form` with `request`.
     void callFromBrowse(FileId file, std::unique_ptr<Procedure> form, int32_t request) {
-        browse_ = app::testing::startWindow(QStringLiteral("Browse"),
-                                            [file](auto& window) { window.files = {file}; });
+        browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                                [file](auto& window) { window.files = {file}; });
         settle();
         DataFile& buffer = slotFor(file, browse_->thread().files()).file;
         buffer.watch();
@@ -83,7 +85,7 @@ class FormsInFrame : public test::FormsTest {
 
     test::Station station;
     Main* frame_ = nullptr;
-    app::testing::TestWindow* browse_ = nullptr;
+    runtime::testing::TestWindow* browse_ = nullptr;
     QPointer<UpdateForm> form_;
     std::optional<CallResult> result_;
 };
