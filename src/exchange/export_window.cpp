@@ -74,9 +74,9 @@ bool WindowExportFile::prepare() {
     // use counter like the roster.
     data::ExportFileSlot& table = thread().files().exportFile();
     exportTable(table);
-    data::useFile(table);
-    exportFileUsed_ = true;
-    return true;
+    // A table that cannot be opened has been told about; the window has nothing to offer then.
+    exportFileUsed_ = data::useFileOrTell(table);
+    return exportFileUsed_;
 }
 
 QWidget* WindowExportFile::createWindow() {
