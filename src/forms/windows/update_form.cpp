@@ -229,6 +229,10 @@ void UpdateForm::apply(const FormReaction& reaction) {
     }
     if (reaction.focusFirstField)
         focusFirstControl();
+    if (reaction.focusField >= 0) {
+        if (StringEntry* field = entry(reaction.focusField))
+            field->setFocus(Qt::OtherFocusReason);
+    }
     if (reaction.startAcceptAll)
         acceptAll();
     if (reaction.postCompleted)
