@@ -141,6 +141,7 @@ QWidget* WindowExportFile::createWindow() {
     ui::placeAt(cancel, units, 151, 41, 69, 17);
     fitIconToButton(cancel);
     connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
+    setDialogButtons(nullptr, cancel);
 
     ui::HelpViewer::setHelpKeyword(window, kHelpKeyword);
     return window;

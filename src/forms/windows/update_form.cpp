@@ -137,6 +137,7 @@ QWidget* UpdateForm::createWindow() {
     cancel_ =
         makeButton(window, design_.cancel, QStringLiteral("Cancel"), QStringLiteral("CROSS.ICO"));
     connect(cancel_, &QPushButton::clicked, this, [this] { apply(engine_->onCancel()); });
+    setDialogButtons(ok_, cancel_);
     if (design_.help) {
         help_ =
             makeButton(window, *design_.help, QStringLiteral("Help"), QStringLiteral("HELP1.ICO"));

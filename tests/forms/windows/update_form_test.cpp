@@ -481,3 +481,59 @@ TEST_F(FormWindow, LookupFormsRefuseABlankKeyField) {
 
 }  // namespace
 }  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// Enter presses the button that has the focus, or OK from an entry; Escape is Cancel.
+TEST_F(FormWindow, EnterAndEscapeWorkAsInADialog) {
+    station.addScale("HO");
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        int32_t response;
+        const char* stored;
+    } ways[] = {
+        {"Enter in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("N"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Return);
+         },
+         ResponseCompleted, "N"},
+        {"Enter on OK",
+         [this] {
+             type(scales::SCALE, QStringLiteral("O"));
+             form_->okButton()->setFocus();
+             QTest::keyClick(form_->okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         ResponseCompleted, "O"},
+        {"Enter on Cancel",
+         [this] {
+             type(scales::SCALE, QStringLiteral("S"));
+             form_->cancelButton()->setFocus();
+             QTest::keyClick(form_->cancelButton(), Qt::Key_Return);
+         },
+         ResponseCancelled, "O"},
+        {"Escape in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("G"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Escape);
+         },
+         ResponseCancelled, "O"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        startBrowse(FileId::Scales);
+        callForm(makeUpdatescales(), RequestChange);
+        ASSERT_TRUE(form_);
+        way.keys();
+        settle();
+        EXPECT_TRUE(returned_.returned);
+        EXPECT_EQ(returned_.result.response, way.response);
+        EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), Strings{way.stored});
+        runtime::testing::closeEverything();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::forms
