@@ -37,6 +37,7 @@ enum ErrorCode : int32_t {
     UnknownErrorPostedErr = 81,
     RecordChangedErr = 89,
     FileSystemErr = 90,
+    RecordLimitErr = 94,  // a file holds no further record (the model numbers are used up)
 };
 
 // The operating system's failures are numbered as in the table the texts come from: 300 + n.
