@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "app/call_protocol.h"
 #include "bench_data.h"
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
@@ -23,6 +22,7 @@
 #include "data/store.h"
 #include "forms/form_engine.h"
 #include "forms/model_form_parameters.h"
+#include "runtime/call_protocol.h"
 
 using namespace velmora;
 using namespace velmora::browse;
@@ -136,7 +136,7 @@ void formInsert(benchmark::State& state, long models) {
         r.file->getByNumber(0);
         r.file->record().clear();
         forms::FormEngine form(forms::UpdaterosterParameters(), *r.file, oldKeys, navigation);
-        form.enter(app::RequestInsert);
+        form.enter(runtime::RequestInsert);
         if (!form.prepare()) {
             state.SkipWithError("numbering failed");
             break;

@@ -10,8 +10,8 @@
 
 using namespace velmora;
 using namespace velmora::browse;
-using app::CallResult;
-using app::ResponseCancelled;
+using runtime::CallResult;
+using runtime::ResponseCancelled;
 using test::BrowseHarness;
 using Strings = std::vector<std::string>;
 namespace ros = data::roster;
@@ -122,7 +122,7 @@ TEST_F(StandardBrowseTest, InsertStartsTheFormWithAClearedBufferAndNotesAlsoOnAn
     });
     h.key(ListKey::Insert);
     ASSERT_EQ(h.form.calls.size(), 1u);
-    EXPECT_EQ(h.form.calls[0].request, app::RequestInsert);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestInsert);
     EXPECT_EQ(h.form.calls[0].buffer, data::Record(data::FileId::Roster));
     EXPECT_EQ(h.form.calls[0].currentRecord, 0);
 
@@ -130,7 +130,7 @@ TEST_F(StandardBrowseTest, InsertStartsTheFormWithAClearedBufferAndNotesAlsoOnAn
     h.send(BrowseEvent::window(EventKind::GainedFocus));
     h.key(ListKey::DoubleClick);
     ASSERT_EQ(h.form.calls.size(), 2u);
-    EXPECT_EQ(h.form.calls[1].request, app::RequestChange);
+    EXPECT_EQ(h.form.calls[1].request, runtime::RequestChange);
     EXPECT_EQ(h.form.calls[1].buffer.memoTrimmed(), "notes of 1")
         << "a change gets the whole record, notes included";
 }
