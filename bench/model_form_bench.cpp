@@ -126,10 +126,28 @@ void browseStep(benchmark::State& state, long models, Step step) {
     state.counters["reads"] = static_cast<double>(mostReads);
 }
 
+// A sample roster larger than the numbers go numbers its first 99 999 models only (the rest
+// have number 0 and stay out of ROS:AUTONUMBER), so its highest number leaves none free.  The
+// model at the top gives up its number, once, to make room for the form's new models.
+void freeTheTopNumber(Roster& r) {
+    r.file->setOrder(data::roster::AUTONUMBER);
+    if (r.file->previous() != 0)
+        return;
+    const data::FieldDef& field = r.file->def().fields[data::roster::RECORDNUMBER];
+    if (r.file->record().decimal(data::roster::RECORDNUMBER).digitCount() < field.digits)
+        return;
+    r.file->record().setDecimal(data::roster::RECORDNUMBER, data::Decimal(0, 0));
+    if (r.file->put() != 0) {
+        std::fprintf(stderr, "cannot free the top number: %s\n", data::lastError().text.c_str());
+        std::exit(1);
+    }
+}
+
 // The model form's preparation for an insert: AutoNumberRoster reads the highest number and
 // adds the new model.  The removal when the form is cancelled runs off the clock.
 void formInsert(benchmark::State& state, long models) {
     Roster& r = roster(models);
+    freeTheTopNumber(r);
     forms::OldKeyValues oldKeys;
     int32_t navigation = 0;
     for (auto _ : state) {
