@@ -9,15 +9,15 @@ namespace {
 // Everything may be typed; only what the picture reads is acceptable.
 class PictureValidator : public QValidator {
   public:
-    PictureValidator(const data::NumberPicture& picture, int fieldDigits, QObject* parent)
-        : QValidator(parent), picture_(picture), fieldDigits_(fieldDigits) {}
+    explicit PictureValidator(const NumberEntry* entry) : QValidator(nullptr), entry_(entry) {}
     State validate(QString& input, int&) const override {
-        return picture_.read(input.toStdString(), fieldDigits_).ok() ? Acceptable : Intermediate;
+        return entry_->picture().read(input.toStdString(), entry_->fieldDigits()).ok()
+                   ? Acceptable
+                   : Intermediate;
     }
 
   private:
-    data::NumberPicture picture_;
-    int fieldDigits_;
+    const NumberEntry* entry_;
 };
 
 }  // namespace
@@ -27,7 +27,9 @@ NumberEntry::NumberEntry(const data::NumberPicture& picture, int fieldDigits, QW
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for what the picture shows, and for a few blanks or separators more than it.
     setMaxLength(picture.width() + 4);
-    setValidator(new PictureValidator(picture, fieldDigits, this));
+    auto* validator = new PictureValidator(this);
+    validator->setParent(this);
+    setValidator(validator);
 }
 
 void NumberEntry::setValue(const data::Decimal& value) {

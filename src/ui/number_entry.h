@@ -22,6 +22,9 @@ class NumberEntry : public QLineEdit {
     NumberEntry(const data::NumberPicture& picture, int fieldDigits, QWidget* parent = nullptr);
 
     const data::NumberPicture& picture() const { return picture_; }
+    // The digits of the record field the entry edits, once it is known.
+    void setFieldDigits(int fieldDigits) { fieldDigits_ = fieldDigits; }
+    int fieldDigits() const { return fieldDigits_; }
 
     // Shows `value` as the picture formats it.
     void setValue(const data::Decimal& value);
