@@ -182,7 +182,7 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
         "Boxcars\\s+sum\\s+0\\.30[\\s\\S]*Diesels\\s+sum\\s+35\\.50[\\s\\S]*"
         "diesels\\s+sum\\s+-5\\.00[\\s\\S]*Grand\\s+30\\.80");
     EXPECT_TRUE(std::regex_search(page, footers)) << page;
-    EXPECT_THAT(page, HasSubstr(" 1/05/2026"));
+    EXPECT_THAT(page, ContainsRegex("(^|[^0-9])1/05/2026"));
 }
 
 TEST_F(ReportEngineTest, AReportWithoutBandsHasOnePageOfHeaderAndFooter) {

@@ -24,7 +24,7 @@ class ReportRunnerTest : public ReportWindowTest {};
 
 TEST_F(ReportRunnerTest, ACompleteRunShowsItsProgressAndHandsEveryPageToThePreview) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3); });
-    preview().answer = app::ResponseCancelled;
+    preview().answer = runtime::ResponseCancelled;
     const StartedReport report = start("ReportCompleteRoster");
     QWidget* window = report.procedure->content();
     ASSERT_NE(window, nullptr);
@@ -38,7 +38,7 @@ TEST_F(ReportRunnerTest, ACompleteRunShowsItsProgressAndHandsEveryPageToThePrevi
 
     ASSERT_TRUE(waitForEnd(report));
     // Left without printing: still a report that ran to its end.
-    EXPECT_EQ(*report.response, app::ResponseCompleted);
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     ASSERT_EQ(preview().calls.size(), 1u);
     const StandInPreview::Call& call = preview().calls[0];
     ASSERT_EQ(call.pages.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(ReportRunnerTest, CancelInTheMiddleDiscardsEverythingAndNothingReachesThe
         report.procedure->content()->findChild<QPushButton*>(QStringLiteral("cancelButton")),
         Qt::LeftButton);
     ASSERT_TRUE(waitForEnd(report));
-    EXPECT_EQ(*report.response, app::ResponseCancelled);
+    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
     EXPECT_TRUE(preview().calls.empty());
     EXPECT_FALSE(QFile::exists(pdf));
     for (const std::string& page : written) {
@@ -86,7 +86,7 @@ TEST_F(ReportRunnerTest, AnEmptyRosterClosesAtOnceWithoutPreview) {
     writeRoster([](data::DataFile&) {});
     const StartedReport report = start("ReportInsuranceSummary");
     ASSERT_TRUE(waitForEnd(report));
-    EXPECT_EQ(*report.response, app::ResponseCancelled);
+    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
     EXPECT_TRUE(preview().calls.empty());
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -97,7 +97,7 @@ TEST_F(ReportRunnerTest, ASelectionThatMatchesNothingStillCallsThePreview) {
     categories.file.record().setText(data::rrcat::CATEGORY, "Cabooses");
     const StartedReport report = start("ReportRosterByCategory");
     ASSERT_TRUE(waitForEnd(report));
-    EXPECT_EQ(*report.response, app::ResponseCompleted);
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     ASSERT_EQ(preview().calls.size(), 1u);
     // The page header and footer alone.
     EXPECT_EQ(preview().calls[0].pages.size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(ReportRunnerTest, TwoReportsSideBySideHaveTheirOwnWindowsAndPages) {
 }
 
 TEST_F(ReportRunnerTest, ReportsAreKnownExactlyWhileThePreviewIs) {
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     const QStringList reports = {"ReportRosterByCategory", "ReportRosterByRailroad",
                                  "ReportRosterByScale",    "ReportRosterByManufacturer",
                                  "ReportCompleteRoster",   "ReportInsuranceCategory",

@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/procedure_registry.h"
-#include "app/shared_printer.h"
 #include "data/file_opening.h"
 #include "reports/pdf_text.h"
 #include "reports/roster_models.h"
 #include "reports/windows/report_procedure.h"
 #include "reports/windows/report_procedures.h"
+#include "runtime/procedure_registry.h"
+#include "runtime/runtime_test_support.h"
 #include "support/scripted_message_boxes.h"
+#include "ui/shared_printer.h"
 
 namespace velmora::reports::testing {
 
-using app::testing::closeEverything;
-using app::testing::settle;
+using runtime::testing::closeEverything;
+using runtime::testing::settle;
 
 // Lets the event loop run, timers included, until `done` holds or a minute has passed.
 inline bool waitUntil(const std::function<bool()>& done) {
@@ -41,7 +41,7 @@ inline bool waitUntil(const std::function<bool()>& done) {
 
 // The print preview as far as the runner sees it: it is called on the report's thread, reads
 // the page image list from the thread's local item, and answers.
-class StandInPreview : public app::Procedure {
+class StandInPreview : public runtime::Procedure {
   public:
     struct Call {
         int thread = 0;
@@ -49,7 +49,7 @@ class StandInPreview : public app::Procedure {
         bool everyPageExists = true;
     };
     struct Script {
-        int32_t answer = app::ResponseCompleted;
+        int32_t answer = runtime::ResponseCompleted;
         std::vector<Call> calls;
     };
 
@@ -75,7 +75,7 @@ class StandInPreview : public app::Procedure {
     std::shared_ptr<Script> script_;
 };
 
-class ReportsEnvironment : public app::testing::AppEnvironment {
+class ReportsEnvironment : public runtime::testing::AppEnvironment {
   public:
     void SetUp() override {
         AppEnvironment::SetUp();
@@ -83,7 +83,7 @@ class ReportsEnvironment : public app::testing::AppEnvironment {
         registerPreview();
     }
     static void registerPreview() {
-        app::ProcedureRegistry::instance().add(
+        runtime::ProcedureRegistry::instance().add(
             QLatin1String(ReportProcedure::kPreviewProcedure),
             [] { return std::make_unique<StandInPreview>(script()); });
     }
@@ -96,7 +96,7 @@ class ReportsEnvironment : public app::testing::AppEnvironment {
 
 inline ReportsEnvironment* registerReportsEnvironment() {
     auto* environment = new ReportsEnvironment;
-    app::testing::AppEnvironment::self() = environment;
+    runtime::testing::AppEnvironment::self() = environment;
     ::testing::AddGlobalTestEnvironment(environment);
     return environment;
 }
@@ -125,7 +125,7 @@ class ReportWindowTest : public ::testing::Test {
         }
     }
 
-    static QPrinter& printer() { return app::sharedPrinter(); }
+    static QPrinter& printer() { return ui::sharedPrinter(); }
     StandInPreview::Script& preview() { return *ReportsEnvironment::script(); }
 
     // Fills ROSTER (made when missing) through an instance of its own.
@@ -156,12 +156,12 @@ class ReportWindowTest : public ::testing::Test {
         StartedReport started;
         auto report = std::make_unique<ReportProcedure>(*findReport(procedure), std::move(readers));
         started.procedure = report.get();
-        QObject::connect(report.get(), &app::Procedure::ended, report.get(),
+        QObject::connect(report.get(), &runtime::Procedure::ended, report.get(),
                          [ended = started.ended, response = started.response](int32_t r) {
                              *ended = true;
                              *response = r;
                          });
-        EXPECT_NE(app::Procedure::start(std::move(report), 25000), 0);
+        EXPECT_NE(runtime::Procedure::start(std::move(report), 25000), 0);
         return started;
     }
     bool waitForEnd(const StartedReport& report) {
@@ -173,10 +173,10 @@ class ReportWindowTest : public ::testing::Test {
         const QString pdf =
             out.filePath(QString::fromStdString(procedure) + QStringLiteral(".pdf"));
         printToPdf(printer(), pdf);
-        preview().answer = app::ResponseCompleted;
+        preview().answer = runtime::ResponseCompleted;
         const StartedReport report = start(procedure);
         EXPECT_TRUE(waitForEnd(report));
-        EXPECT_EQ(*report.response, app::ResponseCompleted);
+        EXPECT_EQ(*report.response, runtime::ResponseCompleted);
         return pdfPages(pdf);
     }
 

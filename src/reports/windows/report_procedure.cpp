@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/designed_controls.h"
-#include "app/shared_printer.h"
 #include "data/message_boxes.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
+#include "ui/shared_printer.h"
 
 namespace velmora::reports {
 
@@ -78,7 +78,7 @@ QWidget* ReportProcedure::createWindow() {
     upperText_->setObjectName(QStringLiteral("upperText"));
     upperText_->setAlignment(Qt::AlignCenter);
     upperText_->setAccessibleName(QStringLiteral("Report"));
-    app::placeAt(upperText_, units, 0, 3, 141, 10);
+    ui::placeAt(upperText_, units, 0, 3, 141, 10);
 
     bar_ = new QProgressBar(window);
     bar_->setObjectName(QStringLiteral("progressBar"));
@@ -86,17 +86,17 @@ QWidget* ReportProcedure::createWindow() {
     bar_->setValue(0);
     bar_->setTextVisible(false);
     bar_->setAccessibleName(QStringLiteral("Report progress"));
-    app::placeAt(bar_, units, 15, 15, 111, 12);
+    ui::placeAt(bar_, units, 15, 15, 111, 12);
 
     lowerText_ = new QLabel(kStartText, window);
     lowerText_->setObjectName(QStringLiteral("lowerText"));
     lowerText_->setAlignment(Qt::AlignCenter);
     lowerText_->setAccessibleName(QStringLiteral("Percentage completed"));
-    app::placeAt(lowerText_, units, 0, 30, 141, 10);
+    ui::placeAt(lowerText_, units, 0, 30, 141, 10);
 
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), window);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    app::placeAt(cancelButton_, units, 45, 42, 50, 15);
+    ui::placeAt(cancelButton_, units, 45, 42, 50, 15);
     connect(cancelButton_, &QPushButton::clicked, this, &ReportProcedure::cancel);
 
     timer_ = new QTimer(window);
@@ -112,7 +112,7 @@ void ReportProcedure::onWindowOpened() {
     upperText_->setText(QString());
     if (!run_->seekFirst()) {
         // Nothing to print: an empty roster, or a first read that failed.
-        setLocalResponse(app::ResponseCancelled);
+        setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
         return;
     }
@@ -126,17 +126,17 @@ void ReportProcedure::runBatch() {
     }
     if (run_->runBatch()) {
         timer_->stop();
-        setLocalResponse(app::ResponseCompleted);
+        setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
     } else {
-        setLocalResponse(app::ResponseCancelled);
+        setLocalResponse(runtime::ResponseCancelled);
     }
 }
 
 void ReportProcedure::cancel() {
     // The batch that runs is over by the time a press is handled; none follows.
     timer_->stop();
-    setLocalResponse(app::ResponseCancelled);
+    setLocalResponse(runtime::ResponseCancelled);
     postCloseRequest();
 }
 
@@ -152,7 +152,7 @@ bool ReportProcedure::closingCheck() {
         case State::Starting:
         case State::Generating:
             timer_->stop();
-            if (localResponse() == app::ResponseCompleted) {
+            if (localResponse() == runtime::ResponseCompleted) {
                 preview();
                 return false;
             }
@@ -176,22 +176,22 @@ void ReportProcedure::preview() {
     window()->hide();
     thread().local<PageImageList>() = run_->pages();
     call(QLatin1String(kPreviewProcedure), 0,
-         [this](app::CallResult result) { previewAnswered(result); });
+         [this](runtime::CallResult result) { previewAnswered(result); });
 }
 
-void ReportProcedure::previewAnswered(app::CallResult result) {
+void ReportProcedure::previewAnswered(runtime::CallResult result) {
     thread().local<PageImageList>().clear();
-    closeReport(result.response == app::ResponseCompleted);
+    closeReport(result.response == runtime::ResponseCompleted);
     state_ = State::Ended;
     // Ran to the end: completed, whether printed or not.
-    setLocalResponse(app::ResponseCompleted);
+    setLocalResponse(runtime::ResponseCompleted);
     finish();
 }
 
 void ReportProcedure::closeReport(bool print) {
     Report& report = run_->report();
     report.setPrintOnClose(print);
-    if (!report.close(print ? &app::sharedPrinter() : nullptr)) {
+    if (!report.close(print ? &ui::sharedPrinter() : nullptr)) {
         tellPrintingFailed();
     }
 }

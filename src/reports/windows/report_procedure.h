@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/procedure.h"
 #include "reports/report_definition.h"
 #include "reports/report_run.h"
+#include "runtime/procedure.h"
 
 class QLabel;
 class QProgressBar;
@@ -23,7 +23,7 @@ class QTimer;
 
 namespace velmora::reports {
 
-class ReportProcedure : public app::Procedure {
+class ReportProcedure : public runtime::Procedure {
     Q_OBJECT
 
   public:
@@ -59,7 +59,7 @@ class ReportProcedure : public app::Procedure {
     void runBatch();
     void cancel();
     void preview();
-    void previewAnswered(app::CallResult result);
+    void previewAnswered(runtime::CallResult result);
     void closeReport(bool print);
     void showProgress(int percent, const std::string& text);
 

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-#include "app/procedure_registry.h"
 #include "reports/page_image_folder.h"
 #include "reports/report_definition.h"
 #include "reports/windows/report_procedure.h"
+#include "runtime/procedure_registry.h"
 
 namespace velmora::reports {
 
@@ -15,7 +15,7 @@ namespace {
 // change of the registry runs it again, and it changes the registry only when something is to
 // be changed, so it settles.
 void followPreview() {
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     const bool preview = registry.contains(QLatin1String(ReportProcedure::kPreviewProcedure));
     for (const ReportDefinition& report : reportCatalogue()) {
         const QString name = QString::fromStdString(report.procedure);
@@ -31,11 +31,11 @@ void followPreview() {
 
 void registerReportProcedures() {
     PageImageFolder::removeLeftovers();
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     static bool following = false;
     if (!following) {
         following = true;
-        QObject::connect(&registry, &app::ProcedureRegistry::changed, &registry, followPreview);
+        QObject::connect(&registry, &runtime::ProcedureRegistry::changed, &registry, followPreview);
     }
     followPreview();
 }
