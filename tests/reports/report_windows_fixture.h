@@ -168,10 +168,17 @@ class ReportWindowTest : public ::testing::Test {
         return waitUntil([&] { return *report.ended; });
     }
 
+    // Where printed reports go: a folder of the test's own, or VELMORA_REPORT_PDF_DIR to keep
+    // them for a look.
+    QString pdfPath(const std::string& name) const {
+        const QString keep = qEnvironmentVariable("VELMORA_REPORT_PDF_DIR");
+        const QString folder = keep.isEmpty() ? out.path() : keep;
+        return folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".pdf");
+    }
+
     // Runs a report to its end, printing on a PDF file, and returns the PDF's pages.
     std::vector<std::string> printReport(const std::string& procedure) {
-        const QString pdf =
-            out.filePath(QString::fromStdString(procedure) + QStringLiteral(".pdf"));
+        const QString pdf = pdfPath(procedure);
         printToPdf(printer(), pdf);
         preview().answer = runtime::ResponseCompleted;
         const StartedReport report = start(procedure);
