@@ -5,6 +5,7 @@
 #include "browse/windows/browse_window.h"
 #include "exchange/exchange_procedures.h"
 #include "forms/windows/update_form.h"
+#include "reports/preview/preview_procedures.h"
 
 int main(int argc, char** argv) {
     velmora::app::Application application(argc, argv);
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     velmora::browse::registerBrowseProcedures();
     velmora::forms::registerFormProcedures();
     velmora::exchange::registerExchangeProcedures();
+    velmora::reports::preview::registerPreviewProcedures();
     return velmora::app::runProgram();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// PrintPreview: shows a finished report's pages and answers whether to print them.  A report
+// calls it on its own thread with its page image list in the thread's local item:
+//
+//     thread().local<reports::PageImageList>() = pages;
+//     call("PrintPreview", 0, [this](CallResult r) { printPages = r.response == ResponseCompleted;
+//     });
+//
+// Print answers ResponseCompleted; Exit and the close box answer ResponseCancelled.  The
+// preview prints nothing itself and changes neither the list nor the page images.
+
+#include "app/procedure.h"
+#include "reports/page_image_list.h"
+
+namespace velmora::reports::preview {
+
+class PreviewWindow;
+
+class PrintPreview : public app::Procedure {
+    Q_OBJECT
+
+  public:
+    PrintPreview();
+
+    PreviewWindow* previewWindow() const;
+
+  protected:
+    bool prepare() override;
+    QWidget* createWindow() override;
+    bool remembersPosition() const override { return false; }
+    void beforeShow() override;
+    void onWindowOpened() override;
+
+  private:
+    void print();
+    void jump();
+    void changeDisplay();
+
+    PageImageList pages_;
+};
+
+}  // namespace velmora::reports::preview
