@@ -4,13 +4,20 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/designed_controls.h"
-#include "app/window_placement.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 
 namespace velmora::app {
+
+using runtime::ResponseCancelled;
+using ui::centreOverFrame;
+using ui::makeBox;
+using ui::makePanel;
+using ui::makeString;
+using ui::placeAt;
 
 namespace {
 

@@ -253,6 +253,10 @@ void setOsError(int osErrno) {
     state.osText = osErrorText(state.osCode);
 }
 
+void setErrorState(const ErrorState& kept) {
+    state = kept;
+}
+
 void clearError() {
     state = ErrorState{};
 }

@@ -35,8 +35,10 @@ int storeError(sqlite3* db, int extendedCode);
 // The attached schema of a file: "roster", "roadname", ...
 std::string schemaName(const FileDef& def);
 
-// Attaches the database file; `create` allows SQLite to make it.  Returns a store code.
-int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create);
+// Attaches the database file; `create` allows SQLite to make it, `readOnly` forbids every
+// write.  Returns a store code.
+int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create,
+                 bool readOnly = false);
 // Makes the tables and indexes of an empty, attached file.
 int createSchema(sqlite3* db, const FileDef& def, const std::string& schema);
 // 53 not a data file, 47 the stored layout differs, 46 a key is missing or differs.

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "app/procedure_registry.h"
 #include "exchange/backup_window.h"
 #include "exchange/export_window.h"
+#include "runtime/procedure_registry.h"
 
 namespace velmora::exchange {
 
 void registerExchangeProcedures() {
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     registry.add(QStringLiteral("WindowExportFile"),
                  [] { return std::make_unique<WindowExportFile>(); });
     registry.add(QStringLiteral("warning"), [] { return std::make_unique<warning>(); });

@@ -4,15 +4,15 @@
 #include <map>
 #include <memory>
 
-#include "app/call_protocol.h"
-#include "app/frame_toolbar.h"
 #include "data/message_boxes.h"
 #include "data/warnings.h"
+#include "runtime/call_protocol.h"
+#include "runtime/toolbar_controls.h"
 
 namespace velmora::forms {
 
 using namespace data;
-using namespace app;
+using namespace runtime;
 
 namespace {
 

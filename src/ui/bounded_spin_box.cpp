@@ -1,9 +1,10 @@
 #include "ui/bounded_spin_box.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <algorithm>
+
+#include "data/picture.h"
 
 namespace velmora::ui {
 
@@ -23,12 +24,12 @@ BoundedSpinBox::BoundedSpinBox(const QString& picture, QWidget* parent)
 }
 
 int BoundedSpinBox::pictureWidth(const QString& picture) {
-    static const QRegularExpression width(QStringLiteral("^@?[nN][-_]?(\\d+)"));
-    const QRegularExpressionMatch match = width.match(picture);
-    if (!match.hasMatch()) {
+    const std::optional<data::NumberPicture> number =
+        data::NumberPicture::parse(picture.toStdString());
+    if (!number) {
         return kWidestNumber;
     }
-    return std::clamp(match.captured(1).toInt(), 1, kWidestNumber);
+    return std::clamp(number->width(), 1, kWidestNumber);
 }
 
 QValidator::State BoundedSpinBox::validate(QString& input, int& pos) const {

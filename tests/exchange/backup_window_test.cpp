@@ -67,20 +67,20 @@ class BackupWindowTest : public ExchangeWindowTest {
     warning* open() {
         auto window = std::make_unique<warning>();
         warning* started = window.get();
-        QObject::connect(started, &app::Procedure::ended,
+        QObject::connect(started, &runtime::Procedure::ended,
                          [this](int32_t response) { responses.push_back(response); });
-        app::Procedure::startOnFirstThread(std::move(window));
+        runtime::Procedure::startOnFirstThread(std::move(window));
         settle();
         return started;
     }
 
     template <typename T>
-    static T* control(app::Procedure* procedure, const char* name) {
+    static T* control(runtime::Procedure* procedure, const char* name) {
         T* found = procedure->content()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static void press(app::Procedure* procedure, const char* button) {
+    static void press(runtime::Procedure* procedure, const char* button) {
         QTest::mouseClick(control<QPushButton>(procedure, button), Qt::LeftButton);
         settle();
     }
@@ -167,7 +167,7 @@ TEST_F(BackupWindowTest, WindowIsLaidOutAsDesigned) {
 }
 
 TEST_F(BackupWindowTest, FrameCallsItOnItsOwnThreadAndWaitsUntilItCloses) {
-    app::Procedure::startOnFirstThread(std::make_unique<app::Main>());
+    runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
     settle();
     app::Main* frame = app::Main::instance();
     ASSERT_NE(frame, nullptr);
@@ -178,18 +178,18 @@ TEST_F(BackupWindowTest, FrameCallsItOnItsOwnThreadAndWaitsUntilItCloses) {
 
     backup->trigger();
     settle();
-    app::Procedure* called = app::ProcedureThread::first().front();
+    runtime::Procedure* called = runtime::ProcedureThread::first().front();
     ASSERT_NE(called, nullptr);
     EXPECT_EQ(called->name(), "warning");
     EXPECT_EQ(called->caller(), frame);
     EXPECT_TRUE(frame->isWaiting());
     EXPECT_FALSE(frame->frameWindow()->menuBar()->isEnabled()) << "the frame's menu waits";
-    QObject::connect(called, &app::Procedure::ended,
+    QObject::connect(called, &runtime::Procedure::ended,
                      [this](int32_t response) { responses.push_back(response); });
 
     press(called, "closeButton");
-    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
-    EXPECT_EQ(app::ProcedureThread::first().front(), frame);
+    EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
+    EXPECT_EQ(runtime::ProcedureThread::first().front(), frame);
     EXPECT_FALSE(frame->isWaiting());
     EXPECT_TRUE(frame->frameWindow()->menuBar()->isEnabled());
 }
@@ -252,8 +252,8 @@ TEST_F(BackupWindowTest, CloseBoxActsAsCancelClose) {
     warning* procedure = open();
     procedure->window()->close();
     settle();
-    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
-    EXPECT_TRUE(app::ProcedureThread::first().procedures().empty());
+    EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
+    EXPECT_TRUE(runtime::ProcedureThread::first().procedures().empty());
     QFile settings(ui::settingsFilePath(QLatin1String(ui::kSettingsFileName)));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("[warning]"));

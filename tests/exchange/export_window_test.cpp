@@ -69,20 +69,20 @@ class ExportWindowTest : public ExchangeWindowTest {
     WindowExportFile* open() {
         auto window = std::make_unique<WindowExportFile>();
         WindowExportFile* started = window.get();
-        QObject::connect(started, &app::Procedure::ended,
+        QObject::connect(started, &runtime::Procedure::ended,
                          [this](int32_t response) { responses.push_back(response); });
-        threadNumber = app::Procedure::start(std::move(window), 25000);
+        threadNumber = runtime::Procedure::start(std::move(window), 25000);
         EXPECT_NE(threadNumber, 0);
         settle();
         return started;
     }
 
     bool hasEnded() const {
-        return app::ProcedureThreads::instance().find(threadNumber) == nullptr;
+        return runtime::ProcedureThreads::instance().find(threadNumber) == nullptr;
     }
 
     template <typename T>
-    static T* control(app::Procedure* procedure, const char* name) {
+    static T* control(runtime::Procedure* procedure, const char* name) {
         T* found = procedure->content()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
@@ -171,14 +171,14 @@ TEST_F(ExportWindowTest, InTheFrameItIsAFixedSizeDocumentWindow) {
     QMdiArea area;
     area.resize(800, 600);
     area.show();
-    app::Procedure::setDocumentArea(&area);
+    runtime::Procedure::setDocumentArea(&area);
     WindowExportFile* procedure = open();
     auto* document = qobject_cast<QMdiSubWindow*>(procedure->window());
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(document->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     closeEverything();
-    app::Procedure::setDocumentArea(nullptr);
+    runtime::Procedure::setDocumentArea(nullptr);
 }
 
 TEST_F(ExportWindowTest, EachThreadOpensItsOwnTableThroughItsUseCounter) {
@@ -201,7 +201,7 @@ TEST_F(ExportWindowTest, EachThreadOpensItsOwnTableThroughItsUseCounter) {
 
     first->postCloseRequest();
     settle();
-    EXPECT_EQ(app::ProcedureThreads::instance().find(firstThread), nullptr);
+    EXPECT_EQ(runtime::ProcedureThreads::instance().find(firstThread), nullptr);
     EXPECT_EQ(secondTable.users, 1);
     EXPECT_TRUE(exportTable(secondTable).isOpen());
     EXPECT_EQ(data::sharedSlot(data::FileId::Roster).users, 1);
@@ -220,7 +220,7 @@ TEST_F(ExportWindowTest, ExportFileWritesTheWholeRosterAndCloses) {
     settle();
 
     EXPECT_TRUE(hasEnded());
-    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
+    EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone";
     EXPECT_TRUE(boxes.shown().empty());
     const std::string bytes = tableBytes();
@@ -281,7 +281,7 @@ TEST_F(ExportWindowTest, CancelAndTheCloseBoxLeaveThePreviousTableAsItWas) {
         way.close(open());
         settle();
         EXPECT_TRUE(hasEnded());
-        EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
+        EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
         EXPECT_EQ(tableBytes(), before) << "opening and closing write nothing";
     }
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/call_protocol.h"
-#include "app/frame_toolbar.h"
 #include "data/message_boxes.h"
 #include "forms/lookup_form_parameters.h"
 #include "forms_fixture.h"
+#include "runtime/call_protocol.h"
+#include "runtime/toolbar_controls.h"
 
 VELMORA_FORMS_STORE_DIRECTORY();
 
@@ -20,7 +20,7 @@ namespace velmora::forms {
 namespace {
 
 using namespace data;
-using namespace app;
+using namespace runtime;
 using Strings = std::vector<std::string>;
 using test::Station;
 

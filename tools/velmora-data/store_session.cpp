@@ -39,7 +39,8 @@ int openDataFile(data::DataFile& file, bool createMissing) {
     int code = file.open();
     if (code == data::FileNotFoundErr && createMissing) {
         code = file.create();
-        if (code == data::NoError)
+        // Another program may have made it since it was found missing: open that one.
+        if (code == data::NoError || data::createFoundFile())
             code = file.open();
     }
     return code;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/procedure_registry.h"
 #include "browse/lookup_browses.h"
 #include "browse/windows/browse_window.h"
+#include "runtime/procedure_registry.h"
 
 namespace velmora::browse {
 
@@ -120,24 +120,24 @@ BrowseWindowDesign userDesign() {
 
 }  // namespace
 
-std::unique_ptr<app::Procedure> makeBrowseroadname() {
+std::unique_ptr<runtime::Procedure> makeBrowseroadname() {
     return std::make_unique<BrowseWindow>(roadnameBrowseSpec(), roadnameDesign());
 }
 
-std::unique_ptr<app::Procedure> makeBrowserrcat() {
+std::unique_ptr<runtime::Procedure> makeBrowserrcat() {
     return std::make_unique<BrowseWindow>(rrcatBrowseSpec(), rrcatDesign());
 }
 
-std::unique_ptr<app::Procedure> makeBrowsescales() {
+std::unique_ptr<runtime::Procedure> makeBrowsescales() {
     return std::make_unique<BrowseWindow>(scalesBrowseSpec(), scalesDesign());
 }
 
-std::unique_ptr<app::Procedure> makeViewUser() {
+std::unique_ptr<runtime::Procedure> makeViewUser() {
     return std::make_unique<BrowseWindow>(userBrowseSpec(), userDesign());
 }
 
 void registerBrowseProcedures() {
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     registry.add(QStringLiteral("Browseroadname"), &makeBrowseroadname);
     registry.add(QStringLiteral("Browserrcat"), &makeBrowserrcat);
     registry.add(QStringLiteral("Browsescales"), &makeBrowsescales);

@@ -9,19 +9,19 @@
 
 #include <algorithm>
 
-#include "app/frame_toolbar.h"
-#include "app/main_frame.h"
-#include "app/procedure_registry.h"
-#include "app/window_placement.h"
 #include "forms/lookup_form_parameters.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
+#include "runtime/status_text.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 
 namespace velmora::forms {
 
-using app::FrameToolbar;
+using runtime::FrameToolbar;
 
 namespace {
 
@@ -53,7 +53,7 @@ void centre(QWidget* window) {
         document->move(std::max(0, placed.left()), std::max(0, placed.top()));
         return;
     }
-    app::centreOverFrame(window);
+    ui::centreOverFrame(window);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void UpdateForm::beforeRestore() {
 void UpdateForm::afterRestore() {
     if (design_.resizable)
         resizer_.LayOutControls();
-    FrameToolbar::instance().setEnabled(app::ToolbarHistory, true);
+    FrameToolbar::instance().setEnabled(runtime::ToolbarHistory, true);
 }
 
 void UpdateForm::onWindowOpened() {
@@ -202,8 +202,7 @@ void UpdateForm::onGainedFocus() {
 }
 
 void UpdateForm::showStatusMessage() const {
-    if (app::Main* frame = app::Main::instance())
-        frame->setStatusText(1, QLatin1String(design_.statusMessage));
+    runtime::showStatusText(QLatin1String(design_.statusMessage));
 }
 
 void UpdateForm::redisplay() {
@@ -310,24 +309,24 @@ void UpdateForm::onClosing() {
     resizer_.DropResizer();
 }
 
-std::unique_ptr<app::Procedure> makeUpdateroadname() {
+std::unique_ptr<runtime::Procedure> makeUpdateroadname() {
     return std::make_unique<UpdateForm>(UpdateroadnameParameters(), UpdateroadnameDesign());
 }
 
-std::unique_ptr<app::Procedure> makeUpdaterrcat() {
+std::unique_ptr<runtime::Procedure> makeUpdaterrcat() {
     return std::make_unique<UpdateForm>(UpdaterrcatParameters(), UpdaterrcatDesign());
 }
 
-std::unique_ptr<app::Procedure> makeUpdatescales() {
+std::unique_ptr<runtime::Procedure> makeUpdatescales() {
     return std::make_unique<UpdateForm>(UpdatescalesParameters(), UpdatescalesDesign());
 }
 
-std::unique_ptr<app::Procedure> makeUpdateuser() {
+std::unique_ptr<runtime::Procedure> makeUpdateuser() {
     return std::make_unique<UpdateForm>(UpdateuserParameters(), UpdateuserDesign());
 }
 
 void registerFormProcedures() {
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     registry.add(QStringLiteral("Updateroadname"), &makeUpdateroadname);
     registry.add(QStringLiteral("Updaterrcat"), &makeUpdaterrcat);
     registry.add(QStringLiteral("Updatescales"), &makeUpdatescales);

@@ -19,16 +19,16 @@
 #include <optional>
 #include <vector>
 
-#include "app/procedure.h"
 #include "data/record.h"
 #include "forms/form_engine.h"
 #include "forms/windows/form_designs.h"
 #include "forms/windows/string_entry.h"
+#include "runtime/procedure.h"
 #include "ui/resizer.h"
 
 namespace velmora::forms {
 
-class UpdateForm : public app::Procedure {
+class UpdateForm : public runtime::Procedure {
     Q_OBJECT
 
   public:
@@ -89,10 +89,10 @@ class UpdateForm : public app::Procedure {
     ui::WindowResizer resizer_;
 };
 
-std::unique_ptr<app::Procedure> makeUpdateroadname();
-std::unique_ptr<app::Procedure> makeUpdaterrcat();
-std::unique_ptr<app::Procedure> makeUpdatescales();
-std::unique_ptr<app::Procedure> makeUpdateuser();
+std::unique_ptr<runtime::Procedure> makeUpdateroadname();
+std::unique_ptr<runtime::Procedure> makeUpdaterrcat();
+std::unique_ptr<runtime::Procedure> makeUpdatescales();
+std::unique_ptr<runtime::Procedure> makeUpdateuser();
 
 // Makes the four forms known by their names to the procedure registry.
 void registerFormProcedures();

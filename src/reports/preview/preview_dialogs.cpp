@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/designed_controls.h"
 #include "ui/bounded_spin_box.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 
@@ -17,7 +17,7 @@ namespace velmora::reports::preview {
 namespace {
 
 // Over the window of whoever called: the preview.
-void centreOverCaller(QWidget* window, const app::Procedure* caller) {
+void centreOverCaller(QWidget* window, const runtime::Procedure* caller) {
     const QWidget* over = caller ? caller->window() : nullptr;
     if (!over) {
         return;
@@ -100,7 +100,7 @@ void JumpWindow::accept() {
     if (chosen_) {
         *chosen_ = pageBox_->value();
     }
-    setLocalResponse(app::ResponseCompleted);
+    setLocalResponse(runtime::ResponseCompleted);
     postCloseRequest();
 }
 
@@ -134,17 +134,17 @@ QWidget* DisplayWindow::createWindow() {
     window->setFixedSize(units.toPixels(QSize(141, 64)));
 
     auto* pages = new QGroupBox(QStringLiteral("Pages Displayed"), window);
-    app::placeAt(pages, units, 3, 2, 135, 43);
+    ui::placeAt(pages, units, 3, 2, 135, 43);
     const auto groupWithBox = [&](const QString& title, int x, int boxX,
                                   int ThumbnailGrid::*value) {
         auto* group = new QGroupBox(title, window);
-        app::placeAt(group, units, x, 10, 62, 32);
+        ui::placeAt(group, units, x, 10, 62, 32);
         auto* box = new ui::BoundedSpinBox(QStringLiteral("N2"), window);
         box->setObjectName(title.toLower() + QStringLiteral("Box"));
         box->setAccessibleName(title);
         box->setRange(1, 10);
         box->setValue((*grid_).*value);
-        app::placeAt(box, units, boxX, 22, 50, 12);
+        ui::placeAt(box, units, boxX, 22, 50, 12);
         connect(box, &QSpinBox::valueChanged, this,
                 [this, value](int chosen) { (*grid_).*value = chosen; });
         return box;
@@ -155,9 +155,9 @@ QWidget* DisplayWindow::createWindow() {
     auto* ok = new QPushButton(QStringLiteral("OK"), window);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
-    app::placeAt(ok, units, 98, 47, 40, 14);
+    ui::placeAt(ok, units, 98, 47, 40, 14);
     connect(ok, &QPushButton::clicked, this, [this] {
-        setLocalResponse(app::ResponseCompleted);
+        setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
     });
     return window;
@@ -175,7 +175,7 @@ bool DisplayWindow::eventFilter(QObject* watched, QEvent* event) {
                 box->interpretText();
             }
         }
-        setLocalResponse(app::ResponseCompleted);
+        setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
         return true;
     }

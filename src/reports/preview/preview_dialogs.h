@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 namespace velmora::ui {
 class BoundedSpinBox;
@@ -18,7 +18,7 @@ class BoundedSpinBox;
 
 namespace velmora::reports::preview {
 
-class JumpWindow : public app::Procedure {
+class JumpWindow : public runtime::Procedure {
     Q_OBJECT
 
   public:
@@ -48,7 +48,7 @@ struct ThumbnailGrid {
     int down = 1;
 };
 
-class DisplayWindow : public app::Procedure {
+class DisplayWindow : public runtime::Procedure {
     Q_OBJECT
 
   public:

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "app/procedure_registry.h"
 #include "reports/preview/print_preview.h"
+#include "runtime/procedure_registry.h"
 
 namespace velmora::reports::preview {
 
 void registerPreviewProcedures() {
-    app::ProcedureRegistry::instance().add(QStringLiteral("PrintPreview"),
-                                           [] { return std::make_unique<PrintPreview>(); });
+    runtime::ProcedureRegistry::instance().add(QStringLiteral("PrintPreview"),
+                                               [] { return std::make_unique<PrintPreview>(); });
 }
 
 }  // namespace velmora::reports::preview

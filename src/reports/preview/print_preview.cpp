@@ -56,7 +56,7 @@ void PrintPreview::onWindowOpened() {
 }
 
 void PrintPreview::print() {
-    setLocalResponse(app::ResponseCompleted);
+    setLocalResponse(runtime::ResponseCompleted);
     postCloseRequest();
 }
 
@@ -68,8 +68,8 @@ void PrintPreview::jump() {
     const PreviewEngine& engine = window->engine();
     auto chosen = std::make_shared<int>(engine.currentPage());
     call(std::make_unique<JumpWindow>(engine.currentPage(), engine.lastSelectablePage(), chosen), 0,
-         [this, chosen](app::CallResult result) {
-             if (result.response == app::ResponseCompleted) {
+         [this, chosen](runtime::CallResult result) {
+             if (result.response == runtime::ResponseCompleted) {
                  if (PreviewWindow* shown = previewWindow()) {
                      shown->jumpTo(*chosen);
                  }
@@ -84,7 +84,7 @@ void PrintPreview::changeDisplay() {
     }
     auto grid = std::make_shared<ThumbnailGrid>(
         ThumbnailGrid{window->engine().across(), window->engine().down()});
-    call(std::make_unique<DisplayWindow>(grid), 0, [this, grid](app::CallResult) {
+    call(std::make_unique<DisplayWindow>(grid), 0, [this, grid](runtime::CallResult) {
         if (PreviewWindow* shown = previewWindow()) {
             shown->setDisplay(grid->across, grid->down);
         }

@@ -9,14 +9,14 @@
 // Print answers ResponseCompleted; Exit and the close box answer ResponseCancelled.  The
 // preview prints nothing itself and changes neither the list nor the page images.
 
-#include "app/procedure.h"
 #include "reports/page_image_list.h"
+#include "runtime/procedure.h"
 
 namespace velmora::reports::preview {
 
 class PreviewWindow;
 
-class PrintPreview : public app::Procedure {
+class PrintPreview : public runtime::Procedure {
     Q_OBJECT
 
   public:

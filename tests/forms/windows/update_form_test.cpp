@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "data/message_boxes.h"
 #include "forms/forms_fixture.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
 #include "ui/help_viewer.h"
 
@@ -21,11 +21,11 @@ namespace velmora::forms {
 namespace {
 
 using namespace data;
-using namespace app;
-using app::testing::settle;
+using namespace runtime;
+using runtime::testing::settle;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
 
 // What the browse learned when its form returned.
 struct Returned {
@@ -37,25 +37,25 @@ class FormWindow : public test::FormsTest {
   protected:
     void SetUp() override {
         test::FormsTest::SetUp();
-        app::testing::removeSettings();
+        runtime::testing::removeSettings();
         FrameToolbar::instance().reset();
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         test::FormsTest::TearDown();
     }
 
     // A browse of `file` on a thread of its own, the file open as long as it runs.
-    app::testing::TestWindow* startBrowse(FileId file) {
-        browse_ = app::testing::startWindow(QStringLiteral("Browse"),
-                                            [file](auto& window) { window.files = {file}; });
+    runtime::testing::TestWindow* startBrowse(FileId file) {
+        browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                                [file](auto& window) { window.files = {file}; });
         settle();
         return browse_;
     }
 
     // Puts record `number` of the file into its buffer as the browse does before a change or
     // delete (watch on), or clears it for an insert; then calls the form.
-    UpdateForm* callForm(std::unique_ptr<app::Procedure> form, int32_t request,
+    UpdateForm* callForm(std::unique_ptr<runtime::Procedure> form, int32_t request,
                          int64_t number = 1) {
         auto* updateForm = static_cast<UpdateForm*>(form.get());
         DataFile& file = fileOf(updateForm->parameters().file);
@@ -104,7 +104,7 @@ class FormWindow : public test::FormsTest {
     }
 
     test::Station station;
-    app::testing::TestWindow* browse_ = nullptr;
+    runtime::testing::TestWindow* browse_ = nullptr;
     QPointer<UpdateForm> form_;
     Returned returned_;
 };
@@ -150,7 +150,7 @@ TEST_F(FormWindow, RailroadFormIsLaidOutAsDesigned) {
 
 TEST_F(FormWindow, EachLookupFormHasItsTitlesAndEntries) {
     struct Case {
-        std::function<std::unique_ptr<app::Procedure>()> make;
+        std::function<std::unique_ptr<runtime::Procedure>()> make;
         FileId file;
         const char* insertTitle;
         QSize designed;
@@ -168,7 +168,7 @@ TEST_F(FormWindow, EachLookupFormHasItsTitlesAndEntries) {
         EXPECT_EQ(form->entries().front()->geometry(), units.toPixels(c.entry));
         EXPECT_EQ(FrameToolbar::instance().toolTip(ToolbarInsert), "Save record and add another");
         click(form->cancelButton());
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(FormWindow, OkWritesTheEditedRecordAndCompletes) {
     EXPECT_EQ(station.values(FileId::Roadname, roadname::RPTMARK), Strings{"UPRR"});
     EXPECT_EQ(station.values(FileId::Roster, roster::MODROAD), Strings{"UPRR"});
     EXPECT_EQ(fileOf(FileId::Roadname).record().trimmed(roadname::RPTMARK), "UPRR");
-    EXPECT_TRUE(app::testing::settingsText().contains("[Updateroadname]"));
+    EXPECT_TRUE(runtime::testing::settingsText().contains("[Updateroadname]"));
 }
 
 TEST_F(FormWindow, UnchangedOkWritesNothingAndCompletes) {
@@ -224,7 +224,7 @@ TEST_F(FormWindow, CancelAndTheCloseBoxLeaveTheFileAlone) {
         EXPECT_EQ(returned_.result.response, ResponseCancelled);
         EXPECT_EQ(returned_.result.navigation, 0);
         EXPECT_TRUE(station.values(FileId::Scales, scales::SCALE).empty());
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
     }
 }
 
@@ -329,7 +329,7 @@ TEST_F(FormWindow, DeclinedDeleteNeverOpensTheWindow) {
     EXPECT_TRUE(returned_.returned);
     EXPECT_EQ(returned_.result.response, ResponseCancelled);
     EXPECT_EQ(captions(), Strings{"Confirm Delete"});
-    EXPECT_FALSE(app::testing::settingsText().contains("Updatescales"));
+    EXPECT_FALSE(runtime::testing::settingsText().contains("Updatescales"));
     EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), Strings{"HO"});
 }
 
@@ -364,7 +364,7 @@ TEST_F(UserFormWindow, InsertRequestIsRefusedOnceTheWindowHasOpened) {
     EXPECT_EQ(captions(), Strings{"Invalid Request"});
     EXPECT_TRUE(returned_.returned);
     EXPECT_EQ(returned_.result.response, ResponseCancelled);
-    EXPECT_TRUE(app::testing::settingsText().contains("[Updateuser]"))
+    EXPECT_TRUE(runtime::testing::settingsText().contains("[Updateuser]"))
         << "the window was open, so its position was saved";
 }
 
