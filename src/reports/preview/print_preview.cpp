@@ -1,13 +1,13 @@
 #include "reports/preview/print_preview.h"
 
 #include <QGuiApplication>
-#include <QMdiArea>
 #include <QScreen>
 
 #include <memory>
 
 #include "reports/preview/preview_dialogs.h"
 #include "reports/preview/preview_window.h"
+#include "ui/window_placement.h"
 
 namespace velmora::reports::preview {
 
@@ -33,20 +33,15 @@ QWidget* PrintPreview::createWindow() {
 }
 
 void PrintPreview::beforeShow() {
-    // The window system's default size: most of the frame's document area, or of the screen
-    // without a frame; never narrower than the window allows.
-    QSize room;
-    if (QMdiArea* area = documentArea()) {
-        room = area->size() * 3 / 4;
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        room = screen->availableGeometry().size() * 3 / 4;
+    // The window system's default size: most of the screen, never narrower than the window
+    // allows, over the frame.
+    QWidget* shown = window();
+    if (const QScreen* screen =
+            shown->screen() ? shown->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 3 / 4;
+        shown->resize(room.expandedTo(shown->minimumSizeHint()));
     }
-    if (room.isValid()) {
-        QWidget* frame = window();
-        const QSize chrome = frame->frameGeometry().size() - frame->geometry().size();
-        frame->resize(room.expandedTo(frame->minimumSizeHint()) -
-                      (frame->isWindow() ? chrome : QSize()));
-    }
+    ui::centreOverFrame(shown);
 }
 
 void PrintPreview::onWindowOpened() {

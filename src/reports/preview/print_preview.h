@@ -27,6 +27,9 @@ class PrintPreview : public runtime::Procedure {
   protected:
     bool prepare() override;
     QWidget* createWindow() override;
+    // A window of its own in front of the frame, not a document window: its menu bar would
+    // share the frame's window, and its "&File" and "&View" the frame's access keys.
+    WindowKind windowKind() const override { return WindowKind::TopLevel; }
     bool remembersPosition() const override { return false; }
     void beforeShow() override;
     void onWindowOpened() override;
