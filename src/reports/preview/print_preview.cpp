@@ -44,12 +44,6 @@ void PrintPreview::beforeShow() {
     ui::centreOverFrame(shown);
 }
 
-void PrintPreview::onWindowOpened() {
-    if (PreviewWindow* window = previewWindow()) {
-        window->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 void PrintPreview::print() {
     setLocalResponse(runtime::ResponseCompleted);
     postCloseRequest();

@@ -32,7 +32,6 @@ class PrintPreview : public runtime::Procedure {
     WindowKind windowKind() const override { return WindowKind::TopLevel; }
     bool remembersPosition() const override { return false; }
     void beforeShow() override;
-    void onWindowOpened() override;
 
   private:
     void print();

@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QPainter>
 #include <QPrinter>
 #include <QTimer>
 
@@ -14,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "reports/preview/page_pictures.h"
+#include "reports/page_printing.h"
 #include "reports/preview/preview_procedures.h"
 #include "reports/preview/test_pages.h"
 #include "runtime/application.h"
@@ -27,25 +26,14 @@ namespace {
 using velmora::reports::PageImageList;
 using namespace velmora;
 
+// As the report runner does when the preview answers Print.
 void printPages(const PageImageList& pages, const QString& pdf) {
     QPrinter& printer = ui::sharedPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    printer.setFullPage(true);
-    QPainter painter(&printer);
-    const double dpi = printer.resolution();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            printer.newPage();
-        }
-        const auto picture = reports::preview::loadPageImage(QString::fromStdString(pages[i]));
-        if (picture) {
-            const QSizeF size =
-                reports::preview::naturalSize(reports::preview::sheetOf(*picture), dpi, dpi);
-            reports::preview::drawPageImage(painter, *picture, QRectF(QPointF(0, 0), size));
-        }
-    }
-    std::printf("printed %zu pages into %s\n", pages.size(), qPrintable(pdf));
+    const bool printed = reports::printPageImages(pages, printer);
+    std::printf("%s %zu pages into %s\n", printed ? "printed" : "failed to print", pages.size(),
+                qPrintable(pdf));
 }
 
 class TryoutReport : public runtime::Procedure {
