@@ -15,6 +15,7 @@
 #include "data/store.h"
 #include "exchange/exchange_procedures.h"
 #include "forms/windows/update_form.h"
+#include "reports/preview/preview_procedures.h"
 #include "reports/windows/report_procedures.h"
 #include "runtime/procedure_message_boxes.h"
 #include "runtime/procedure_names.h"
@@ -43,6 +44,7 @@ void registerAllProcedures() {
     forms::registerFormProcedures();
     exchange::registerExchangeProcedures();
     reports::registerReportProcedures();
+    reports::preview::registerPreviewProcedures();
 }
 
 int runProgram() {
