@@ -15,6 +15,8 @@
 #include "data/store.h"
 #include "exchange/exchange_procedures.h"
 #include "forms/windows/update_form.h"
+#include "reports/preview/preview_procedures.h"
+#include "reports/windows/report_procedures.h"
 #include "runtime/procedure_message_boxes.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
@@ -41,6 +43,8 @@ void registerAllProcedures() {
     browse::registerBrowseProcedures();
     forms::registerFormProcedures();
     exchange::registerExchangeProcedures();
+    reports::registerReportProcedures();
+    reports::preview::registerPreviewProcedures();
 }
 
 int runProgram() {
@@ -81,10 +85,6 @@ int runProgram() {
 
 int runProgram(const QStringList& arguments) {
     const DataFolderChoice choice = chooseDataFolder(arguments);
-    if (choice.showHelp) {
-        std::fputs(qPrintable(choice.helpText), stdout);
-        return 0;
-    }
     QString error = choice.error;
     if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
         return runProgram();

@@ -89,6 +89,7 @@ QWidget* warning::createWindow() {
         setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
     });
+    setDialogButtons(nullptr, built_.control<QPushButton>("closeButton"));
     return built_.window();
 }
 

@@ -126,9 +126,9 @@ bool WindowExportFile::prepare() {
     // use counter like the roster.
     data::ExportFileSlot& table = thread().files().exportFile();
     exportTable(table);
-    data::useFile(table);
-    exportFileUsed_ = true;
-    return true;
+    // A table that cannot be opened has been told about; the window has nothing to offer then.
+    exportFileUsed_ = data::useFileOrTell(table);
+    return exportFileUsed_;
 }
 
 QWidget* WindowExportFile::createWindow() {
@@ -143,8 +143,9 @@ QWidget* WindowExportFile::createWindow() {
     connect(exportButton_, &QPushButton::clicked, this, &WindowExportFile::exportAndClose);
     connect(built_.control<QPushButton>("helpButton"), &QPushButton::clicked, window,
             [window] { ui::HelpViewer::showHelpFor(window); });
-    connect(built_.control<QPushButton>("cancelButton"), &QPushButton::clicked, this,
-            &Procedure::postCloseRequest);
+    auto* cancel = built_.control<QPushButton>("cancelButton");
+    connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
+    setDialogButtons(nullptr, cancel);
     return window;
 }
 

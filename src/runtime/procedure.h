@@ -43,10 +43,13 @@
 
 #include "data/dictionary.h"
 #include "data/file_opening.h"
+#include "data/name_scope.h"
 #include "runtime/call_protocol.h"
 #include "runtime/procedure_thread.h"
 
+class QAbstractButton;
 class QEvent;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 namespace velmora::runtime {
@@ -94,6 +97,10 @@ class Procedure : public QObject {
     bool hasEnded() const { return ended_; }
     bool filesOpened() const { return filesOpened_; }
     bool windowOpened() const { return windowOpened_; }
+    // The names this procedure's conditions (a browse's filters) may use: every field of the
+    // files it opened, the memo by its label ("ros:NOTES"), and the variables it made known.
+    // Filled at entry, dropped at exit.
+    const data::NameScope& names() const { return names_; }
     int32_t localRequest() const { return localRequest_; }
     int32_t entryRequest() const { return entryRequest_; }
     int32_t localResponse() const { return localResponse_; }
@@ -140,6 +147,11 @@ class Procedure : public QObject {
     // --- Hooks, in the order they run ---------------------------------------------------------
     // The data files opened at entry and released at exit.
     virtual std::vector<data::FileId> dataFiles() const { return {}; }
+    // A variable of the procedure's own made known to its conditions by name (a browse's reset
+    // variables); the variable must live as long as the procedure.
+    void makeKnown(std::string_view name, const std::string& variable) {
+        names_.addVariable(name, variable);
+    }
     // After the files are open, before any window: false ends the procedure at once, without a
     // window (a form's delete path asks and deletes here).
     virtual bool prepare() { return true; }
@@ -194,6 +206,9 @@ class Procedure : public QObject {
     void rejectInput(QWidget* control);
     // Focus on the window's first control that takes the focus by Tab.
     void focusFirstControl();
+    // The keys of a dialog: Enter presses the focused button, or `enterButton` while an entry
+    // has the focus; Escape presses `escapeButton`.  Either may be null.
+    void setDialogButtons(QAbstractButton* enterButton, QAbstractButton* escapeButton);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -211,6 +226,7 @@ class Procedure : public QObject {
     void forgetWindow();
     Procedure* front();
     void registerObject(const QObject* object);
+    bool dialogKey(const QKeyEvent* key);
 
     QString name_;
     ProcedureThread* thread_ = nullptr;
@@ -221,9 +237,12 @@ class Procedure : public QObject {
     Procedure* callee_ = nullptr;
     Continuation continuation_;
     std::vector<data::FileId> openedFiles_;
+    data::NameScope names_;
     std::vector<const QObject*> registered_;
     QPointer<QWidget> focusBeforeWaiting_;
     QPointer<QWidget> focusBeforeBox_;
+    QPointer<QAbstractButton> enterButton_;
+    QPointer<QAbstractButton> escapeButton_;
     std::vector<QPointer<QWidget>> disabledForBox_;
     int boxDepth_ = 0;
     bool closeRequestedInBox_ = false;

@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/bounded_spin_box.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/notes_entry.h"
 #include "ui/picture_entry.h"
 #include "ui/resizer.h"
 
@@ -213,15 +215,19 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
             return entry;
         }
         case Kind::TextBox: {
-            auto* box = new QPlainTextEdit(parent);
+            // A memo of so many characters ("@s180"), or free text.
+            const PictureShape shape = pictureShape(latin(c.picture));
+            QPlainTextEdit* box = shape.kind == PictureKind::String
+                                      ? new NotesEntry(shape.characters, parent)
+                                      : new QPlainTextEdit(parent);
             box->setReadOnly(c.readOnly);
             box->setTabChangesFocus(true);
             return box;
         }
         case Kind::Button: {
             auto* button = new QPushButton(parent);
-            // These are windows, not dialogs: Enter presses the button that has the focus.
-            button->setAutoDefault(true);
+            // Enter and Escape are the procedure's (Procedure::setDialogButtons).
+            button->setAutoDefault(false);
             button->setDefault(c.isDefault);
             return button;
         }
@@ -246,7 +252,7 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
                              c.fill ? colourOf(*c.fill) : window->palette().color(QPalette::Window),
                              !c.sunken);
         case Kind::SpinBox: {
-            auto* spin = new QSpinBox(parent);
+            auto* spin = new BoundedSpinBox(c.picture ? latin(c.picture) : QString(), parent);
             spin->setRange(c.low, c.high);
             spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return spin;
@@ -632,6 +638,16 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         }
         built.byName_[c.name] = built.controls_.size();
         built.controls_.push_back(BuiltControl{&c, widget});
+    }
+
+    // A value control without a prompt is called by the caption of the group it lies in.
+    for (const BuiltControl& control : built.controls_) {
+        const ControlDesign& c = *control.design;
+        const ControlDesign* group = c.parent ? design.control(c.parent) : nullptr;
+        if (isValueControl(c.kind) && !c.accessibleName && group && group->kind == Kind::Group &&
+            control.widget->accessibleName().isEmpty()) {
+            control.widget->setAccessibleName(spokenText(latin(group->text)));
+        }
     }
 
     for (const auto& [sheet, tabs] : sheets) {

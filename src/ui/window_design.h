@@ -40,6 +40,7 @@
 // - Entries are chosen by their display picture ("@s30" text, "@n_12" and "@n10.2" numbers,
 //   "@d2" dates).  A prompt names the control given as its `buddy`, by default the entry, text
 //   box, spin box or list that follows it; that control is then called by the prompt's text.
+//   One without a prompt, alone in a group, is called by the group's caption.
 // - A tab is a page of the sheet named as its parent; the controls whose parent is the tab
 //   lie on that page.
 // - `number` is the control's number in its window, for windows whose code speaks of controls
@@ -103,7 +104,8 @@ struct ControlDesign {
     std::optional<Rgb> fill{};   // background of a box, panel or text
     const char* icon = nullptr;
     Align align = Align::Left;
-    // The display picture of an entry, a spin box or a text that shows a value.
+    // The display picture of an entry, a spin box or a text that shows a value; for a text
+    // box, the memo's characters ("@s180").
     const char* picture = nullptr;
     // The record field the control shows, for the window to bind; -1 none.
     int field = -1;

@@ -57,6 +57,8 @@ QWidget* BrowseWindow::createWindow() {
         connect(pushButton, &QPushButton::clicked, this,
                 [this, browseControl] { handle(BrowseEvent::pressed(browseControl)); });
     }
+    // No default button: Enter in the list is not a command, Ctrl+Enter and double-click are.
+    setDialogButtons(nullptr, button(ExitButton));
 
     data::DataFile& file = slot(spec_.file).file;
     engine_ = std::make_unique<BrowseList>(spec_, file, BrowsePorts{list_, this, this, this},
