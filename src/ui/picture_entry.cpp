@@ -30,7 +30,7 @@ QLineEdit* makePictureEntry(const QString& picture, QWidget* parent) {
     const PictureShape shape = pictureShape(picture);
     switch (shape.kind) {
         case PictureKind::String:
-            return new StringEntry(picture, parent);
+            return new StringEntry(shape.characters, parent);
         case PictureKind::Number:
             if (const auto number = data::NumberPicture::parse(picture.toStdString())) {
                 return new NumberEntry(*number, 0, parent);
