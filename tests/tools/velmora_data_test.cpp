@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,9 +126,10 @@ class VelmoraDataTest : public ::testing::Test {
         ASSERT_EQ(access(toolPath().c_str(), X_OK), 0) << toolPath() << ": build velmora-data";
     }
 
-    // Runs velmora-data with `args` (no --dir added) and collects its output.
-    ToolRun runPlain(const std::vector<std::string>& args) {
-        std::string outPath = scratch.file("out"), errPath = scratch.file("err");
+    // Starts velmora-data with `args` (no --dir added), its output going to the files named.
+    // A run that hangs is ended after a while and shows as exit status -1.
+    pid_t start(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath) {
         std::string program = toolPath();
         pid_t pid = fork();
         if (pid == 0) {
@@ -137,13 +141,24 @@ class VelmoraDataTest : public ::testing::Test {
             std::vector<std::string> copy = args;
             for (std::string& a : copy) argv.push_back(a.data());
             argv.push_back(nullptr);
+            alarm(120);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    static int waitFor(pid_t pid) {
         int status = 0;
         waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs velmora-data with `args` (no --dir added) and collects its output.
+    ToolRun runPlain(const std::vector<std::string>& args) {
+        std::string outPath = scratch.file("out"), errPath = scratch.file("err");
         ToolRun run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.status = waitFor(start(args, outPath, errPath));
         run.out = readFile(outPath);
         run.err = readFile(errPath);
         return run;
@@ -531,4 +546,65 @@ TEST_F(VelmoraDataTest, SampleNumbersModelsOnlyAsFarAsTheFieldHoldsDigits) {
     const std::string path = dir.file("ROSTER.vdb");
     EXPECT_EQ(queryNumber(path, "SELECT count(*) FROM records WHERE RECORDNUMBER = 0"), 3);
     EXPECT_EQ(queryNumber(path, "SELECT min(rowid) FROM records WHERE RECORDNUMBER = 0"), 100000);
+}
+
+TEST_F(VelmoraDataTest, SampleReplaceStoppedAnywhereLeavesTheOldRosterOrTheNewOne) {
+    TempDir fresh;
+    ASSERT_EQ(tool({"sample", "--models", "3000"}).status, 0);
+    ASSERT_EQ(tool({"sample", "--models", "5000", "--seed", "9"}, fresh.path()).status, 0);
+    const Rows before = dump("ROSTER"), replaced = dump("ROSTER", "", fresh.path());
+    const std::vector<std::string> replace{"--dir", dir.path(), "sample", "--models", "5000",
+                                           "--seed",   "9",        "--replace"};
+    // How long a replace takes here, only to spread the stops over the whole of one.
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(tool({"sample", "--models", "3000", "--replace"}).status, 0);
+    const auto length = std::chrono::steady_clock::now() - began;
+
+    constexpr int Stops = 12;
+    int stillOld = 0, alreadyNew = 0;
+    for (int i = 0; i < Stops; ++i) {
+        pid_t pid = start(replace, scratch.file("out"), scratch.file("err"));
+        std::this_thread::sleep_for(length * (i + 1) / (Stops + 2));
+        kill(pid, SIGKILL);
+        waitFor(pid);
+        Rows after = dump("ROSTER");
+        EXPECT_TRUE(after == before || after == replaced)
+            << "stop " << i << ": " << after.size() - 1 << " models, neither the old nor the new";
+        stillOld += after == before;
+        if (after == replaced) {
+            ++alreadyNew;
+            ASSERT_EQ(tool({"sample", "--models", "3000", "--replace"}).status, 0);
+        }
+        EXPECT_EQ(tool({"check"}).status, 0) << "stop " << i;
+    }
+    EXPECT_GT(stillOld, 0) << "no stop came before the end of a replace: nothing was tested";
+}
+
+TEST_F(VelmoraDataTest, SamplesRunAtOnceNeverLeaveHalfOfOneBehind) {
+    constexpr int Runs = 4;
+    for (int round = 0; round < 4; ++round) {
+        TempDir folder;
+        std::vector<pid_t> runs;
+        for (int i = 0; i < Runs; ++i) {
+            runs.push_back(start({"--dir", folder.path(), "sample", "--models", "300"},
+                                 scratch.file("out" + std::to_string(i)),
+                                 scratch.file("err" + std::to_string(i))));
+        }
+        int done = 0;
+        for (int i = 0; i < Runs; ++i) {
+            int status = waitFor(runs[i]);
+            done += status == 0;
+            EXPECT_TRUE(status == 0 || status == 2)
+                << "round " << round << ": " << readFile(scratch.file("err" + std::to_string(i)));
+        }
+        EXPECT_EQ(done, 1) << "round " << round << ": one run fills the folder, the rest refuse";
+        EXPECT_EQ(dump("ROSTER", "", folder.path()).size(), 301u) << "round " << round;
+        for (const char* lookup : {"ROADNAME", "RRCAT", "SCALES"}) {
+            Rows rows = dump(lookup, "", folder.path());
+            EXPECT_EQ(std::set<std::vector<std::string>>(rows.begin(), rows.end()).size(),
+                      rows.size())
+                << "round " << round << ": " << lookup << " holds a record twice";
+        }
+        EXPECT_EQ(dump("RRUSER", "", folder.path()).size(), 2u) << "round " << round;
+    }
 }

@@ -216,8 +216,10 @@ Works on the data files of DIR (default: the current directory) through the prog
                              user record and N models, the same for the same seed (default 1).
                              Missing files are created; lookup values already present are not
                              added twice.  Refused when ROSTER already has records, unless
-                             --replace, which empties ROSTER first.  ROS:RECORDNUMBER holds at
-                             most 5 digits: models are numbered 1 to N up to 99999, and the
+                             --replace: the old models give way to the new.  It is all one
+                             change: a run that fails or is stopped writes nothing, and a run
+                             waits up to 30 seconds for another to finish.  ROS:RECORDNUMBER
+                             holds at most 5 digits: models are numbered 1 to N up to 99999, the
                              models beyond the 99999th get record number 0, which leaves them
                              out of the ROS:AUTONUMBER order.  N is at most 100000000.
 
