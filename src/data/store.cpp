@@ -274,10 +274,19 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
         std::string schema = schemaName(f->def());
         int rc = impl_->exec("UPDATE " + schema + ".velmora_meta SET layout = layout WHERE 0");
         if (rc != SQLITE_OK) {
+            // Only a lock held elsewhere is "Unable To Log Transaction"; a file that cannot
+            // be written at all says why (access denied, a read-only disk, ...).
+            rc = sqlite3_extended_errcode(impl_->db);
+            bool locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+            if (!locked)
+                storeError(impl_->db, rc);
+            ErrorState failure = lastError();
             impl_->exec("ROLLBACK");
             impl_->busy(DefaultBusyMs);
-            setError(LogTransactionErr);
-            return LogTransactionErr;
+            if (locked)
+                return refuse(LogTransactionErr);
+            setErrorState(failure);
+            return failure.code;
         }
     }
     impl_->busy(DefaultBusyMs);
