@@ -93,9 +93,9 @@ int keepRollbackJournal(sqlite3* db, const std::string& schema) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         return storeError(db, sqlite3_extended_errcode(db));
     int rc = sqlite3_step(stmt);
-    bool wal = rc == SQLITE_ROW &&
-               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) ==
-                   "wal";
+    bool wal =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
     if (rc != SQLITE_ROW)
         rc = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
@@ -107,9 +107,9 @@ int keepRollbackJournal(sqlite3* db, const std::string& schema) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         return storeError(db, sqlite3_extended_errcode(db));
     rc = sqlite3_step(stmt);
-    bool switched = rc == SQLITE_ROW &&
-                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(
-                        stmt, 0))) == "delete";
+    bool switched =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "delete";
     int ext = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
     if (switched)

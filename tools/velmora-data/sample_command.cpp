@@ -25,8 +25,8 @@ std::string count(int64_t n, const char* one, const char* many) {
 // What the run did, told only once it is committed.
 using Report = std::vector<std::string>;
 
-void noteAdded(Report& report, const DataFile& file, int64_t added, int64_t total,
-               const char* one, const char* many) {
+void noteAdded(Report& report, const DataFile& file, int64_t added, int64_t total, const char* one,
+               const char* many) {
     report.push_back(file.name() + ": " + count(added, one, many) + " added, " +
                      std::to_string(total) + " in the file");
 }
@@ -106,8 +106,8 @@ int fillLookups(Report& report, SampleFiles& files) {
                           "categories");
     }
     if (code == data::NoError) {
-        code = addMissing(report, scaleFile, data::scales::MODSCALE, scaleRecords, "scale",
-                          "scales");
+        code =
+            addMissing(report, scaleFile, data::scales::MODSCALE, scaleRecords, "scale", "scales");
     }
     if (code != data::NoError)
         return code;
@@ -124,8 +124,7 @@ int fillLookups(Report& report, SampleFiles& files) {
         if (user.add() != data::NoError)
             return data::errorCode();
     }
-    noteAdded(report, user, users == 0 ? 1 : 0, users == 0 ? 1 : users, "collector",
-              "collectors");
+    noteAdded(report, user, users == 0 ? 1 : 0, users == 0 ? 1 : users, "collector", "collectors");
     return data::NoError;
 }
 
