@@ -74,7 +74,10 @@ TEST(FileCreationRace, EveryStationThatFindsTheFileMissingKeepsItsRecord) {
         EXPECT_EQ(roster.records(), added) << "round " << round << ": records were lost";
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "ROSTER.vdb" || name == "velmora.main") << name << " left behind";
+            // velmora.presence holds the programs' presence locks, never data.
+            EXPECT_TRUE(name == "ROSTER.vdb" || name == "velmora.main" ||
+                        name == "velmora.presence")
+                << name << " left behind";
         }
     }
     EXPECT_EQ(lostRounds, 0) << lostRounds << " of " << Rounds << " rounds lost records";
