@@ -164,7 +164,9 @@ TEST(DataFolder, MainFileThatHoldsNoDatabaseIsReplacedByAFreshOne) {
     EXPECT_EQ(sqliteValue(dir.file("velmora.main"), "SELECT count(*) FROM sqlite_master"), "0");
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "SCALES.vdb" || name == "velmora.main") << name << " left behind";
+        // velmora.presence holds the programs' presence locks, never data.
+        EXPECT_TRUE(name == "SCALES.vdb" || name == "velmora.main" || name == "velmora.presence")
+            << name << " left behind";
     }
 }
 
