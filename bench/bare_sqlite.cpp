@@ -92,8 +92,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
             bool aggregate = run.run_type == Run::RT_Aggregate;
             if (run.error_occurred || (aggregate && run.aggregate_name != "mean"))
                 continue;
-            times_[run.run_name.str()] = {run.GetAdjustedRealTime(),
-                                          benchmark::GetTimeUnitString(run.time_unit)};
+            // Named as registered, with its argument: "Page/Standard/Forward/Store/10000".
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            times_[name] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
