@@ -4,13 +4,21 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/designed_controls.h"
-#include "app/window_placement.h"
+#include "runtime/procedure_names.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 
 namespace velmora::app {
+
+using runtime::ResponseCancelled;
+using ui::centreOverFrame;
+using ui::makeBox;
+using ui::makePanel;
+using ui::makeString;
+using ui::placeAt;
 
 namespace {
 
@@ -29,7 +37,7 @@ const char* const About::kLines[4] = {
     "and a summary for your entire model railroad collection.",
 };
 
-About::About() : Procedure(QStringLiteral("About")) {}
+About::About() : Procedure(QLatin1String(runtime::names::About)) {}
 
 QWidget* About::createWindow() {
     auto* window = new QWidget(nullptr, Qt::Dialog);

@@ -1,11 +1,11 @@
 #pragma once
 // "About Velmora": the product name and what the program does, with a Close button.
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 namespace velmora::app {
 
-class About : public Procedure {
+class About : public runtime::Procedure {
     Q_OBJECT
 
   public:

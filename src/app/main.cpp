@@ -1,19 +1,24 @@
 // Velmora: the model-railway collector's roster.
 
-#include "app/application.h"
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "app/data_folder.h"
 #include "app/program.h"
-#include "browse/windows/browse_window.h"
-#include "exchange/exchange_procedures.h"
-#include "forms/windows/update_form.h"
+#include "runtime/application.h"
 
 int main(int argc, char** argv) {
-    velmora::app::Application application(argc, argv);
-    velmora::app::Application::setApplicationName(QStringLiteral("Velmora"));
-    // Every window is made known by name before the frame builds its menu: a menu item is
-    // enabled by its procedure being there, and browses call their forms by name.
-    velmora::app::registerAppProcedures();
-    velmora::browse::registerBrowseProcedures();
-    velmora::forms::registerFormProcedures();
-    velmora::exchange::registerExchangeProcedures();
-    return velmora::app::runProgram();
+    // Help is told before the window system is asked for a screen, so it works anywhere.
+    {
+        const QCoreApplication commandLine(argc, argv);
+        if (const std::optional<QString> help = velmora::app::commandLineHelp(
+                QCoreApplication::arguments())) {
+            std::fputs(qPrintable(*help), stdout);
+            return 0;
+        }
+    }
+    velmora::runtime::Application application(argc, argv);
+    velmora::runtime::Application::setApplicationName(QStringLiteral("Velmora"));
+    return velmora::app::runProgram(velmora::runtime::Application::arguments());
 }

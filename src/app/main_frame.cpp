@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,16 +19,29 @@
 #include <algorithm>
 
 #include "app/backdrop_area.h"
-#include "app/frame_toolbar.h"
-#include "app/procedure_registry.h"
-#include "app/shared_printer.h"
 #include "app/splash_screen.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_names.h"
+#include "runtime/procedure_registry.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/shared_printer.h"
 
 namespace velmora::app {
+
+using runtime::FrameToolbar;
+using runtime::kToolbarButtons;
+using runtime::kToolbarHelpText;
+using runtime::postToolbarCommand;
+using runtime::Procedure;
+using runtime::ProcedureRegistry;
+using runtime::ProcedureThread;
+using runtime::ProcedureThreads;
+using runtime::ToolbarButtonDef;
+using runtime::ToolbarHelp;
+using ui::sharedPrinter;
 
 namespace {
 
@@ -48,11 +62,14 @@ ui::DialogUnits frameUnits() {
 
 }  // namespace
 
-Main::Main() : Procedure(QStringLiteral("Main")) {}
+Main::Main() : Procedure(QLatin1String(runtime::names::Main)) {}
 
 Main::~Main() {
     if (currentFrame == this) {
         currentFrame = nullptr;
+    }
+    if (runtime::statusTextPort() == this) {
+        runtime::setStatusTextPort(nullptr);
     }
 }
 
@@ -123,6 +140,7 @@ QWidget* Main::createWindow() {
     updateMenuStates();
 
     Procedure::setDocumentArea(area_);
+    runtime::setStatusTextPort(this);
     return frame_;
 }
 
@@ -414,6 +432,25 @@ void Main::buildStatusBar() {
         bar->addPermanentWidget(label);
         statusZones_.push_back(label);
     }
+    showDataFolder();
+}
+
+// A collector with two folders (his own and a club's shared one, say) sees which one this
+// window works on; the zone is narrow, so it keeps the folder's end and tells the whole path
+// in its tip.
+void Main::showDataFolder() {
+    QLabel* zone = statusZone(kDataFolderZone);
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    QString shown = folder;
+    if (folder == home || folder.startsWith(home + QDir::separator())) {
+        shown = QStringLiteral("~") + folder.mid(home.size());
+    }
+    zone->setText(zone->fontMetrics().elidedText(shown, Qt::ElideLeft,
+                                                 zone->contentsRect().width() - 4));
+    zone->setToolTip(folder);
+    zone->setAccessibleName(QStringLiteral("Data folder"));
+    zone->setAccessibleDescription(folder);
 }
 
 // --- Events and closing ---------------------------------------------------------------------
@@ -451,13 +488,25 @@ void Main::onClosing() {
     if (currentFrame == this) {
         currentFrame = nullptr;
     }
+    if (runtime::statusTextPort() == this) {
+        runtime::setStatusTextPort(nullptr);
+    }
 }
 
 void Main::showWaiting(bool waiting) {
     // The frame's own windows stay usable; only its menu and toolbar wait.
     if (frame_) {
-        frame_->menuBar()->setEnabled(!waiting);
-        toolBar_->setEnabled(!waiting);
+        frame_->menuBar()->setEnabled(!waiting && !isInBox());
+        toolBar_->setEnabled(!waiting && !isInBox());
+    }
+}
+
+void Main::blockInputForBox(bool blocked) {
+    // The document windows belong to other threads; the frame's own input is its menu and
+    // toolbar.
+    if (frame_) {
+        frame_->menuBar()->setEnabled(!blocked && !isWaiting());
+        toolBar_->setEnabled(!blocked && !isWaiting());
     }
 }
 

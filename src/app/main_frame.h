@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "app/frame_menu.h"
-#include "app/procedure.h"
+#include "runtime/procedure.h"
+#include "runtime/status_text.h"
 
 class QAction;
 class QLabel;
@@ -29,7 +30,7 @@ namespace velmora::app {
 
 class BackdropArea;
 
-class Main : public Procedure {
+class Main : public runtime::Procedure, public runtime::StatusTextPort {
     Q_OBJECT
 
   public:
@@ -46,9 +47,11 @@ class Main : public Procedure {
     QWidget* toolbarControl(int control) const;
     // The item of the menu table with this text (access-key marks included), or null.
     QAction* menuAction(const QString& text) const;
-    // Zone 1 to 4 of the status bar.
+    // Zone 1 to 4 of the status bar.  Zone 3 names the data folder the program works on.
+    static constexpr int kDataFolderZone = 3;
     QLabel* statusZone(int zone) const;
-    void setStatusText(int zone, const QString& text);
+    // The windows' messages reach zone 1 through runtime::showStatusText.
+    void setStatusText(int zone, const QString& text) override;
 
     // The thread number of the splash the frame will close on the first accepted event; 0
     // when it has none (not started yet, or already told to close).
@@ -62,12 +65,14 @@ class Main : public Procedure {
     bool closingCheck() override;
     void onClosing() override;
     void showWaiting(bool waiting) override;
+    void blockInputForBox(bool blocked) override;
 
   private:
     void buildMenus();
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void buildToolbar();
     void buildStatusBar();
+    void showDataFolder();
     void updateMenuStates();
     void updateToolbarControl(int control);
     void updateWindowList();

@@ -2,34 +2,60 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
+
+#include <cstdio>
 
 #include "app/about_window.h"
+#include "app/data_folder.h"
 #include "app/main_frame.h"
-#include "app/procedure_registry.h"
 #include "app/splash_screen.h"
+#include "browse/windows/browse_window.h"
 #include "data/message_boxes.h"
 #include "data/store.h"
+#include "exchange/exchange_procedures.h"
+#include "forms/windows/update_form.h"
+#include "reports/preview/preview_procedures.h"
+#include "reports/windows/report_procedures.h"
+#include "runtime/procedure_message_boxes.h"
+#include "runtime/procedure_names.h"
+#include "runtime/procedure_registry.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
-#include "ui/qt_message_boxes.h"
 
 namespace velmora::app {
 
+using runtime::Procedure;
+using runtime::ProcedureRegistry;
+using runtime::ProcedureThreads;
+namespace names = runtime::names;
+
 void registerAppProcedures() {
     ProcedureRegistry& registry = ProcedureRegistry::instance();
-    registry.add(QStringLiteral("About"), [] { return std::make_unique<About>(); });
-    registry.add(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    registry.add(QLatin1String(names::About), [] { return std::make_unique<About>(); });
+    registry.add(QLatin1String(names::SplashScreen),
+                 [] { return std::make_unique<SplashScreen>(); });
+}
+
+void registerAllProcedures() {
+    // Before the frame builds its menu: an item is enabled by its procedure being there.
+    registerAppProcedures();
+    browse::registerBrowseProcedures();
+    forms::registerFormProcedures();
+    exchange::registerExchangeProcedures();
+    reports::registerReportProcedures();
+    reports::preview::registerPreviewProcedures();
 }
 
 int runProgram() {
     ui::installFontSubstitutions();
-    ui::QtMessageBoxes boxes;
+    runtime::ProcedureMessageBoxes boxes;
     data::setMessageBoxes(&boxes);
     // The help file is read now, so that the first help request opens at once; it shows
     // nothing until asked.
     (void)ui::HelpTopics::standard();
     data::Store::setDirectory(QDir::currentPath().toStdString());
-    registerAppProcedures();
+    registerAllProcedures();
 
     bool frameClosed = false;
     ProcedureThreads& threads = ProcedureThreads::instance();
@@ -55,6 +81,18 @@ int runProgram() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     data::setMessageBoxes(nullptr);
     return status;
+}
+
+int runProgram(const QStringList& arguments) {
+    const DataFolderChoice choice = chooseDataFolder(arguments);
+    QString error = choice.error;
+    if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
+        return runProgram();
+    }
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(error));
+    // Started from the desktop menu nobody reads the standard error.
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora"), error);
+    return 2;
 }
 
 }  // namespace velmora::app

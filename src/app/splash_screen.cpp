@@ -8,13 +8,21 @@
 
 #include <algorithm>
 
-#include "app/designed_controls.h"
-#include "app/window_placement.h"
+#include "runtime/procedure_names.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 
 namespace velmora::app {
+
+using runtime::Procedure;
+using ui::centreOverFrame;
+using ui::makeBox;
+using ui::makePanel;
+using ui::makeString;
+using ui::placeAt;
 
 namespace {
 
@@ -25,7 +33,7 @@ const QColor kBrass(0xc9, 0xa2, 0x27);
 
 }  // namespace
 
-SplashScreen::SplashScreen() : Procedure(QStringLiteral("SplashScreen")) {}
+SplashScreen::SplashScreen() : Procedure(QLatin1String(runtime::names::SplashScreen)) {}
 
 QWidget* SplashScreen::createWindow() {
     auto* window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);

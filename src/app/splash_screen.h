@@ -3,13 +3,13 @@
 // closes itself after a minute, on a click or double click of the left button or a click of
 // the right one, or when the user chooses anything in the frame.
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 class QTimer;
 
 namespace velmora::app {
 
-class SplashScreen : public Procedure {
+class SplashScreen : public runtime::Procedure {
     Q_OBJECT
 
   public:

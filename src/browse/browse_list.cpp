@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/frame_toolbar.h"
 #include "browse/menu_text.h"
 #include "data/codepage.h"
 #include "data/errors.h"
 #include "data/warnings.h"
+#include "runtime/toolbar_controls.h"
 
 namespace velmora::browse {
 
-using app::RequestChange;
-using app::RequestDelete;
-using app::RequestInsert;
-using app::ResponseCancelled;
-using app::ResponseCompleted;
 using data::NoError;
 using data::NoRecordErr;
+using runtime::RequestChange;
+using runtime::RequestDelete;
+using runtime::RequestInsert;
+using runtime::ResponseCancelled;
+using runtime::ResponseCompleted;
 
 namespace {
 
@@ -28,13 +28,13 @@ struct ToolbarTip {
 
 // The tips a browse puts on the frame's toolbar while it drives it.
 constexpr ToolbarTip kToolbarTips[] = {
-    {app::ToolbarNextRecord, "Go to the Next Record"},
-    {app::ToolbarLastPage, "Go to the Last Page"},
-    {app::ToolbarFirstPage, "Go to the First Page"},
-    {app::ToolbarNextPage, "Go to the Next Page"},
-    {app::ToolbarPriorPage, "Go to the Prior Page"},
-    {app::ToolbarPriorRecord, "Go to the Prior Record"},
-    {app::ToolbarInsert, "Insert a new Record"},
+    {runtime::ToolbarNextRecord, "Go to the Next Record"},
+    {runtime::ToolbarLastPage, "Go to the Last Page"},
+    {runtime::ToolbarFirstPage, "Go to the First Page"},
+    {runtime::ToolbarNextPage, "Go to the Next Page"},
+    {runtime::ToolbarPriorPage, "Go to the Prior Page"},
+    {runtime::ToolbarPriorRecord, "Go to the Prior Record"},
+    {runtime::ToolbarInsert, "Insert a new Record"},
 };
 
 char upperOf(char c) {
@@ -298,26 +298,26 @@ void BrowseList::postPressed(int32_t control) {
 
 void BrowseList::showToolbar() {
     ToolbarPort& toolbar = *ports_.toolbar;
-    for (int32_t c = app::ToolbarLastPage; c <= app::ToolbarLocate; ++c) {
+    for (int32_t c = runtime::ToolbarLastPage; c <= runtime::ToolbarLocate; ++c) {
         toolbar.setEnabled(c, true);
     }
     if (spec_.hasHelp) {
-        toolbar.setEnabled(app::ToolbarHelp, buttonEnabled(HelpButton));
+        toolbar.setEnabled(runtime::ToolbarHelp, buttonEnabled(HelpButton));
     }
     const ToolbarTargets& t = state_.targets;
     if (t.SELECTBUTTON != 0) {
-        toolbar.setEnabled(app::ToolbarSelect, buttonEnabled(SelectButton));
+        toolbar.setEnabled(runtime::ToolbarSelect, buttonEnabled(SelectButton));
     }
     if (t.INSERTBUTTON != 0) {
-        toolbar.setEnabled(app::ToolbarInsert, buttonEnabled(InsertButton));
+        toolbar.setEnabled(runtime::ToolbarInsert, buttonEnabled(InsertButton));
     }
     if (t.CHANGEBUTTON != 0) {
-        toolbar.setEnabled(app::ToolbarChange, buttonEnabled(ChangeButton));
+        toolbar.setEnabled(runtime::ToolbarChange, buttonEnabled(ChangeButton));
     }
     if (t.DELETEBUTTON != 0) {
-        toolbar.setEnabled(app::ToolbarDelete, buttonEnabled(DeleteButton));
+        toolbar.setEnabled(runtime::ToolbarDelete, buttonEnabled(DeleteButton));
     }
-    toolbar.setEnabled(app::ToolbarHistory, false);
+    toolbar.setEnabled(runtime::ToolbarHistory, false);
     state_.ToolbarMode = 2;
     for (const ToolbarTip& tip : kToolbarTips) {
         toolbar.setToolTip(tip.control, tip.text);
@@ -328,58 +328,58 @@ void BrowseList::showToolbar() {
 void BrowseList::onToolbarCommand(const BrowseEvent& event) {
     const int32_t control = event.kind == EventKind::Accepted ? event.control : NoControl;
     const ToolbarTargets& t = state_.targets;
-    if (control == app::ToolbarSelect) {
+    if (control == runtime::ToolbarSelect) {
         postPressed(t.SELECTBUTTON);
     }
     showToolbar();
     if (t.LISTBOX != 0) {
         switch (control) {
-            case app::ToolbarLastPage:
+            case runtime::ToolbarLastPage:
                 post(BrowseEvent::scrolled(ScrollAction::Bottom));
                 break;
-            case app::ToolbarFirstPage:
+            case runtime::ToolbarFirstPage:
                 post(BrowseEvent::scrolled(ScrollAction::Top));
                 break;
-            case app::ToolbarNextPage:
+            case runtime::ToolbarNextPage:
                 post(BrowseEvent::scrolled(ScrollAction::PageDown));
                 break;
-            case app::ToolbarPriorPage:
+            case runtime::ToolbarPriorPage:
                 post(BrowseEvent::scrolled(ScrollAction::PageUp));
                 break;
-            case app::ToolbarNextRecord:
+            case runtime::ToolbarNextRecord:
                 post(BrowseEvent::scrolled(ScrollAction::RowDown));
                 break;
-            case app::ToolbarPriorRecord:
+            case runtime::ToolbarPriorRecord:
                 post(BrowseEvent::scrolled(ScrollAction::RowUp));
                 break;
-            case app::ToolbarLocate:
+            case runtime::ToolbarLocate:
                 post(BrowseEvent{EventKind::Locate, ListBox});
                 break;
             default:
                 break;
         }
     }
-    if (control == app::ToolbarHelp) {
+    if (control == runtime::ToolbarHelp) {
         endReads();
         ports_.window->contextHelp();
     }
     ToolbarPort& toolbar = *ports_.toolbar;
-    toolbar.setEnabled(app::ToolbarDelete, false);
-    toolbar.setEnabled(app::ToolbarChange, false);
+    toolbar.setEnabled(runtime::ToolbarDelete, false);
+    toolbar.setEnabled(runtime::ToolbarChange, false);
     if (t.DELETEBUTTON != 0 && buttonEnabled(DeleteButton)) {
-        toolbar.setEnabled(app::ToolbarDelete, true);
+        toolbar.setEnabled(runtime::ToolbarDelete, true);
     }
     if (t.CHANGEBUTTON != 0 && buttonEnabled(ChangeButton)) {
-        toolbar.setEnabled(app::ToolbarChange, true);
+        toolbar.setEnabled(runtime::ToolbarChange, true);
     }
     switch (control) {
-        case app::ToolbarInsert:
+        case runtime::ToolbarInsert:
             postPressed(t.INSERTBUTTON);
             break;
-        case app::ToolbarChange:
+        case runtime::ToolbarChange:
             postPressed(t.CHANGEBUTTON);
             break;
-        case app::ToolbarDelete:
+        case runtime::ToolbarDelete:
             postPressed(t.DELETEBUTTON);
             break;
         default:
@@ -1015,7 +1015,7 @@ void BrowseList::callForm() {
     ports_.form->callUpdateForm(state_.BrowseRequest);
 }
 
-void BrowseList::formReturned(app::CallResult result) {
+void BrowseList::formReturned(runtime::CallResult result) {
     if (!waitingForForm_) {
         return;
     }
@@ -1025,7 +1025,7 @@ void BrowseList::formReturned(app::CallResult result) {
     endReads();
 }
 
-void BrowseList::afterForm(app::CallResult result) {
+void BrowseList::afterForm(runtime::CallResult result) {
     BrowseState& s = state_;
     s.BrowseResponse = result.response;
     switch (result.navigation) {
@@ -1033,12 +1033,12 @@ void BrowseList::afterForm(app::CallResult result) {
             restartView();
             finishUpdate();
             return;
-        case app::ToolbarInsert:
+        case runtime::ToolbarInsert:
             if (s.BrowseRequest == RequestChange) {
                 s.BrowseRequest = RequestInsert;
             }
             [[fallthrough]];
-        case app::ToolbarNextRecord:
+        case runtime::ToolbarNextRecord:
             if (s.BrowseRequest == RequestInsert) {
                 clearForNewRecord();
             } else {
@@ -1047,27 +1047,27 @@ void BrowseList::afterForm(app::CallResult result) {
                 afterNavigation();
             }
             break;
-        case app::ToolbarPriorRecord:
+        case runtime::ToolbarPriorRecord:
             beforeNavigation();
             scrollOneRow(ScrollAction::RowUp);
             afterNavigation();
             break;
-        case app::ToolbarNextPage:
+        case runtime::ToolbarNextPage:
             beforeNavigation();
             scrollOnePage(ScrollAction::PageDown);
             afterNavigation();
             break;
-        case app::ToolbarPriorPage:
+        case runtime::ToolbarPriorPage:
             beforeNavigation();
             scrollOnePage(ScrollAction::PageUp);
             afterNavigation();
             break;
-        case app::ToolbarFirstPage:
+        case runtime::ToolbarFirstPage:
             beforeNavigation();
             scrollToEnd(ScrollAction::Top);
             afterNavigation();
             break;
-        case app::ToolbarLastPage:
+        case runtime::ToolbarLastPage:
             beforeNavigation();
             scrollToEnd(ScrollAction::Bottom);
             afterNavigation();

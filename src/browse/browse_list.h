@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app/call_protocol.h"
 #include "browse/browse_events.h"
 #include "browse/browse_ports.h"
 #include "browse/browse_spec.h"
@@ -28,6 +27,7 @@
 #include "browse/locator.h"
 #include "browse/thumb_stops.h"
 #include "data/store.h"
+#include "runtime/call_protocol.h"
 
 namespace velmora::browse {
 
@@ -80,7 +80,7 @@ struct BrowseState {
     std::string MenuText;
     int32_t BrowseRequest = 0;
     int32_t OpeningRequest = 0;
-    int32_t BrowseResponse = app::ResponseCancelled;
+    int32_t BrowseResponse = runtime::ResponseCancelled;
     int32_t ToolbarMode = 0;
     bool WindowReady = false;
     ToolbarTargets targets;
@@ -98,7 +98,7 @@ class BrowseList {
     // Every event of the window, its list and buttons, and the frame's toolbar commands.
     void handle(const BrowseEvent& event);
     // The update form has returned with its CallResponse and NavigationRequest.
-    void formReturned(app::CallResult result);
+    void formReturned(runtime::CallResult result);
     // The CallResponse to hand back when the browse closes.
     int32_t closingResponse() const;
 
@@ -107,7 +107,7 @@ class BrowseList {
     const BrowseState& state() const { return state_; }
     const std::vector<PageRow>& PageRows() const { return page_; }
     int RowCount() const { return static_cast<int>(page_.size()); }
-    bool selectMode() const { return state_.OpeningRequest == app::RequestSelect; }
+    bool selectMode() const { return state_.OpeningRequest == runtime::RequestSelect; }
     bool buttonEnabled(BrowseControl button) const;
     bool waitingForForm() const { return waitingForForm_; }
     const SortOrder& activeSortOrder() const;
@@ -184,7 +184,7 @@ class BrowseList {
     void deleteRecord();
     void runUpdate(UpdateKind kind);
     void callForm();
-    void afterForm(app::CallResult result);
+    void afterForm(runtime::CallResult result);
     void finishUpdate();
     void beforeNavigation();
     void afterNavigation();

@@ -59,6 +59,8 @@ constexpr CodeText storeTexts[] = {
     {94, "Record Limit Exceeded"},
     {95, "Server Not Found"},
     {96, "Remote Object Not Found"},
+    {97, "Restore Not Finished: Finish Or Undo It With arcsafe.exe -r"},
+    {98, "Restore Running: Try Again When arcsafe.exe Has Finished"},
 };
 
 constexpr CodeText osTexts[] = {
@@ -251,6 +253,10 @@ void setOsError(int osErrno) {
     state.text = errorText(FileSystemErr);
     state.osCode = osCodeFromErrno(osErrno);
     state.osText = osErrorText(state.osCode);
+}
+
+void setErrorState(const ErrorState& kept) {
+    state = kept;
 }
 
 void clearError() {

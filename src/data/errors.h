@@ -37,6 +37,11 @@ enum ErrorCode : int32_t {
     UnknownErrorPostedErr = 81,
     RecordChangedErr = 89,
     FileSystemErr = 90,
+    RecordLimitErr = 94,  // a file holds no further record (the model numbers are used up)
+    // The program's own, beyond the storage's codes: the archiver is restoring the data folder,
+    // or a restore of it was cut short and must be finished or undone first.
+    RestoreNotFinishedErr = 97,
+    RestoreRunningErr = 98,
 };
 
 // The operating system's failures are numbered as in the table the texts come from: 300 + n.
@@ -69,6 +74,7 @@ int32_t errorCode();
 void setError(int32_t code);                     // text from the table; no OS error
 void setError(int32_t code, std::string text);   // a text of the store's own (e.g. code 53)
 void setOsError(int osErrno);                    // code 90 with the mapped OS code and text
+void setErrorState(const ErrorState& state);     // an error kept from earlier, as it was
 void clearError();
 
 }  // namespace velmora::data

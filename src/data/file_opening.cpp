@@ -22,18 +22,22 @@ void addBlankUserRecord(DataFile& file) {
     file.record().clear();
 }
 
-// A missing file: made empty, then opened.  Ends the program when either fails.
-template <typename File, typename Open>
-void createAndOpen(File& file, Open open) {
-    if (file.create() != NoError)
+// A missing file: made empty, then opened.  Ends the program when either fails.  Returns
+// whether this program made it (another may have made it first).
+template <typename File, typename Open, typename MadeByAnother>
+bool createAndOpen(File& file, Open open, MadeByAnother madeByAnother) {
+    bool made = file.create() == NoError;
+    if (!made && !madeByAnother())
         ShowWarning(WarningCreateFailed, file.name());
     if (open(file) != NoError)
         ShowWarning(WarningOpenAfterCreateFailed, file.name());
+    return made;
 }
 
 void createAndOpen(DataFile& file) {
-    createAndOpen(file, [](DataFile& f) { return f.open(); });
-    if (file.id() == FileId::Rruser)
+    bool made = createAndOpen(
+        file, [](DataFile& f) { return f.open(); }, [] { return createFoundFile(); });
+    if (made && file.id() == FileId::Rruser)
         addBlankUserRecord(file);
 }
 
@@ -111,8 +115,9 @@ void OpenDataFile(DataFile& file) {
         default:
             break;
     }
+    // Without a usable velmora.main no file is opened at all; the warning names that file.
     if (code != NoError)
-        accessFailed(file.name());
+        accessFailed(file.store().mainUsable() ? file.name() : Store::mainFileName());
 }
 
 void OpenDataFile(TableFile& file) {
@@ -122,7 +127,8 @@ void OpenDataFile(TableFile& file) {
             clearError();
             return;
         case FileNotFoundErr:
-            createAndOpen(file, [](TableFile& f) { return f.openShared(); });
+            createAndOpen(
+                file, [](TableFile& f) { return f.openShared(); }, [] { return false; });
             return;
         default:
             accessFailed(file.name());
@@ -142,6 +148,26 @@ void useFile(ExportFileSlot& slot) {
 }
 void releaseFile(ExportFileSlot& slot) {
     release(slot);
+}
+
+bool useFileOrTell(ExportFileSlot& slot) {
+    assert(slot.file);
+    if (slot.users == 0) {
+        TableFile& table = *slot.file;
+        int code = table.openShared();
+        if (code == FileNotFoundErr) {
+            code = table.create();
+            if (code == NoError)
+                code = table.openShared();
+        }
+        if (code != NoError && code != IsOpenErr) {
+            ShowWarning(WarningFileAccess, table.name());
+            return false;
+        }
+        clearError();
+    }
+    ++slot.users;
+    return true;
 }
 
 }  // namespace velmora::data

@@ -1,6 +1,8 @@
 #include "data/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,10 @@
 
 #include "data/codepage.h"
 #include "data/store_cursor.h"
+#include "data/folder_guard.h"
+#include "data/folder_vfs.h"
+#include "data/key_rebuild.h"
+#include "data/store_folder.h"
 #include "data/store_schema.h"
 
 namespace velmora::data {
@@ -64,6 +70,56 @@ const std::string& sqlText(const FileDef& def, int shape, Build build) {
     return it->second;
 }
 
+// Moves a finished file to `path` unless something is there already (then 90, "File Already
+// Exists").  A file system without an exclusive rename gets a hard link and an unlink.
+int putInPlace(const std::string& from, const std::string& path) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return NoError;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP) {
+        if (::link(from.c_str(), path.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return NoError;
+        }
+        err = errno;
+    }
+    setOsError(err);
+    return FileSystemErr;
+}
+
+// A file switched to write-ahead logging by some other tool is switched back: a commit over
+// two files is atomic only with rollback journals, and only they work on a shared folder.
+int keepRollbackJournal(sqlite3* db, const std::string& schema) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "PRAGMA " + schema + ".journal_mode";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return storeError(db, sqlite3_extended_errcode(db));
+    int rc = sqlite3_step(stmt);
+    bool wal = rc == SQLITE_ROW &&
+               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) ==
+                   "wal";
+    if (rc != SQLITE_ROW)
+        rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return storeError(db, rc);
+    if (!wal)
+        return NoError;
+    sql = "PRAGMA " + schema + ".journal_mode = DELETE";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return storeError(db, sqlite3_extended_errcode(db));
+    rc = sqlite3_step(stmt);
+    bool switched = rc == SQLITE_ROW &&
+                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(
+                        stmt, 0))) == "delete";
+    int ext = sqlite3_extended_errcode(db);
+    sqlite3_finalize(stmt);
+    if (switched)
+        return NoError;
+    // Another program still works on it that way.
+    return rc == SQLITE_ROW ? refuse(IsLockedErr) : storeError(db, ext);
+}
+
 bool fileExists(const std::string& path, int* err) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
@@ -77,6 +133,10 @@ bool fileExists(const std::string& path, int* err) {
 // ---------------------------------------------------------------------------------------------
 
 struct Store::Impl {
+    explicit Impl(const std::string& folder) : vfs(folder) {}
+    // Declared first, so that it is left last: the connection works through it to the end.
+    FolderVfs vfs;
+    MainDatabase main;
     sqlite3* db = nullptr;
     std::map<FileId, int> attached;  // instances open per file (per-thread files have several)
     // Prepared statements by the address of their text, which sqlText() keeps for good.
@@ -94,6 +154,8 @@ struct Store::Impl {
     bool writeTransaction = false;
     // Runs of reads stepping a statement inside the read transaction.
     LiveReads live;
+    // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
+    FolderGuard guard;
 
     static constexpr int ReadsPerLock = 256;
 
@@ -172,22 +234,28 @@ void Store::setDirectory(std::string directory) {
     configuredDirectory() = std::move(directory);
 }
 
-Store::Store(std::string directory) : directory_(std::move(directory)), impl_(new Impl) {
-    // The main database is never written; it only has to be a real file so that a commit that
-    // spans two data files is atomic (SQLite's super-journal sits beside it).
-    std::string main = directory_ + "/velmora.main";
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(main.c_str(), &impl_->db, flags, nullptr) != SQLITE_OK) {
-        // A read-only data directory: nothing can be written there anyway.
-        sqlite3_close_v2(impl_->db);
-        impl_->db = nullptr;
-        sqlite3_open_v2(":memory:", &impl_->db, flags, nullptr);
-    }
+Store::Store(std::string directory)
+    : directory_(normalisedFolder(directory)), impl_(new Impl(directory_)) {
+    impl_->main = openMainDatabase(directory_, impl_->vfs.name());
+    impl_->db = impl_->main.db;
     sqlite3_extended_result_codes(impl_->db, 1);
     impl_->busy(DefaultBusyMs);
+    clearError();
 }
 
 Store::~Store() = default;
+
+bool Store::mainUsable() const {
+    return impl_->main.usable;
+}
+
+const ErrorState& Store::mainProblem() const {
+    return impl_->main.problem;
+}
+
+std::string Store::mainFileName() {
+    return std::string(MainFileName);
+}
 
 std::string Store::pathOf(const FileDef& def) const {
     return directory_ + "/" + std::string(def.baseName) + std::string(DataFileExtension);
@@ -311,7 +379,11 @@ int DataFile::open() {
         record_.setMemo("");
         return ok();
     }
+    if (int code = impl.guard.admit(store_->directory()))
+        return code;
     std::string path = store_->pathOf(*def_);
+    if (int refused = refuseUnsafeOpen(path))
+        return refused;
     int err = 0;
     if (!fileExists(path, &err)) {
         if (err == ENOENT)
@@ -323,11 +395,13 @@ int DataFile::open() {
     int waitMs = recoverSeconds_ > 0 ? recoverSeconds_ * 1000 : OpenBusyMs;
     recoverSeconds_ = 0;
     impl.busy(waitMs);
-    int code = attachSchema(impl.db, path, schema, /*create=*/false);
+    int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
         impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB) +
                   "; PRAGMA " + schema + ".mmap_size = " + std::to_string(StoreMapBytes));
+    if (code == NoError && !impl.main.readOnlyFolder)
+        code = keepRollbackJournal(impl.db, schema);
     if (code == NoError)
         code = checkSchema(impl.db, *def_, schema);
     if (code == NoError && impl.suspect.count(id())) {
@@ -355,24 +429,43 @@ int DataFile::create() {
     if (isOpen() || store_->impl().attached[id()] > 0)
         return refuse(IsOpenErr);
     std::string path = store_->pathOf(*def_);
+    if (int refused = refuseUnsafeOpen(path))
+        return refused;
     int err = 0;
     if (fileExists(path, &err)) {
         setOsError(EEXIST);
         return FileSystemErr;
     }
+    // The file is made whole under a name of its own, then put in its place in one step that
+    // fails when another station's file got there first.  Nobody ever opens a half-made file,
+    // and the station that loses removes only what it made itself.
     auto& impl = store_->impl();
+    static int made = 0;
+    std::string fresh = store_->directory() + "/." + std::string(def_->baseName) +
+                        std::string(DataFileExtension) + ".new-" + std::to_string(::getpid()) +
+                        "-" + std::to_string(++made);
     std::string schema = schemaName(*def_);
-    int code = attachSchema(impl.db, path, schema, /*create=*/true);
+    int code = attachSchema(impl.db, fresh, schema, /*create=*/true);
     if (code == NoError)
         code = createSchema(impl.db, *def_, schema);
     impl.forget(id());
     impl.exec("DETACH DATABASE " + schema);
+    if (code == NoError)
+        code = putInPlace(fresh, path);
     if (code != NoError) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);  // no half-made file left behind
+        ::unlink(fresh.c_str());
+        ::unlink((fresh + "-journal").c_str());
         return code;
     }
     return ok();
+}
+
+int DataFile::refuseUnsafeOpen(const std::string& path) {
+    if (!store_->mainUsable()) {
+        setErrorState(store_->mainProblem());
+        return errorCode();
+    }
+    return refuseUnlessPlainFile(path);
 }
 
 void DataFile::beforeWrite() {
@@ -408,17 +501,21 @@ int DataFile::rebuildKeys() {
     store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
+    auto& impl = store_->impl();
+    if (int code = impl.guard.admit(store_->directory()))
+        return code;
     std::string path = store_->pathOf(*def_);
+    if (int refused = refuseUnsafeOpen(path))
+        return refused;
     int err = 0;
     if (!fileExists(path, &err))
         return refuse(FileNotFoundErr);
-    auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     int code = attachSchema(impl.db, path, schema, false);
     if (code == NoError)
         code = checkLayout(impl.db, *def_, schema);
     if (code == NoError)
-        code = rebuildIndexes(impl.db, *def_, schema);
+        code = rebuildKeysOf(impl.db, *def_, schema, path);
     if (code == NoError)
         impl.suspect.erase(id());
     impl.forget(id());

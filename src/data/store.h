@@ -33,6 +33,12 @@ inline constexpr std::string_view DataFileExtension = ".vdb";
 inline constexpr int StoreCacheKiB = 32768;
 inline constexpr int64_t StoreMapBytes = int64_t{1} << 30;
 
+// Whether a create() failed only because the file is there: another station may have made it
+// since this one found it missing, and it is to be opened like any other.
+inline bool createFoundFile(const ErrorState& e = lastError()) {
+    return e.code == FileSystemErr && e.osCode == OsErrorBase + 80;
+}
+
 class Store {
   public:
     // The store of the process, over the current directory unless setDirectory() named another
@@ -45,8 +51,17 @@ class Store {
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // The data folder as an absolute path.
     const std::string& directory() const { return directory_; }
     std::string pathOf(const FileDef& def) const;
+
+    // Whether the folder's velmora.main, which makes a commit over two files atomic, can be
+    // used.  When it cannot, every open, creation and key rebuild refuses with the reason
+    // mainProblem() keeps, so that nothing is written without it.
+    bool mainUsable() const;
+    const ErrorState& mainProblem() const;
+    // "velmora.main", for messages.
+    static std::string mainFileName();
 
     // Groups the changes to `files` (each already open).  Each file is locked for writing,
     // waiting at most `timeoutSeconds` for another station to let go; when a lock cannot be
@@ -104,7 +119,8 @@ class DataFile {
     // 52 this instance is already open, 53 not a data file, 90 an operating-system failure.
     int open();
     // Makes an empty file with all keys (and the memo).  Fails on a file without the create
-    // attribute (54) and on an existing file (90, "File Already Exists").
+    // attribute (54) and on an existing file (90, "File Already Exists"), also when another
+    // station made it a moment before: the caller then opens that one.
     int create();
     void close();
     bool isOpen() const { return attached_; }
@@ -194,6 +210,9 @@ class DataFile {
     void took(const RowRead& row);                // the row read is the current record
     int writeCurrent(const std::string& sql, bool withFields);
     int failed();  // maps the connection's last failure and remembers damaged files
+    // Refuses to touch the file without a usable velmora.main, or when something other than
+    // a plain file has its name.
+    int refuseUnsafeOpen(const std::string& path);
 
     const FileDef* def_;
     Store* store_;

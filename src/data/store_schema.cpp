@@ -11,6 +11,7 @@
 
 #include "data/codepage.h"
 #include "data/errors.h"
+#include "data/store_folder.h"
 
 namespace velmora::data {
 namespace {
@@ -89,21 +90,6 @@ std::string memoColumn(const FileDef& def) {
 
 std::string indexName(const KeyDef& key) {
     return "k_" + std::string(key.name());
-}
-
-// URI of a database file for ATTACH; mode=rw makes SQLite refuse to create a missing file.
-std::string fileUri(const std::string& path, bool create) {
-    std::string uri = "file:";
-    for (char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-            uri += buf;
-        } else {
-            uri += c;
-        }
-    }
-    return uri + (create ? "?mode=rwc" : "?mode=rw");
 }
 
 int execAll(sqlite3* db, const std::string& sql) {
@@ -256,13 +242,15 @@ std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& 
     return out;
 }
 
-int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create) {
+int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create,
+                 bool readOnly) {
     sqlite3_stmt* stmt = nullptr;
     std::string sql = "ATTACH DATABASE ? AS " + schema;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         return storeError(db, sqlite3_extended_errcode(db));
     }
-    std::string uri = fileUri(path, create);
+    // mode=rw makes SQLite refuse to create a missing file.
+    std::string uri = databaseUri(path, create ? "rwc" : readOnly ? "ro" : "rw");
     sqlite3_bind_text(stmt, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(stmt);
     int ext = sqlite3_extended_errcode(db);
@@ -309,7 +297,7 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
         columns += ", " + memoColumn(def) + " TEXT NOT NULL DEFAULT ''";
     std::string sql = "PRAGMA " + schema +
                       ".journal_mode = DELETE;"
-                      "BEGIN IMMEDIATE;"
+                      "BEGIN;"
                       "CREATE TABLE " +
                       schema +
                       ".velmora_meta (layout TEXT NOT NULL);"
@@ -444,39 +432,6 @@ int quickCheck(sqlite3* db, const std::string& schema) {
         return BadKeyErr;
     }
     return NoError;
-}
-
-int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
-    int code = execAll(db, "BEGIN IMMEDIATE");
-    if (code != NoError)
-        return code;
-    code = dropIndexes(db, def, schema);
-    if (code == NoError)
-        code = createIndexes(db, def, schema);
-    if (code == NoError)
-        code = execAll(db, "COMMIT");
-    if (code == NoError)
-        code = quickCheck(db, schema);
-    if (code == NoError)
-        return NoError;
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-
-    // The keys' pages are too damaged to free.  Forget the keys, let VACUUM copy the records
-    // into a fresh file (it reads the table alone), then build the keys on that.
-    code = execAll(db, "PRAGMA " + schema +
-                           ".writable_schema = ON;"
-                           "DELETE FROM " +
-                           schema +
-                           ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"
-                           "PRAGMA " +
-                           schema + ".writable_schema = RESET;");
-    if (code == NoError)
-        code = execAll(db, "VACUUM " + schema);
-    if (code == NoError)
-        code = createIndexes(db, def, schema);
-    if (code == NoError)
-        code = quickCheck(db, schema);
-    return code;
 }
 
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,

@@ -35,8 +35,10 @@ int storeError(sqlite3* db, int extendedCode);
 // The attached schema of a file: "roster", "roadname", ...
 std::string schemaName(const FileDef& def);
 
-// Attaches the database file; `create` allows SQLite to make it.  Returns a store code.
-int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create);
+// Attaches the database file; `create` allows SQLite to make it, `readOnly` forbids every
+// write.  Returns a store code.
+int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create,
+                 bool readOnly = false);
 // Makes the tables and indexes of an empty, attached file.
 int createSchema(sqlite3* db, const FileDef& def, const std::string& schema);
 // 53 not a data file, 47 the stored layout differs, 46 a key is missing or differs.
@@ -44,9 +46,6 @@ int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema);
 int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema);
 // SQLite's quick check of the whole file: 46 when it finds damage.
 int quickCheck(sqlite3* db, const std::string& schema);
-// Builds every key anew; when the old keys are too damaged to drop, they are cut out of the
-// schema and the file is rewritten from its records.
-int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 int dropIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 // The declared layout as stored in the file, to tell a file of another layout.

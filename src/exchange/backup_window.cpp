@@ -4,14 +4,15 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/designed_controls.h"
-#include "app/window_placement.h"
 #include "exchange/archiver.h"
 #include "exchange/designed_button.h"
+#include "runtime/procedure_names.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/window_placement.h"
 
 namespace velmora::exchange {
 
@@ -26,7 +27,7 @@ QFont timesNewRoman(double points, bool bold = false) {
 // A text at its designed place, as large as its letters need.
 QLabel* placeText(QWidget* window, const ui::DialogUnits& units, const char* objectName,
                   const QString& text, const QFont& font, const QColor& color, int x, int y) {
-    QLabel* label = app::makeString(window, text, font, color);
+    QLabel* label = ui::makeString(window, text, font, color);
     label->setObjectName(QLatin1String(objectName));
     label->adjustSize();
     label->move(units.toPixels(QPoint(x, y)));
@@ -35,7 +36,7 @@ QLabel* placeText(QWidget* window, const ui::DialogUnits& units, const char* obj
 
 }  // namespace
 
-warning::warning() : Procedure(QStringLiteral("warning")) {}
+warning::warning() : Procedure(QLatin1String(runtime::names::warning)) {}
 
 QWidget* warning::createWindow() {
     auto* window = new QWidget(nullptr, Qt::Dialog);
@@ -54,7 +55,7 @@ QWidget* warning::createWindow() {
     auto* stop = new QLabel(window);
     stop->setObjectName(QStringLiteral("stopImage"));
     stop->setAccessibleName(QStringLiteral("Stop"));
-    app::placeAt(stop, units, 64, 2, 15, 15);
+    ui::placeAt(stop, units, 64, 2, 15, 15);
     stop->setPixmap(ui::picture(QStringLiteral("STOP.ICO"), stop->size()));
 
     // Never shown; it only keeps the topic of this warning with the window.
@@ -91,23 +92,24 @@ QWidget* warning::createWindow() {
         buttons[i] = makeDesignedButton(window, QLatin1String(command.text), command.font,
                                         QLatin1String(command.icon));
         buttons[i]->setObjectName(QLatin1String(command.objectName));
-        app::placeAt(buttons[i], units, 27, command.y, 90, 20);
+        ui::placeAt(buttons[i], units, 27, command.y, 90, 20);
         fitIconToButton(buttons[i]);
     }
     connect(buttons[0], &QPushButton::clicked, this, [this] { startAndStay({}); });
     connect(buttons[1], &QPushButton::clicked, this,
             [this] { startAndStay({QLatin1String(ArchiverRestore)}); });
     connect(buttons[2], &QPushButton::clicked, this, [this] {
-        setLocalResponse(app::ResponseCancelled);
+        setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
     });
+    setDialogButtons(nullptr, buttons[2]);
 
     ui::HelpViewer::setHelpKeyword(window, QStringLiteral("Backing Up/Restoring Data Files"));
     return window;
 }
 
 void warning::beforeShow() {
-    app::centreOverFrame(content());
+    ui::centreOverFrame(content());
 }
 
 void warning::startAndStay(const QStringList& arguments) {

@@ -5,11 +5,11 @@
 //
 //     call("warning", 0, ...);   // from the frame
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 namespace velmora::exchange {
 
-class warning : public app::Procedure {
+class warning : public runtime::Procedure {
     Q_OBJECT
 
   public:

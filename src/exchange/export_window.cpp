@@ -8,10 +8,11 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/designed_controls.h"
 #include "data/message_boxes.h"
 #include "exchange/designed_button.h"
 #include "exchange/roster_export.h"
+#include "runtime/procedure_names.h"
+#include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
@@ -62,7 +63,7 @@ QFont buttonFont() {
 
 }  // namespace
 
-WindowExportFile::WindowExportFile() : Procedure(QStringLiteral("WindowExportFile")) {}
+WindowExportFile::WindowExportFile() : Procedure(QLatin1String(runtime::names::WindowExportFile)) {}
 
 QString WindowExportFile::pathText() {
     // Linux paths have no short form to fall back on; the full path is shown, cut like any.
@@ -74,9 +75,9 @@ bool WindowExportFile::prepare() {
     // use counter like the roster.
     data::ExportFileSlot& table = thread().files().exportFile();
     exportTable(table);
-    data::useFile(table);
-    exportFileUsed_ = true;
-    return true;
+    // A table that cannot be opened has been told about; the window has nothing to offer then.
+    exportFileUsed_ = data::useFileOrTell(table);
+    return exportFileUsed_;
 }
 
 QWidget* WindowExportFile::createWindow() {
@@ -92,33 +93,33 @@ QWidget* WindowExportFile::createWindow() {
     const QColor face = window->palette().color(QPalette::Window);
     const QColor text = window->palette().color(QPalette::WindowText);
 
-    QFrame* pathPanel = app::makePanel(window, face, true);
+    QFrame* pathPanel = ui::makePanel(window, face, true);
     pathPanel->setObjectName(QStringLiteral("pathPanel"));
     pathPanel->setAccessibleName(QStringLiteral("Export file"));
-    app::placeAt(pathPanel, units, 3, 4, 221, 31);
+    ui::placeAt(pathPanel, units, 3, 4, 221, 31);
 
-    QLabel* introduction = app::makeString(window, kIntroduction, window->font(), text);
+    QLabel* introduction = ui::makeString(window, kIntroduction, window->font(), text);
     introduction->setObjectName(QStringLiteral("introduction"));
     introduction->adjustSize();
     introduction->move(units.toPixels(QPoint(14, 8)));
 
     QLabel* path =
-        app::makeString(window, pathText(), ui::designFont(QLatin1String(ui::kArial), 10, true),
-                        text, Qt::AlignCenter);
+        ui::makeString(window, pathText(), ui::designFont(QLatin1String(ui::kArial), 10, true),
+                       text, Qt::AlignCenter);
     path->setObjectName(QStringLiteral("exportPath"));
     path->setAccessibleName(QStringLiteral("Export file path"));
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    app::placeAt(path, units, 5, 23, 216, 10);
+    ui::placeAt(path, units, 5, 23, 216, 10);
 
-    QFrame* buttonPanel = app::makePanel(window, face, true);
+    QFrame* buttonPanel = ui::makePanel(window, face, true);
     buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
     buttonPanel->setAccessibleName(QStringLiteral("Export commands"));
-    app::placeAt(buttonPanel, units, 3, 38, 220, 23);
+    ui::placeAt(buttonPanel, units, 3, 38, 220, 23);
 
     exportButton_ = makeDesignedButton(window, QStringLiteral("Export File"), buttonFont(),
                                        QStringLiteral("EXPORT.ICO"));
     exportButton_->setObjectName(QStringLiteral("exportButton"));
-    app::placeAt(exportButton_, units, 6, 41, 69, 17);
+    ui::placeAt(exportButton_, units, 6, 41, 69, 17);
     fitIconToButton(exportButton_);
     connect(exportButton_, &QPushButton::clicked, this, &WindowExportFile::exportAndClose);
 
@@ -128,7 +129,7 @@ QWidget* WindowExportFile::createWindow() {
     setButtonTextColor(help, Qt::yellow);
     help->setToolTip(QStringLiteral("Display on-line help"));
     help->setStatusTip(QStringLiteral("Display on-line help"));
-    app::placeAt(help, units, 98, 40, 23, 17);
+    ui::placeAt(help, units, 98, 40, 23, 17);
     help->hide();
     connect(help, &QPushButton::clicked, window, [window] { ui::HelpViewer::showHelpFor(window); });
 
@@ -138,9 +139,10 @@ QWidget* WindowExportFile::createWindow() {
     setButtonTextColor(cancel, Qt::red);
     cancel->setToolTip(QStringLiteral("Exit window"));
     cancel->setStatusTip(QStringLiteral("Exit window "));
-    app::placeAt(cancel, units, 151, 41, 69, 17);
+    ui::placeAt(cancel, units, 151, 41, 69, 17);
     fitIconToButton(cancel);
     connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
+    setDialogButtons(nullptr, cancel);
 
     ui::HelpViewer::setHelpKeyword(window, kHelpKeyword);
     return window;

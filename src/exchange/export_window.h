@@ -7,13 +7,13 @@
 
 #include <QString>
 
-#include "app/procedure.h"
+#include "runtime/procedure.h"
 
 class QPushButton;
 
 namespace velmora::exchange {
 
-class WindowExportFile : public app::Procedure {
+class WindowExportFile : public runtime::Procedure {
     Q_OBJECT
 
   public:

@@ -28,16 +28,19 @@
 
 #include "app/about_window.h"
 #include "app/backdrop_area.h"
-#include "app/frame_toolbar.h"
-#include "app/procedure_registry.h"
 #include "app/program.h"
 #include "app/splash_screen.h"
-#include "app_test_support.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
+#include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 
 namespace velmora::app::testing {
+
+using namespace runtime;
+using namespace runtime::testing;
 namespace {
 
 [[maybe_unused]] AppEnvironment* const environment = registerAppEnvironment();

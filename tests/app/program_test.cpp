@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -14,10 +15,14 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/procedure_thread.h"
-#include "app_test_support.h"
+#include "runtime/procedure_thread.h"
+#include "runtime/runtime_test_support.h"
+#include "support/temp_dir.h"
 
 namespace velmora::app::testing {
+
+using namespace runtime;
+using namespace runtime::testing;
 namespace {
 
 [[maybe_unused]] AppEnvironment* const environment = registerAppEnvironment();
@@ -63,6 +68,27 @@ TEST(Program, StartsSilentlyOnAnEmptyDirectoryAndExitWritesTheFramePosition) {
     for (const char* key : {"Maximize=No", "XPosit=", "YPosit=", "Width=517", "Height=288"}) {
         EXPECT_TRUE(settings.contains(QLatin1String(key))) << key << "\n" << settings.toStdString();
     }
+}
+
+TEST(Program, StartedFromTheDesktopMenuWorksInTheUserFolderAndSaysSo) {
+    const test::TempDir home;
+    qputenv("HOME", QByteArray::fromStdString(home.path()));
+    const std::filesystem::path folder = std::filesystem::path(home.path()) / "Velmora";
+
+    QString zoneText;
+    QString zoneTip;
+    QTimer::singleShot(0, [&] {
+        if (Main* frame = Main::instance()) {
+            zoneText = frame->statusZone(Main::kDataFolderZone)->text();
+            zoneTip = frame->statusZone(Main::kDataFolderZone)->toolTip();
+            frame->menuAction(QStringLiteral("E&xit"))->trigger();
+        }
+    });
+    EXPECT_EQ(runProgram({"velmora", "--user-folder"}), 0);
+
+    EXPECT_TRUE(std::filesystem::exists(folder / "RRUSER.vdb")) << "made, and worked in";
+    EXPECT_EQ(zoneText, "~/Velmora");
+    EXPECT_EQ(zoneTip.toStdString(), std::filesystem::canonical(folder).string());
 }
 
 }  // namespace

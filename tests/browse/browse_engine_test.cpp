@@ -11,9 +11,9 @@
 
 using namespace velmora;
 using namespace velmora::browse;
-using app::CallResult;
-using app::ResponseCancelled;
-using app::ResponseCompleted;
+using runtime::CallResult;
+using runtime::ResponseCancelled;
+using runtime::ResponseCompleted;
 using test::BrowseHarness;
 using Strings = std::vector<std::string>;
 
@@ -65,8 +65,8 @@ TEST_F(EngineTest, EmptyFileGivesAnEmptyPageWhereOnlyAddWorks) {
     EXPECT_FALSE(h.browse->buttonEnabled(DeleteButton));
     EXPECT_TRUE(h.browse->buttonEnabled(InsertButton));
     EXPECT_FALSE(h.list.scrollBar);
-    EXPECT_FALSE(h.toolbar.isEnabled(app::ToolbarChange));
-    EXPECT_FALSE(h.toolbar.isEnabled(app::ToolbarDelete));
+    EXPECT_FALSE(h.toolbar.isEnabled(runtime::ToolbarChange));
+    EXPECT_FALSE(h.toolbar.isEnabled(runtime::ToolbarDelete));
 
     h.send(BrowseEvent::newSelection(/*rightButton=*/true));
     ASSERT_EQ(h.window.menus.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(EngineTest, EmptyFileGivesAnEmptyPageWhereOnlyAddWorks) {
 
     h.key(ListKey::Insert);
     ASSERT_EQ(h.form.calls.size(), 1u);
-    EXPECT_EQ(h.form.calls[0].request, app::RequestInsert);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestInsert);
     EXPECT_EQ(h.form.calls[0].currentRecord, 0) << "the form adds rather than overwrites";
     EXPECT_TRUE(h.form.calls[0].buffer.isBlank(kMarks));
     EXPECT_TRUE(h.boxes.shown().empty()) << "the end of the order is never reported";
@@ -163,7 +163,7 @@ TEST_F(EngineTest, AChangeThatMovesTheRecordPutsItOnTopOrAsLowAsTheEndNeeds) {
     h.form.steps.push_back(changeMarksTo("R0055"));
     h.press(ChangeButton);
     ASSERT_EQ(h.form.calls.size(), 1u);
-    EXPECT_EQ(h.form.calls[0].request, app::RequestChange);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestChange);
     EXPECT_EQ(h.form.calls[0].buffer.trimmed(kMarks), "R003");
     EXPECT_EQ(marks(), (Strings{"R0055", "R006", "R007", "R008", "R009"}));
     EXPECT_EQ(h.currentRow(), 1);
@@ -184,7 +184,7 @@ TEST_F(EngineTest, ACancelledInsertOrChangeRebuildsTheSamePage) {
     h.form.steps.push_back(answer(ResponseCancelled));
     h.press(InsertButton);
     ASSERT_EQ(h.form.calls.size(), 1u);
-    EXPECT_EQ(h.form.calls[0].request, app::RequestInsert);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestInsert);
     EXPECT_TRUE(h.form.calls[0].buffer.isBlank(kMarks));
     EXPECT_EQ(h.form.calls[0].currentRecord, 0);
     EXPECT_EQ(marks(), range(6, 10));
@@ -218,7 +218,7 @@ TEST_F(EngineTest, ACompletedInsertShowsTheNewRecordAndRebuildsTheStops) {
 TEST_F(EngineTest, DeletingTheLastRowHighlightsTheNewLastRow) {
     startWith(12);
     auto removeIt = [](data::DataFile& file, int32_t request) {
-        EXPECT_EQ(request, app::RequestDelete);
+        EXPECT_EQ(request, runtime::RequestDelete);
         EXPECT_EQ(file.remove(), 0);
         return CallResult{ResponseCompleted, 0};
     };
@@ -298,11 +298,11 @@ TEST_F(EngineTest, AShorterListIsRefilledToItsNewHeightOnResize) {
 TEST_F(EngineTest, SelectModeOpensAtTheValueInTheBuffer) {
     h.addRoads(BrowseHarness::numberedMarks(12));
     h.file.record().setString(kMarks, "r0045");
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     EXPECT_EQ(marks(), range(5, 9));
     EXPECT_EQ(h.currentRow(), 1);
     EXPECT_TRUE(h.browse->buttonEnabled(SelectButton));
-    EXPECT_TRUE(h.toolbar.isEnabled(app::ToolbarSelect));
+    EXPECT_TRUE(h.toolbar.isEnabled(runtime::ToolbarSelect));
 
     h.click(2);
     h.press(SelectButton);
@@ -315,7 +315,7 @@ TEST_F(EngineTest, SelectModeOpensAtTheValueInTheBuffer) {
 TEST_F(EngineTest, SelectModeAfterTheLastKeyShowsTheLastPage) {
     h.addRoads(BrowseHarness::numberedMarks(12));
     h.file.record().setString(kMarks, "ZZZ");
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     EXPECT_EQ(marks(), range(8, 12));
     EXPECT_EQ(h.currentRow(), 5);
 
@@ -329,7 +329,7 @@ TEST_F(EngineTest, SelectModeAfterTheLastKeyShowsTheLastPage) {
 
 TEST_F(EngineTest, SelectOnAnEmptyPageAnswersCompletedWithABlankBuffer) {
     h.file.record().setString(kMarks, "BN");
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     EXPECT_EQ(h.browse->RowCount(), 0);
     EXPECT_TRUE(h.browse->buttonEnabled(SelectButton));
     h.press(SelectButton);
@@ -340,7 +340,7 @@ TEST_F(EngineTest, SelectOnAnEmptyPageAnswersCompletedWithABlankBuffer) {
 
 TEST_F(EngineTest, DoubleClickSelectsInSelectModeAndChangesInBrowseMode) {
     h.addRoads(BrowseHarness::numberedMarks(4));
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     h.key(ListKey::DoubleClick);
     EXPECT_EQ(h.window.closesPosted, 1);
     EXPECT_TRUE(h.form.calls.empty());
@@ -354,7 +354,7 @@ TEST_F(EngineTest, DoubleClickSelectsInSelectModeAndChangesInBrowseMode) {
     b.click(2);
     b.key(ListKey::DoubleClick);
     ASSERT_EQ(b.form.calls.size(), 1u);
-    EXPECT_EQ(b.form.calls[0].request, app::RequestChange);
+    EXPECT_EQ(b.form.calls[0].request, runtime::RequestChange);
     EXPECT_EQ(b.form.calls[0].buffer.trimmed(kMarks), "R002");
 }
 
@@ -365,13 +365,13 @@ TEST_F(EngineTest, KeysOfTheListPressTheButtons) {
     h.key(ListKey::Delete);
     h.key(ListKey::Insert);
     ASSERT_EQ(h.form.calls.size(), 3u);
-    EXPECT_EQ(h.form.calls[0].request, app::RequestChange);
-    EXPECT_EQ(h.form.calls[1].request, app::RequestDelete);
-    EXPECT_EQ(h.form.calls[2].request, app::RequestInsert);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestChange);
+    EXPECT_EQ(h.form.calls[1].request, runtime::RequestDelete);
+    EXPECT_EQ(h.form.calls[2].request, runtime::RequestInsert);
 }
 
 TEST_F(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
-    startWith(4, app::RequestSelect);
+    startWith(4, runtime::RequestSelect);
     h.click(3);
     h.window.menuAnswers.push_back(2);
     h.send(BrowseEvent::newSelection(true));
@@ -380,7 +380,7 @@ TEST_F(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
               "&Add a RailRoad|&View/Change the Highlighted RailRoad|&Delete the Highlighted "
               "RailRoad|-|&Select the Highlighted RailRoad");
     ASSERT_EQ(h.form.calls.size(), 1u);
-    EXPECT_EQ(h.form.calls[0].request, app::RequestChange);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestChange);
     EXPECT_EQ(h.form.calls[0].buffer.trimmed(kMarks), "R003");
 
     h.window.menuAnswers.push_back(4);
@@ -424,27 +424,27 @@ TEST_F(EngineTest, TheFormsNavigationMovesThroughTheOrderAndCallsTheFormAgain) {
     startWith(12);
     h.click(3);
     h.form.steps = {
-        answer(ResponseCompleted, app::ToolbarNextRecord),
-        answer(ResponseCompleted, app::ToolbarNextPage),
-        answer(ResponseCompleted, app::ToolbarPriorRecord),
-        answer(ResponseCompleted, app::ToolbarLastPage),
-        answer(ResponseCompleted, app::ToolbarPriorPage),
-        answer(ResponseCompleted, app::ToolbarFirstPage),
-        answer(ResponseCompleted, app::ToolbarInsert),
+        answer(ResponseCompleted, runtime::ToolbarNextRecord),
+        answer(ResponseCompleted, runtime::ToolbarNextPage),
+        answer(ResponseCompleted, runtime::ToolbarPriorRecord),
+        answer(ResponseCompleted, runtime::ToolbarLastPage),
+        answer(ResponseCompleted, runtime::ToolbarPriorPage),
+        answer(ResponseCompleted, runtime::ToolbarFirstPage),
+        answer(ResponseCompleted, runtime::ToolbarInsert),
         answer(ResponseCancelled, 0),
     };
     h.press(ChangeButton);
     ASSERT_EQ(h.form.calls.size(), 8u);
     Strings seen;
     for (size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(h.form.calls[i].request, app::RequestChange) << i;
+        EXPECT_EQ(h.form.calls[i].request, runtime::RequestChange) << i;
         seen.push_back(h.form.calls[i].buffer.trimmed(kMarks));
     }
     // R003 on top, one down; R004 on top, a page down (four read, so down by one); R009 on
     // top, one up; the last page; a page up from the last row (the highlight keeps its row);
     // the first page.
     EXPECT_EQ(seen, (Strings{"R003", "R004", "R009", "R008", "R012", "R007", "R001"}));
-    EXPECT_EQ(h.form.calls[7].request, app::RequestInsert) << "a change turned into an insert";
+    EXPECT_EQ(h.form.calls[7].request, runtime::RequestInsert) << "a change turned into an insert";
     EXPECT_TRUE(h.form.calls[7].buffer.isBlank(kMarks));
     EXPECT_EQ(h.form.calls[7].currentRecord, 0);
     EXPECT_FALSE(h.browse->waitingForForm());
@@ -456,14 +456,14 @@ TEST_F(EngineTest, InsertingAgainThroughTheFormStartsFromABlankRecord) {
     startWith(3);
     auto addRoad = [](std::string marks, int32_t navigation) {
         return [marks, navigation](data::DataFile& file, int32_t request) {
-            EXPECT_EQ(request, app::RequestInsert);
+            EXPECT_EQ(request, runtime::RequestInsert);
             EXPECT_TRUE(file.record().isBlank(kMarks));
             file.record().setString(kMarks, marks);
             EXPECT_EQ(file.add(), 0);
             return CallResult{ResponseCompleted, navigation};
         };
     };
-    h.form.steps = {addRoad("A1", app::ToolbarNextRecord), addRoad("A2", 0)};
+    h.form.steps = {addRoad("A1", runtime::ToolbarNextRecord), addRoad("A2", 0)};
     h.press(InsertButton);
     EXPECT_EQ(h.form.calls.size(), 2u);
     EXPECT_EQ(marks(), (Strings{"A1", "A2", "R001", "R002", "R003"}));
@@ -486,41 +486,41 @@ TEST_F(EngineTest, EventsWhileTheFormIsOpenWaitForIt) {
 TEST_F(EngineTest, TheToolbarFollowsTheBrowseAndDrivesIt) {
     startWith(12);
     EXPECT_EQ(h.browse->state().ToolbarMode, 2);
-    for (int32_t c = app::ToolbarLastPage; c <= app::ToolbarLocate; ++c) {
+    for (int32_t c = runtime::ToolbarLastPage; c <= runtime::ToolbarLocate; ++c) {
         EXPECT_TRUE(h.toolbar.isEnabled(c)) << c;
     }
-    EXPECT_FALSE(h.toolbar.isEnabled(app::ToolbarSelect));
-    EXPECT_TRUE(h.toolbar.isEnabled(app::ToolbarInsert));
-    EXPECT_TRUE(h.toolbar.isEnabled(app::ToolbarChange));
-    EXPECT_TRUE(h.toolbar.isEnabled(app::ToolbarHelp));
-    EXPECT_FALSE(h.toolbar.isEnabled(app::ToolbarHistory));
-    EXPECT_EQ(h.toolbar.tips[app::ToolbarInsert], "Insert a new Record");
-    EXPECT_EQ(h.toolbar.tips[app::ToolbarPriorRecord], "Go to the Prior Record");
+    EXPECT_FALSE(h.toolbar.isEnabled(runtime::ToolbarSelect));
+    EXPECT_TRUE(h.toolbar.isEnabled(runtime::ToolbarInsert));
+    EXPECT_TRUE(h.toolbar.isEnabled(runtime::ToolbarChange));
+    EXPECT_TRUE(h.toolbar.isEnabled(runtime::ToolbarHelp));
+    EXPECT_FALSE(h.toolbar.isEnabled(runtime::ToolbarHistory));
+    EXPECT_EQ(h.toolbar.tips[runtime::ToolbarInsert], "Insert a new Record");
+    EXPECT_EQ(h.toolbar.tips[runtime::ToolbarPriorRecord], "Go to the Prior Record");
 
-    h.press(static_cast<BrowseControl>(app::ToolbarNextPage));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarNextPage));
     EXPECT_EQ(marks(), range(6, 10));
-    h.press(static_cast<BrowseControl>(app::ToolbarLastPage));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarLastPage));
     EXPECT_EQ(marks(), range(8, 12));
-    h.press(static_cast<BrowseControl>(app::ToolbarPriorRecord));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarPriorRecord));
     EXPECT_EQ(h.currentRow(), 4);
-    h.press(static_cast<BrowseControl>(app::ToolbarFirstPage));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarFirstPage));
     EXPECT_EQ(marks(), range(1, 5));
-    h.press(static_cast<BrowseControl>(app::ToolbarNextRecord));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarNextRecord));
     EXPECT_EQ(h.currentRow(), 2);
-    h.press(static_cast<BrowseControl>(app::ToolbarHelp));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarHelp));
     EXPECT_EQ(h.window.helps, 1);
-    h.press(static_cast<BrowseControl>(app::ToolbarSelect));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarSelect));
     EXPECT_EQ(h.window.closesPosted, 0) << "Select is disabled in browse mode";
 
-    h.press(static_cast<BrowseControl>(app::ToolbarChange));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarChange));
     ASSERT_EQ(h.form.calls.size(), 1u);
     EXPECT_EQ(h.form.calls[0].buffer.trimmed(kMarks), "R002");
 }
 
 TEST_F(EngineTest, ToolbarSelectPressesSelectInSelectMode) {
-    startWith(4, app::RequestSelect);
+    startWith(4, runtime::RequestSelect);
     h.click(2);
-    h.press(static_cast<BrowseControl>(app::ToolbarSelect));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarSelect));
     EXPECT_EQ(h.window.closesPosted, 1);
     EXPECT_EQ(h.browse->closingResponse(), ResponseCompleted);
     EXPECT_EQ(h.buffer(kMarks), "R002");

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/call_protocol.h"
-#include "app/frame_toolbar.h"
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
 #include "browse/menu_text.h"
 #include "data/store.h"
+#include "runtime/call_protocol.h"
+#include "runtime/toolbar_controls.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_dir.h"
 
@@ -44,7 +44,7 @@ struct FormCall {
 class ScriptedForm : public browse::UpdateFormPort {
   public:
     // One step per call: it may change the file (as the form would) and gives the answer.
-    using Step = std::function<app::CallResult(data::DataFile& file, int32_t request)>;
+    using Step = std::function<runtime::CallResult(data::DataFile& file, int32_t request)>;
 
     browse::BrowseList* browse = nullptr;
     data::DataFile* file = nullptr;
@@ -52,11 +52,11 @@ class ScriptedForm : public browse::UpdateFormPort {
     std::vector<FormCall> calls;
     // Leave the answer for answerNow(), as a form the user is still working in.
     bool holdAnswer = false;
-    std::optional<app::CallResult> held;
+    std::optional<runtime::CallResult> held;
 
     void callUpdateForm(int32_t request) override {
         calls.push_back({request, file->record(), file->recordNumber()});
-        app::CallResult result{app::ResponseCancelled, 0};
+        runtime::CallResult result{runtime::ResponseCancelled, 0};
         if (!steps.empty()) {
             Step step = std::move(steps.front());
             steps.pop_front();

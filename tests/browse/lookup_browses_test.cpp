@@ -10,8 +10,8 @@
 
 using namespace velmora;
 using namespace velmora::browse;
-using app::CallResult;
-using app::ResponseCompleted;
+using runtime::CallResult;
+using runtime::ResponseCompleted;
 using test::BrowseHarness;
 using Strings = std::vector<std::string>;
 
@@ -58,7 +58,7 @@ TEST_F(ScalesTest, SelectModeStartsAtTheScaleLastReadFromTheFile) {
     h.file.record().setString(kScale, "O");
     ASSERT_EQ(h.file.get(data::scales::MODSCALE), 0);
     h.file.record().setString(kScale, "ZZZZ");  // the key value plays no part
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     EXPECT_EQ(scales(), (Strings{"O", "G", "Z"}));
     EXPECT_EQ(h.currentRow(), 1);
 }
@@ -66,7 +66,7 @@ TEST_F(ScalesTest, SelectModeStartsAtTheScaleLastReadFromTheFile) {
 TEST_F(ScalesTest, SelectModeWithoutACurrentScaleStartsAtTheFirst) {
     addScales({"HO", "N", "O", "G", "Z"});
     h.file.record().setString(kScale, "O");
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     EXPECT_EQ(scales(), (Strings{"HO", "N", "O"}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(ScalesTest, TypedKeysAreIgnoredAndTheThumbDragActsOnlyAtTheEnds) {
 
 TEST_F(ScalesTest, MenuTextsNameTheScale) {
     addScales({"HO"});
-    h.start(app::RequestSelect);
+    h.start(runtime::RequestSelect);
     h.send(BrowseEvent::newSelection(true));
     ASSERT_EQ(h.window.menus.size(), 1u);
     EXPECT_EQ(h.window.menus[0],
@@ -185,8 +185,8 @@ TEST_F(UserTest, TheRowFillsTheEntriesAndEditChangesIt) {
     h.key(ListKey::Delete);
     h.key(ListKey::Character, 'J');
     ASSERT_EQ(h.form.calls.size(), 2u) << "only double-click and Ctrl+Enter, both Edit";
-    EXPECT_EQ(h.form.calls[0].request, app::RequestChange);
-    EXPECT_EQ(h.form.calls[1].request, app::RequestChange);
+    EXPECT_EQ(h.form.calls[0].request, runtime::RequestChange);
+    EXPECT_EQ(h.form.calls[1].request, runtime::RequestChange);
 
     h.send(BrowseEvent::newSelection(true));
     EXPECT_TRUE(h.window.menus.empty()) << "no right-click menu";
@@ -196,15 +196,15 @@ TEST_F(UserTest, TheToolbarLeavesWhatTheBrowseHasNot) {
     addUser();
     h.start();
     h.scroll(ScrollAction::RowDown);
-    EXPECT_EQ(h.toolbar.enabled.count(app::ToolbarSelect), 0u);
-    EXPECT_EQ(h.toolbar.enabled.count(app::ToolbarHelp), 0u);
-    EXPECT_EQ(h.toolbar.enabled.count(app::ToolbarInsert), 0u);
-    EXPECT_FALSE(h.toolbar.isEnabled(app::ToolbarDelete));
-    EXPECT_TRUE(h.toolbar.isEnabled(app::ToolbarChange));
-    h.press(static_cast<BrowseControl>(app::ToolbarSelect));
-    h.press(static_cast<BrowseControl>(app::ToolbarInsert));
+    EXPECT_EQ(h.toolbar.enabled.count(runtime::ToolbarSelect), 0u);
+    EXPECT_EQ(h.toolbar.enabled.count(runtime::ToolbarHelp), 0u);
+    EXPECT_EQ(h.toolbar.enabled.count(runtime::ToolbarInsert), 0u);
+    EXPECT_FALSE(h.toolbar.isEnabled(runtime::ToolbarDelete));
+    EXPECT_TRUE(h.toolbar.isEnabled(runtime::ToolbarChange));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarSelect));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarInsert));
     EXPECT_EQ(h.window.closesPosted, 0);
     EXPECT_TRUE(h.form.calls.empty());
-    h.press(static_cast<BrowseControl>(app::ToolbarChange));
+    h.press(static_cast<BrowseControl>(runtime::ToolbarChange));
     EXPECT_EQ(h.form.calls.size(), 1u);
 }

@@ -15,7 +15,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,20 +71,20 @@ class BackupWindowTest : public ExchangeWindowTest {
     warning* open() {
         auto window = std::make_unique<warning>();
         warning* started = window.get();
-        QObject::connect(started, &app::Procedure::ended,
+        QObject::connect(started, &runtime::Procedure::ended,
                          [this](int32_t response) { responses.push_back(response); });
-        app::Procedure::startOnFirstThread(std::move(window));
+        runtime::Procedure::startOnFirstThread(std::move(window));
         settle();
         return started;
     }
 
     template <typename T>
-    static T* control(app::Procedure* procedure, const char* name) {
+    static T* control(runtime::Procedure* procedure, const char* name) {
         T* found = procedure->content()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static void press(app::Procedure* procedure, const char* button) {
+    static void press(runtime::Procedure* procedure, const char* button) {
         QTest::mouseClick(control<QPushButton>(procedure, button), Qt::LeftButton);
         settle();
     }
@@ -167,7 +171,7 @@ TEST_F(BackupWindowTest, WindowIsLaidOutAsDesigned) {
 }
 
 TEST_F(BackupWindowTest, FrameCallsItOnItsOwnThreadAndWaitsUntilItCloses) {
-    app::Procedure::startOnFirstThread(std::make_unique<app::Main>());
+    runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
     settle();
     app::Main* frame = app::Main::instance();
     ASSERT_NE(frame, nullptr);
@@ -178,18 +182,18 @@ TEST_F(BackupWindowTest, FrameCallsItOnItsOwnThreadAndWaitsUntilItCloses) {
 
     backup->trigger();
     settle();
-    app::Procedure* called = app::ProcedureThread::first().front();
+    runtime::Procedure* called = runtime::ProcedureThread::first().front();
     ASSERT_NE(called, nullptr);
     EXPECT_EQ(called->name(), "warning");
     EXPECT_EQ(called->caller(), frame);
     EXPECT_TRUE(frame->isWaiting());
     EXPECT_FALSE(frame->frameWindow()->menuBar()->isEnabled()) << "the frame's menu waits";
-    QObject::connect(called, &app::Procedure::ended,
+    QObject::connect(called, &runtime::Procedure::ended,
                      [this](int32_t response) { responses.push_back(response); });
 
     press(called, "closeButton");
-    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
-    EXPECT_EQ(app::ProcedureThread::first().front(), frame);
+    EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
+    EXPECT_EQ(runtime::ProcedureThread::first().front(), frame);
     EXPECT_FALSE(frame->isWaiting());
     EXPECT_TRUE(frame->frameWindow()->menuBar()->isEnabled());
 }
@@ -252,15 +256,19 @@ TEST_F(BackupWindowTest, CloseBoxActsAsCancelClose) {
     warning* procedure = open();
     procedure->window()->close();
     settle();
-    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
-    EXPECT_TRUE(app::ProcedureThread::first().procedures().empty());
+    EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
+    EXPECT_TRUE(runtime::ProcedureThread::first().procedures().empty());
     QFile settings(ui::settingsFilePath(QLatin1String(ui::kSettingsFileName)));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("[warning]"));
 }
 
 TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
-    test::TempDir data, first, second, empty;
+    test::TempDir data, first, second, empty, links;
+    std::filesystem::create_directories(data.file("bin"));
+    writeArchiver(data.file("bin"), data.file("log"));
+    std::filesystem::create_directory_symlink(data.path(), links.file("data"));
+    std::filesystem::create_directory_symlink(data.file("bin"), links.file("data-bin"));
     const std::string notRunnable = first.file(ArchiverProgram);
     std::ofstream(notRunnable) << "plain file\n";
     std::filesystem::create_directory(empty.file(ArchiverProgram));  // a folder of that name
@@ -281,6 +289,10 @@ TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
         {first.path() + ":" + empty.path() + ":" + second.path(), inSecond},
         {data.path() + ":" + second.path(), inSecond},
         {data.path() + "/.:" + second.path(), inSecond},  // the data folder by another name
+        {links.file("data") + ":" + second.path(), inSecond},
+        {data.file("bin") + ":" + second.path(), inSecond},  // a folder inside the data folder
+        {links.file("data-bin") + ":" + second.path(), inSecond},
+        {links.file("data") + "/bin:" + second.path(), inSecond},
         {".:" + second.path(), inSecond},
         {"::" + second.path(), inSecond},
         {data.path(), QString()},
@@ -294,4 +306,27 @@ TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
         EXPECT_EQ(findArchiver(QString::fromStdString(c.searchPath), refused), c.found);
     }
     std::filesystem::current_path(previous);
+}
+
+// A bind mount gives the data folder a second path with no link to see through; only the
+// folder's identity tells.
+TEST(FindArchiver, TheDataFolderIsRefusedThroughABindMount) {
+    test::TempDir data, bound, second;
+    std::filesystem::create_directories(data.file("bin"));
+    writeArchiver(data.path(), data.file("log"));
+    writeArchiver(data.file("bin"), data.file("log"));
+    writeArchiver(second.path(), second.file("log"));
+    if (::mount(data.path().c_str(), bound.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "bind mounts are not allowed here: " << std::strerror(errno);
+    }
+    const QString inSecond =
+        QString::fromStdString(std::filesystem::canonical(second.file(ArchiverProgram)).string());
+    const QStringList refused{QString::fromStdString(data.path())};
+    for (const std::string& entry : {bound.path(), bound.file("bin")}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry + ":" + second.path()), refused),
+                  inSecond);
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry), refused), QString());
+    }
+    ::umount2(bound.path().c_str(), MNT_DETACH);
 }

@@ -11,18 +11,18 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_test_support.h"
 #include "exchange/exchange_procedures.h"
+#include "runtime/runtime_test_support.h"
 #include "support/scripted_message_boxes.h"
 #include "ui/window_positions.h"
 
 namespace velmora::exchange::testing {
 
-using app::testing::closeEverything;
-using app::testing::settle;
-using app::testing::settleUntil;
+using runtime::testing::closeEverything;
+using runtime::testing::settle;
+using runtime::testing::settleUntil;
 
-class ExchangeEnvironment : public app::testing::AppEnvironment {
+class ExchangeEnvironment : public runtime::testing::AppEnvironment {
   public:
     void SetUp() override {
         AppEnvironment::SetUp();
@@ -34,7 +34,7 @@ class ExchangeEnvironment : public app::testing::AppEnvironment {
 
 inline ExchangeEnvironment* registerExchangeEnvironment() {
     auto* environment = new ExchangeEnvironment;
-    app::testing::AppEnvironment::self() = environment;
+    runtime::testing::AppEnvironment::self() = environment;
     ::testing::AddGlobalTestEnvironment(environment);
     return environment;
 }

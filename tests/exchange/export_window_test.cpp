@@ -69,20 +69,20 @@ class ExportWindowTest : public ExchangeWindowTest {
     WindowExportFile* open() {
         auto window = std::make_unique<WindowExportFile>();
         WindowExportFile* started = window.get();
-        QObject::connect(started, &app::Procedure::ended,
+        QObject::connect(started, &runtime::Procedure::ended,
                          [this](int32_t response) { responses.push_back(response); });
-        threadNumber = app::Procedure::start(std::move(window), 25000);
+        threadNumber = runtime::Procedure::start(std::move(window), 25000);
         EXPECT_NE(threadNumber, 0);
         settle();
         return started;
     }
 
     bool hasEnded() const {
-        return app::ProcedureThreads::instance().find(threadNumber) == nullptr;
+        return runtime::ProcedureThreads::instance().find(threadNumber) == nullptr;
     }
 
     template <typename T>
-    static T* control(app::Procedure* procedure, const char* name) {
+    static T* control(runtime::Procedure* procedure, const char* name) {
         T* found = procedure->content()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
@@ -171,14 +171,14 @@ TEST_F(ExportWindowTest, InTheFrameItIsAFixedSizeDocumentWindow) {
     QMdiArea area;
     area.resize(800, 600);
     area.show();
-    app::Procedure::setDocumentArea(&area);
+    runtime::Procedure::setDocumentArea(&area);
     WindowExportFile* procedure = open();
     auto* document = qobject_cast<QMdiSubWindow*>(procedure->window());
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(document->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     closeEverything();
-    app::Procedure::setDocumentArea(nullptr);
+    runtime::Procedure::setDocumentArea(nullptr);
 }
 
 TEST_F(ExportWindowTest, EachThreadOpensItsOwnTableThroughItsUseCounter) {
@@ -201,7 +201,7 @@ TEST_F(ExportWindowTest, EachThreadOpensItsOwnTableThroughItsUseCounter) {
 
     first->postCloseRequest();
     settle();
-    EXPECT_EQ(app::ProcedureThreads::instance().find(firstThread), nullptr);
+    EXPECT_EQ(runtime::ProcedureThreads::instance().find(firstThread), nullptr);
     EXPECT_EQ(secondTable.users, 1);
     EXPECT_TRUE(exportTable(secondTable).isOpen());
     EXPECT_EQ(data::sharedSlot(data::FileId::Roster).users, 1);
@@ -220,7 +220,7 @@ TEST_F(ExportWindowTest, ExportFileWritesTheWholeRosterAndCloses) {
     settle();
 
     EXPECT_TRUE(hasEnded());
-    EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
+    EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone";
     EXPECT_TRUE(boxes.shown().empty());
     const std::string bytes = tableBytes();
@@ -281,7 +281,7 @@ TEST_F(ExportWindowTest, CancelAndTheCloseBoxLeaveThePreviousTableAsItWas) {
         way.close(open());
         settle();
         EXPECT_TRUE(hasEnded());
-        EXPECT_EQ(responses, std::vector<int32_t>{app::ResponseCancelled});
+        EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
         EXPECT_EQ(tableBytes(), before) << "opening and closing write nothing";
     }
 }
@@ -321,4 +321,47 @@ TEST_F(ExportWindowTest, TableHeldByAnotherProgramIsToldOnceAndTheWindowCloses) 
     EXPECT_TRUE(hasEnded());
     other.close();
     EXPECT_EQ(recordCount(tableBytes()), 0u);
+}
+
+// The table is this window's alone: one that cannot be opened is told about once, the window
+// closes and the program goes on.
+TEST_F(ExportWindowTest, TableThatCannotBeOpenedIsToldAndTheProgramGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> undo;
+    } cases[] = {
+        {"a folder of that name",
+         [] { std::filesystem::create_directory(tablePath()); },
+         [] { std::filesystem::remove_all(tablePath()); }},
+        {"a read-only table",
+         [] {
+             DBaseFile table(data::fileDef(data::FileId::Export), tablePath());
+             ASSERT_EQ(table.create(), 0);
+             std::filesystem::permissions(tablePath(), std::filesystem::perms::owner_read);
+         },
+         [] { std::filesystem::remove(tablePath()); }},
+    };
+    addModels(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && std::string(c.what) == "a read-only table")
+            continue;  // root writes whatever the permissions say
+        c.prepare();
+        boxes.clear();
+        responses.clear();
+        open();
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].caption, "File Access Error");
+        EXPECT_NE(boxes.shown()[0].text.find("trainlst.dbf"), std::string::npos)
+            << boxes.shown()[0].text;
+        EXPECT_TRUE(hasEnded()) << "the window closed";
+        EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
+        EXPECT_EQ(data::sharedSlot(data::FileId::Roster).users, 0) << "the roster released";
+        c.undo();
+    }
+    // And the next export works.
+    open();
+    EXPECT_FALSE(hasEnded());
 }

@@ -12,10 +12,10 @@
 
 #include <algorithm>
 
-#include "app/frame_toolbar.h"
-#include "app/main_frame.h"
 #include "browse/menu_text.h"
 #include "browse/windows/list_control.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/status_text.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
@@ -115,6 +115,8 @@ QWidget* BrowseWindow::createWindow() {
     for (const BrowseButtonDesign& d : design_.buttons) {
         buttons_[d.control] = makeButton(window, d);
     }
+    // No default button: Enter in the list is not a command, Ctrl+Enter and double-click are.
+    setDialogButtons(nullptr, button(ExitButton));
 
     QSize size = units.toPixels(QSize(design_.width, design_.height));
     if (design_.statusBar) {
@@ -245,9 +247,7 @@ void BrowseWindow::showStatusText() const {
     if (statusBar_) {
         statusBar_->showMessage(text);
     }
-    if (app::Main* frame = app::Main::instance()) {
-        frame->setStatusText(1, text);
-    }
+    runtime::showStatusText(text);
 }
 
 // --- the window's side of the engine ---------------------------------------------------------
@@ -316,20 +316,20 @@ void BrowseWindow::contextHelp() {
 }
 
 void BrowseWindow::setEnabled(int32_t control, bool enabled) {
-    app::FrameToolbar::instance().setEnabled(control, enabled);
+    runtime::FrameToolbar::instance().setEnabled(control, enabled);
 }
 
 bool BrowseWindow::isEnabled(int32_t control) const {
-    return app::FrameToolbar::instance().isEnabled(control);
+    return runtime::FrameToolbar::instance().isEnabled(control);
 }
 
 void BrowseWindow::setToolTip(int32_t control, const std::string& toolTip) {
-    app::FrameToolbar::instance().setToolTip(control, QString::fromStdString(toolTip));
+    runtime::FrameToolbar::instance().setToolTip(control, QString::fromStdString(toolTip));
 }
 
 void BrowseWindow::callUpdateForm(int32_t request) {
     thread().NavigationRequest = 0;
-    call(QString::fromLatin1(design_.updateForm), request, [this](app::CallResult result) {
+    call(QString::fromLatin1(design_.updateForm), request, [this](runtime::CallResult result) {
         if (engine_) {
             engine_->formReturned(result);
         }

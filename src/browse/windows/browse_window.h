@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/procedure.h"
 #include "browse/browse_list.h"
 #include "browse/browse_ports.h"
 #include "browse/browse_spec.h"
+#include "runtime/procedure.h"
 #include "ui/resizer.h"
 
 class QLineEdit;
@@ -58,7 +58,7 @@ struct BrowseWindowDesign {
     const char* updateForm = "";  // the procedure the browse calls to insert, change, delete
 };
 
-class BrowseWindow : public app::Procedure,
+class BrowseWindow : public runtime::Procedure,
                      private BrowseWindowPort,
                      private ToolbarPort,
                      private UpdateFormPort {
@@ -128,10 +128,10 @@ class BrowseWindow : public app::Procedure,
 
 // The four lookup browses and their registration by name (for the frame's menu, the model
 // form and the roster browses).
-std::unique_ptr<app::Procedure> makeBrowseroadname();
-std::unique_ptr<app::Procedure> makeBrowserrcat();
-std::unique_ptr<app::Procedure> makeBrowsescales();
-std::unique_ptr<app::Procedure> makeViewUser();
+std::unique_ptr<runtime::Procedure> makeBrowseroadname();
+std::unique_ptr<runtime::Procedure> makeBrowserrcat();
+std::unique_ptr<runtime::Procedure> makeBrowsescales();
+std::unique_ptr<runtime::Procedure> makeViewUser();
 void registerBrowseProcedures();
 
 }  // namespace velmora::browse

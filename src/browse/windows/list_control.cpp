@@ -226,9 +226,18 @@ ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(pare
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::actionTriggered, this, &ListControl::scrollBarAction);
     connect(scrollBar_, &QScrollBar::sliderReleased, this, [this] {
-        const int value = scrollBar_->sliderPosition();
-        scrollBar_->setSliderPosition(thumb_);
-        report(BrowseEvent::thumbDragged(value));
+        // Where the user let go is the drag's value; the thumb then shows what the engine makes
+        // of it, which reaches the bar through setThumb once the posted events have run.  A
+        // drag the engine ignores puts the thumb back where it was.
+        report(BrowseEvent::thumbDragged(scrollBar_->sliderPosition()));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!scrollBar_->isSliderDown()) {
+                    scrollBar_->setSliderPosition(thumb_);
+                }
+            },
+            Qt::QueuedConnection);
     });
     applyColumns();
     layOut();
@@ -300,7 +309,10 @@ void ListControl::pageChanged() {
 void ListControl::setThumb(int position) {
     // A record after the last stop shows at the bottom.
     thumb_ = std::clamp(position, 0, 100);
-    scrollBar_->setSliderPosition(thumb_);
+    // While the user holds the thumb it stays under the mouse.
+    if (!scrollBar_->isSliderDown()) {
+        scrollBar_->setSliderPosition(thumb_);
+    }
 }
 
 bool ListControl::scrollBarVisible() const {
@@ -346,6 +358,9 @@ void ListControl::changeEvent(QEvent* event) {
 // --- input -------------------------------------------------------------------------------------
 
 void ListControl::scrollBarAction(int action) {
+    if (action == QAbstractSlider::SliderMove) {
+        return;  // the thumb follows the mouse; the drag is reported when it is let go
+    }
     // The bar shows what the engine says, not where the click would have moved it.
     scrollBar_->setSliderPosition(thumb_);
     switch (action) {
@@ -368,7 +383,7 @@ void ListControl::scrollBarAction(int action) {
             report(BrowseEvent::scrolled(ScrollAction::Bottom));
             break;
         default:
-            break;  // a drag is reported when the thumb is let go
+            break;
     }
 }
 
@@ -457,15 +472,12 @@ bool ListControl::keyPressed(QKeyEvent* event) {
         case Qt::Key_PageDown:
             report(BrowseEvent::scrolled(ScrollAction::PageDown));
             return true;
+        // With Ctrl or without: the list has no columns to move along.
         case Qt::Key_Home:
-            if (ctrl) {
-                report(BrowseEvent::scrolled(ScrollAction::Top));
-            }
+            report(BrowseEvent::scrolled(ScrollAction::Top));
             return true;
         case Qt::Key_End:
-            if (ctrl) {
-                report(BrowseEvent::scrolled(ScrollAction::Bottom));
-            }
+            report(BrowseEvent::scrolled(ScrollAction::Bottom));
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:

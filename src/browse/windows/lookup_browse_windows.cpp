@@ -2,11 +2,14 @@
 
 #include <memory>
 
-#include "app/procedure_registry.h"
 #include "browse/lookup_browses.h"
 #include "browse/windows/browse_window.h"
+#include "runtime/procedure_names.h"
+#include "runtime/procedure_registry.h"
 
 namespace velmora::browse {
+
+namespace names = runtime::names;
 
 namespace {
 
@@ -58,7 +61,7 @@ BrowseWindowDesign roadnameDesign() {
         254, 28, 4,
         {"&Select the Highlighted RailRoad", "&Add a RailRoad",
          "&View/Change the Highlighted RailRoad", "&Delete the Highlighted RailRoad"});
-    d.updateForm = "Updateroadname";
+    d.updateForm = names::Updateroadname;
     return d;
 }
 
@@ -76,7 +79,7 @@ BrowseWindowDesign rrcatDesign() {
         185, 28, 4,
         {"&Select the Highlighted Category", "&Add a Category",
          "&View/Change the Highlighted Category", "&Delete the Highlighted Category"});
-    d.updateForm = "Updaterrcat";
+    d.updateForm = names::Updaterrcat;
     return d;
 }
 
@@ -93,7 +96,7 @@ BrowseWindowDesign scalesDesign() {
     d.buttons = lookupButtons(83, 27, 2,
                               {"&Select the Highlighted Scale", "&Add a Scale",
                                "&Change the Highlighted Scale", "&Delete the Highlighted Scale"});
-    d.updateForm = "Updatescales";
+    d.updateForm = names::Updatescales;
     return d;
 }
 
@@ -114,34 +117,34 @@ BrowseWindowDesign userDesign() {
     d.buttons = {{ChangeButton, "&Edit the Information", 2, 51, 75, 12, 0, false, nullptr},
                  {ExitButton, "Close", 79, 51, 75, 12, 0, false, "DOOROUT.ICO"}};
     d.statusBar = true;
-    d.updateForm = "Updateuser";
+    d.updateForm = names::Updateuser;
     return d;
 }
 
 }  // namespace
 
-std::unique_ptr<app::Procedure> makeBrowseroadname() {
+std::unique_ptr<runtime::Procedure> makeBrowseroadname() {
     return std::make_unique<BrowseWindow>(roadnameBrowseSpec(), roadnameDesign());
 }
 
-std::unique_ptr<app::Procedure> makeBrowserrcat() {
+std::unique_ptr<runtime::Procedure> makeBrowserrcat() {
     return std::make_unique<BrowseWindow>(rrcatBrowseSpec(), rrcatDesign());
 }
 
-std::unique_ptr<app::Procedure> makeBrowsescales() {
+std::unique_ptr<runtime::Procedure> makeBrowsescales() {
     return std::make_unique<BrowseWindow>(scalesBrowseSpec(), scalesDesign());
 }
 
-std::unique_ptr<app::Procedure> makeViewUser() {
+std::unique_ptr<runtime::Procedure> makeViewUser() {
     return std::make_unique<BrowseWindow>(userBrowseSpec(), userDesign());
 }
 
 void registerBrowseProcedures() {
-    app::ProcedureRegistry& registry = app::ProcedureRegistry::instance();
-    registry.add(QStringLiteral("Browseroadname"), &makeBrowseroadname);
-    registry.add(QStringLiteral("Browserrcat"), &makeBrowserrcat);
-    registry.add(QStringLiteral("Browsescales"), &makeBrowsescales);
-    registry.add(QStringLiteral("viewUser"), &makeViewUser);
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
+    registry.add(QLatin1String(names::Browseroadname), &makeBrowseroadname);
+    registry.add(QLatin1String(names::Browserrcat), &makeBrowserrcat);
+    registry.add(QLatin1String(names::Browsescales), &makeBrowsescales);
+    registry.add(QLatin1String(names::viewUser), &makeViewUser);
 }
 
 }  // namespace velmora::browse

@@ -13,10 +13,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -25,30 +27,32 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "app/main_frame.h"
-#include "app/procedure_registry.h"
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
 #include "browse/windows/list_control.h"
 #include "data/file_opening.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
+#include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
 
 namespace velmora::browse {
 namespace {
 
-using namespace app;
-using app::testing::settle;
-using app::testing::TestWindow;
+using namespace runtime;
+using app::Main;
+using app::registerAppProcedures;
+using runtime::testing::settle;
+using runtime::testing::TestWindow;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
 
 // The data files as another station fills them: a connection of its own.
 class Station {
   public:
-    Station() : store_(app::testing::AppEnvironment::dataDirectory()) {}
+    Station() : store_(runtime::testing::AppEnvironment::dataDirectory()) {}
     data::DataFile& file(data::FileId id) {
         auto& slot = files_[static_cast<size_t>(id)];
         if (!slot) {
@@ -94,7 +98,7 @@ struct FormCalls {
 class BrowseWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app::testing::removeSettings();  // each window opens as designed
+        runtime::testing::removeSettings();  // each window opens as designed
         registerBrowseProcedures();
         forms_ = std::make_shared<FormCalls>();
         // Stand-in forms that note the request and the buffer and are closed by the test.
@@ -116,7 +120,7 @@ class BrowseWindowsTest : public ::testing::Test {
         station.fill(data::FileId::Roadname, {});
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         ProcedureRegistry::instance().remove(QStringLiteral("Updateroadname"));
     }
 
@@ -248,6 +252,139 @@ TEST_F(BrowseWindowsTest, KeysWheelAndScrollBarReachTheEngine) {
     EXPECT_EQ(table(w)->rowViewportPosition(0), 0);
 }
 
+// Where the parts of the list's scroll bar are on the screen, as its style draws them.
+QRect scrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// Presses the thumb, moves it in steps to `fraction` of the groove (0 the top, 1 the bottom)
+// and lets it go there, as a hand on the mouse does.
+void dragThumb(QScrollBar* bar, double fraction) {
+    const QRect handle = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
+    const QPoint from = handle.center();
+    const int travel = groove.height() - handle.height();
+    const QPoint to(from.x(), groove.top() + handle.height() / 2 +
+                                  static_cast<int>(fraction * travel + 0.5));
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(bar, from + (to - from) * step / 4);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    settle();
+}
+
+// Two railroads for every letter: AA, AN, BA, BN ... ZA, ZN.
+std::vector<Strings> alphabetRoads() {
+    std::vector<Strings> records;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        for (char second : {'A', 'N'}) {
+            const std::string marks{letter, second};
+            records.push_back({marks + " Line", marks});
+        }
+    }
+    return records;
+}
+
+TEST_F(BrowseWindowsTest, TheThumbFollowsADragAndTheListLandsWhereItWasLetGo) {
+    station.fill(data::FileId::Roadname, alphabetRoads());
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    QScrollBar* bar = w->list()->scrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_LT(w->engine()->RowCount(), 52);
+
+    // While the button is held the thumb goes with the mouse.
+    const QRect handle = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(bar, QPoint(handle.center().x(), groove.center().y()));
+    settle();
+    EXPECT_GT(bar->sliderPosition(), 30) << "the thumb stays under the mouse";
+    EXPECT_EQ(marks(w).front(), "AA") << "nothing moves before the thumb is let go";
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handle.center().x(), groove.center().y()));
+    settle();
+    const char middle = marks(w).front().at(0);
+    EXPECT_GE(middle, 'K') << marks(w).front();
+    EXPECT_LE(middle, 'P') << marks(w).front();
+    EXPECT_GT(bar->value(), 30);
+    EXPECT_LT(bar->value(), 70) << "the thumb shows where the list now stands";
+
+    dragThumb(bar, 1.0);
+    EXPECT_EQ(marks(w).back(), "ZN") << "the bottom is the last page";
+    EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+    dragThumb(bar, 0.0);
+    EXPECT_EQ(marks(w).front(), "AA") << "the top is the first page";
+    dragThumb(bar, 0.25);
+    const char quarter = marks(w).front().at(0);
+    EXPECT_GE(quarter, 'D') << marks(w).front();
+    EXPECT_LE(quarter, 'I') << marks(w).front();
+    // Upward from near the bottom lands above the bottom, not on the last railroad.
+    dragThumb(bar, 0.9);
+    dragThumb(bar, 0.6);
+    const char higher = marks(w).front().at(0);
+    EXPECT_GE(higher, 'N') << marks(w).front();
+    EXPECT_LE(higher, 'S') << marks(w).front();
+    EXPECT_NE(marks(w).back(), "ZN");
+}
+
+TEST_F(BrowseWindowsTest, TroughArrowsAndWheelScrollByMouse) {
+    station.fill(data::FileId::Roadname, alphabetRoads());
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    QScrollBar* bar = w->list()->scrollBar();
+    const int rows = w->engine()->RowCount();
+    const Strings all = [] {
+        Strings out;
+        for (const Strings& road : alphabetRoads())
+            out.push_back(road[1]);
+        return out;
+    }();
+
+    // A click in the trough below the thumb: one page down.
+    const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(groove.center().x(), groove.bottom() - 2));
+    settle();
+    EXPECT_EQ(marks(w).front(), all[rows]);
+    const int afterPage = bar->value();
+    // The arrow at the bottom: one row down.
+    const QRect down = scrollBarPart(bar, QStyle::SC_ScrollBarAddLine);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, down.center());
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 2);
+    // The arrow at the top, twice: the highlight goes up, then the page does.
+    const QRect up = scrollBarPart(bar, QStyle::SC_ScrollBarSubLine);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());
+    settle();
+    EXPECT_EQ(marks(w).front(), all[rows - 1]);
+    EXPECT_EQ(w->engine()->state().CurrentRow, 1);
+    // A click in the trough above the thumb: one page up, to the first.
+    const QRect handle = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    if (handle.top() - groove.top() > 4) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(groove.center().x(), groove.top() + 2));
+        settle();
+        EXPECT_EQ(marks(w).front(), "AA");
+    }
+    EXPECT_LE(bar->value(), afterPage);
+
+    QWheelEvent wheel(QPointF(10, 10), table(w)->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table(w)->viewport(), &wheel);
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 3) << "two notches down";
+}
+
 TEST_F(BrowseWindowsTest, ClicksHighlightAndTypedLettersLocate) {
     station.fill(data::FileId::Roadname, {{"Santa Fe", "ATSF"},
                                           {"Burlington Northern", "BN"},
@@ -357,7 +494,7 @@ TEST_F(BrowseWindowsTest, AnEmptyListOffersOnlyAdd) {
 
 TEST_F(BrowseWindowsTest, SelectModeHandsTheChosenRecordToTheCaller) {
     station.roads(30);
-    TestWindow* caller = app::testing::startWindow(
+    TestWindow* caller = runtime::testing::startWindow(
         QStringLiteral("Caller"), [](TestWindow& t) { t.files = {data::FileId::Roadname}; });
     ASSERT_NE(caller, nullptr);
     settle();
@@ -497,6 +634,29 @@ TEST_F(BrowsesInFrame, TheMenuOpensIndependentBrowsesSharingTheFile) {
     settle();
     EXPECT_EQ(data::sharedSlot(data::FileId::Roadname).users, 1);
     EXPECT_TRUE(data::sharedSlot(data::FileId::Roadname).file.isOpen());
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+TEST_F(BrowseWindowsTest, HomeEndAndEscapeInTheList) {
+    station.roads(60);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    key(w, Qt::Key_End);
+    EXPECT_EQ(marks(w).back(), "R60");
+    EXPECT_EQ(w->engine()->state().CurrentRow, w->engine()->RowCount());
+    key(w, Qt::Key_Home);
+    EXPECT_EQ(marks(w).front(), "R01");
+    EXPECT_EQ(w->engine()->state().CurrentRow, 1);
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(forms_->requests.empty()) << "Enter alone is no command in a list";
+    QPointer<BrowseWindow> browse = w;
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "Escape is Exit";
 }
 
 }  // namespace

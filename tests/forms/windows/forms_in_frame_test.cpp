@@ -3,30 +3,51 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "app/main_frame.h"
 #include "app/program.h"
 #include "forms/forms_fixture.h"
 #include "forms/windows/update_form.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/runtime_test_support.h"
+#include "runtime/procedure_message_boxes.h"
 
 namespace velmora::forms {
 namespace {
 
 using namespace data;
-using namespace app;
-using app::testing::settle;
+using namespace runtime;
+using app::Main;
+using app::registerAppProcedures;
+using runtime::testing::settle;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
+
+// Runs `act` with the message box once one is open (polling, as a user would look).
+void whenBoxOpens(std::function<void(QMessageBox*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(box);
+        }
+    });
+    poll->start();
+}
 
 class FormsInFrame : public test::FormsTest {
   protected:
@@ -42,14 +63,14 @@ class FormsInFrame : public test::FormsTest {
         settle();
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         test::FormsTest::TearDown();
     }
 
     // A browse of `file` with its record 1 in the buffer, calling `form` with `request`.
     void callFromBrowse(FileId file, std::unique_ptr<Procedure> form, int32_t request) {
-        browse_ = app::testing::startWindow(QStringLiteral("Browse"),
-                                            [file](auto& window) { window.files = {file}; });
+        browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                                [file](auto& window) { window.files = {file}; });
         settle();
         DataFile& buffer = slotFor(file, browse_->thread().files()).file;
         buffer.watch();
@@ -64,7 +85,7 @@ class FormsInFrame : public test::FormsTest {
 
     test::Station station;
     Main* frame_ = nullptr;
-    app::testing::TestWindow* browse_ = nullptr;
+    runtime::testing::TestWindow* browse_ = nullptr;
     QPointer<UpdateForm> form_;
     std::optional<CallResult> result_;
 };
@@ -90,7 +111,7 @@ TEST_F(FormsInFrame, FrameToolbarButtonSavesAndMovesOn) {
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->isEnabled());
     EXPECT_EQ(next->toolTip(), "Save changes and go to next record");
-    StringEntry* name = form_->entry(roadname::ROADNAMES);
+    QLineEdit* name = form_->entry(roadname::ROADNAMES);
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Union Pacific Railroad"));
@@ -111,7 +132,7 @@ TEST_F(FormsInFrame, ClosingTheProgramWithUnsavedUserEditsCanBeCancelled) {
     user.record().setString(rruser::ADDRESS, "1 Main St");
     ASSERT_EQ(user.put(), 0);
     callFromBrowse(FileId::Rruser, makeUpdateuser(), RequestChange);
-    StringEntry* address = form_->entry(rruser::ADDRESS);
+    QLineEdit* address = form_->entry(rruser::ADDRESS);
     address->setFocus();
     address->selectAll();
     QTest::keyClicks(address, QStringLiteral("2 Elm St"));
@@ -130,6 +151,59 @@ TEST_F(FormsInFrame, ClosingTheProgramWithUnsavedUserEditsCanBeCancelled) {
     EXPECT_FALSE(form_);
     EXPECT_EQ(Main::instance(), nullptr);
     EXPECT_EQ(station.values(FileId::Rruser, rruser::ADDRESS), Strings{"1 Main St"});
+}
+
+TEST_F(FormsInFrame, NothingReachesAFormWhileItsBoxIsOpen) {
+    station.addScale("HO");
+    ProcedureMessageBoxes realBoxes;
+    data::setMessageBoxes(&realBoxes);
+    callFromBrowse(FileId::Scales, makeUpdatescales(), RequestChange);
+    // Another station changes the scale meanwhile: saving shows "Record Was Not Updated".
+    DataFile& other = station.file(FileId::Scales);
+    ASSERT_EQ(other.getByNumber(1), 0);
+    other.record().setString(scales::SCALE, "HOn3");
+    ASSERT_EQ(other.put(), 0);
+    QLineEdit* scale = form_->entry(scales::SCALE);
+    scale->setFocus();
+    scale->selectAll();
+    QTest::keyClicks(scale, QStringLiteral("N"));
+
+    QString caption;
+    bool cancelEnabledDuringBox = true;
+    whenBoxOpens([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        cancelEnabledDuringBox = form_->cancelButton()->isEnabled();
+        // The screen reader presses Cancel, the keyboard too, and the frame is asked to close.
+        QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(form_->cancelButton());
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_NE(cancel->actionInterface(), nullptr);
+        cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(400);  // a pressed button clicks a moment later
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form_->cancelButton(), &escape);
+        frame_->frameWindow()->close();
+        QTest::qWait(50);
+        box->buttons().constFirst()->click();
+    });
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
+    settle();
+    data::setMessageBoxes(&boxes);
+
+    EXPECT_EQ(caption, "Record Was Not Updated");
+    EXPECT_FALSE(cancelEnabledDuringBox) << "the window takes no input while its box is open";
+    ASSERT_TRUE(form_) << "the form stays open with the other station's version";
+    EXPECT_TRUE(form_->isRunning());
+    EXPECT_EQ(Main::instance(), frame_) << "the frame did not close under the box";
+    EXPECT_TRUE(form_->cancelButton()->isEnabled());
+    EXPECT_EQ(form_->entry(scales::SCALE)->text(), "HOn3");
+    EXPECT_FALSE(result_.has_value());
+
+    // Once the box is answered the form works as before.
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(form_);
+    ASSERT_TRUE(result_.has_value());
+    EXPECT_EQ(result_->response, ResponseCancelled);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/app_test_support.h"
-#include "app/frame_toolbar.h"
 #include "data/message_boxes.h"
 #include "forms/forms_fixture.h"
+#include "runtime/frame_toolbar.h"
+#include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
 #include "ui/help_viewer.h"
 
@@ -21,11 +21,11 @@ namespace velmora::forms {
 namespace {
 
 using namespace data;
-using namespace app;
-using app::testing::settle;
+using namespace runtime;
+using runtime::testing::settle;
 using Strings = std::vector<std::string>;
 
-[[maybe_unused]] auto* const environment = app::testing::registerAppEnvironment();
+[[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
 
 // What the browse learned when its form returned.
 struct Returned {
@@ -37,25 +37,25 @@ class FormWindow : public test::FormsTest {
   protected:
     void SetUp() override {
         test::FormsTest::SetUp();
-        app::testing::removeSettings();
+        runtime::testing::removeSettings();
         FrameToolbar::instance().reset();
     }
     void TearDown() override {
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
         test::FormsTest::TearDown();
     }
 
     // A browse of `file` on a thread of its own, the file open as long as it runs.
-    app::testing::TestWindow* startBrowse(FileId file) {
-        browse_ = app::testing::startWindow(QStringLiteral("Browse"),
-                                            [file](auto& window) { window.files = {file}; });
+    runtime::testing::TestWindow* startBrowse(FileId file) {
+        browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                                [file](auto& window) { window.files = {file}; });
         settle();
         return browse_;
     }
 
     // Puts record `number` of the file into its buffer as the browse does before a change or
     // delete (watch on), or clears it for an insert; then calls the form.
-    UpdateForm* callForm(std::unique_ptr<app::Procedure> form, int32_t request,
+    UpdateForm* callForm(std::unique_ptr<runtime::Procedure> form, int32_t request,
                          int64_t number = 1) {
         auto* updateForm = static_cast<UpdateForm*>(form.get());
         DataFile& file = fileOf(updateForm->parameters().file);
@@ -82,7 +82,7 @@ class FormWindow : public test::FormsTest {
     DataFile& fileOf(FileId id) { return slotFor(id, browse_->thread().files()).file; }
 
     void type(int field, const QString& text) {
-        StringEntry* entry = form_->entry(field);
+        QLineEdit* entry = form_->entry(field);
         ASSERT_NE(entry, nullptr);
         entry->setFocus();
         entry->selectAll();
@@ -104,7 +104,7 @@ class FormWindow : public test::FormsTest {
     }
 
     test::Station station;
-    app::testing::TestWindow* browse_ = nullptr;
+    runtime::testing::TestWindow* browse_ = nullptr;
     QPointer<UpdateForm> form_;
     Returned returned_;
 };
@@ -120,8 +120,8 @@ TEST_F(FormWindow, RailroadFormIsLaidOutAsDesigned) {
     const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
     EXPECT_EQ(window->minimumSize(), units.toPixels(QSize(233, 90)));
 
-    StringEntry* name = form->entry(roadname::ROADNAMES);
-    StringEntry* marks = form->entry(roadname::RPTMARK);
+    QLineEdit* name = form->entry(roadname::ROADNAMES);
+    QLineEdit* marks = form->entry(roadname::RPTMARK);
     EXPECT_EQ(name->geometry(), units.rect(55, 22, 164, 10));
     EXPECT_EQ(marks->geometry(), units.rect(73, 41, 40, 10));
     EXPECT_EQ(name->maxLength(), 40);
@@ -150,7 +150,7 @@ TEST_F(FormWindow, RailroadFormIsLaidOutAsDesigned) {
 
 TEST_F(FormWindow, EachLookupFormHasItsTitlesAndEntries) {
     struct Case {
-        std::function<std::unique_ptr<app::Procedure>()> make;
+        std::function<std::unique_ptr<runtime::Procedure>()> make;
         FileId file;
         const char* insertTitle;
         QSize designed;
@@ -168,7 +168,7 @@ TEST_F(FormWindow, EachLookupFormHasItsTitlesAndEntries) {
         EXPECT_EQ(form->entries().front()->geometry(), units.toPixels(c.entry));
         EXPECT_EQ(FrameToolbar::instance().toolTip(ToolbarInsert), "Save record and add another");
         click(form->cancelButton());
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(FormWindow, OkWritesTheEditedRecordAndCompletes) {
     EXPECT_EQ(station.values(FileId::Roadname, roadname::RPTMARK), Strings{"UPRR"});
     EXPECT_EQ(station.values(FileId::Roster, roster::MODROAD), Strings{"UPRR"});
     EXPECT_EQ(fileOf(FileId::Roadname).record().trimmed(roadname::RPTMARK), "UPRR");
-    EXPECT_TRUE(app::testing::settingsText().contains("[Updateroadname]"));
+    EXPECT_TRUE(runtime::testing::settingsText().contains("[Updateroadname]"));
 }
 
 TEST_F(FormWindow, UnchangedOkWritesNothingAndCompletes) {
@@ -224,7 +224,7 @@ TEST_F(FormWindow, CancelAndTheCloseBoxLeaveTheFileAlone) {
         EXPECT_EQ(returned_.result.response, ResponseCancelled);
         EXPECT_EQ(returned_.result.navigation, 0);
         EXPECT_TRUE(station.values(FileId::Scales, scales::SCALE).empty());
-        app::testing::closeEverything();
+        runtime::testing::closeEverything();
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(FormWindow, AnEntryThatFailsItsPictureStopsTheSaveAndKeepsTheFocus) {
     station.addRailroad("Union Pacific", "UP");
     startBrowse(FileId::Roadname);
     callForm(makeUpdateroadname(), RequestChange);
-    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    QLineEdit* marks = form_->entry(roadname::RPTMARK);
     marks->setText(QStringLiteral("U\u2192P"));  // an arrow: no byte of the files holds it
     form_->entry(roadname::ROADNAMES)->setFocus();
     click(form_->okButton());
@@ -283,14 +283,14 @@ TEST_F(FormWindow, HistoryKeyBringsBackTheUsersValueAfterAnotherStationsChange) 
     click(form_->okButton());
     ASSERT_TRUE(form_) << "the form stays open with the other station's version";
     EXPECT_EQ(captions(), Strings{"Record Was Not Updated"});
-    StringEntry* name = form_->entry(roadname::ROADNAMES);
+    QLineEdit* name = form_->entry(roadname::ROADNAMES);
     EXPECT_EQ(name->text(), "Union Pacific System");
     EXPECT_EQ(QApplication::focusWidget(), name);
 
     QTest::keyClick(name, Qt::Key_Apostrophe, Qt::ControlModifier);
     settle();
     EXPECT_EQ(name->text(), "My Union Pacific");
-    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    QLineEdit* marks = form_->entry(roadname::RPTMARK);
     EXPECT_EQ(marks->text(), "UP");
     marks->setFocus();
     postToolbarCommand(form_, ToolbarHistory);  // the toolbar's "Previous value"
@@ -329,7 +329,7 @@ TEST_F(FormWindow, DeclinedDeleteNeverOpensTheWindow) {
     EXPECT_TRUE(returned_.returned);
     EXPECT_EQ(returned_.result.response, ResponseCancelled);
     EXPECT_EQ(captions(), Strings{"Confirm Delete"});
-    EXPECT_FALSE(app::testing::settingsText().contains("Updatescales"));
+    EXPECT_FALSE(runtime::testing::settingsText().contains("Updatescales"));
     EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), Strings{"HO"});
 }
 
@@ -364,7 +364,7 @@ TEST_F(UserFormWindow, InsertRequestIsRefusedOnceTheWindowHasOpened) {
     EXPECT_EQ(captions(), Strings{"Invalid Request"});
     EXPECT_TRUE(returned_.returned);
     EXPECT_EQ(returned_.result.response, ResponseCancelled);
-    EXPECT_TRUE(app::testing::settingsText().contains("[Updateuser]"))
+    EXPECT_TRUE(runtime::testing::settingsText().contains("[Updateuser]"))
         << "the window was open, so its position was saved";
 }
 
@@ -420,6 +420,119 @@ TEST_F(UserFormWindow, UnchangedCloseAsksNothing) {
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(form_);
     EXPECT_EQ(returned_.result.response, ResponseCancelled);
+}
+
+}  // namespace
+}  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// A railroad, category or scale is listed by its key field alone: saved blank it would be in
+// the file but never in its list.  The form says the field is needed and keeps the user there.
+TEST_F(FormWindow, LookupFormsRefuseABlankKeyField) {
+    struct Case {
+        std::function<std::unique_ptr<runtime::Procedure>()> make;
+        FileId file;
+        int key;
+        const char* name;
+        std::function<void()> addOne;
+    };
+    const Case cases[] = {
+        {makeUpdateroadname, FileId::Roadname, roadname::RPTMARK, "Reporting Marks",
+         [this] { station.addRailroad("Union Pacific", "UP"); }},
+        {makeUpdaterrcat, FileId::Rrcat, rrcat::CATEGORY, "Category",
+         [this] { station.addCategory("BOXCAR"); }},
+        {makeUpdatescales, FileId::Scales, scales::SCALE, "Scale",
+         [this] { station.addScale("HO"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.addOne();
+        for (int32_t request : {RequestInsert, RequestChange}) {
+            boxes.clear();
+            startBrowse(c.file);
+            callForm(c.make(), request);
+            ASSERT_TRUE(form_);
+            type(c.key, QStringLiteral("   "));
+            click(form_->okButton());
+            ASSERT_EQ(captions(), Strings{"Entry Required"});
+            EXPECT_NE(boxes.shown()[0].text.find(c.name), std::string::npos);
+            ASSERT_TRUE(form_) << "the form stays open";
+            EXPECT_FALSE(returned_.returned);
+            EXPECT_EQ(QApplication::focusWidget(), form_->entry(c.key));
+            EXPECT_EQ(station.values(c.file, c.key).size(), 1u) << "nothing written";
+            EXPECT_NE(station.values(c.file, c.key)[0], "");
+
+            type(c.key, QStringLiteral("NEW"));
+            click(form_->okButton());
+            EXPECT_TRUE(returned_.returned);
+            EXPECT_EQ(returned_.result.response, ResponseCompleted);
+            runtime::testing::closeEverything();
+            // Back to the one record for the next request.
+            if (request == RequestInsert) {
+                DataFile& f = station.file(c.file);
+                ASSERT_EQ(f.getByNumber(2), 0);
+                ASSERT_EQ(f.remove(), 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// Enter presses the button that has the focus, or OK from an entry; Escape is Cancel.
+TEST_F(FormWindow, EnterAndEscapeWorkAsInADialog) {
+    station.addScale("HO");
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        int32_t response;
+        const char* stored;
+    } ways[] = {
+        {"Enter in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("N"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Return);
+         },
+         ResponseCompleted, "N"},
+        {"Enter on OK",
+         [this] {
+             type(scales::SCALE, QStringLiteral("O"));
+             form_->okButton()->setFocus();
+             QTest::keyClick(form_->okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         ResponseCompleted, "O"},
+        {"Enter on Cancel",
+         [this] {
+             type(scales::SCALE, QStringLiteral("S"));
+             form_->cancelButton()->setFocus();
+             QTest::keyClick(form_->cancelButton(), Qt::Key_Return);
+         },
+         ResponseCancelled, "O"},
+        {"Escape in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("G"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Escape);
+         },
+         ResponseCancelled, "O"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        startBrowse(FileId::Scales);
+        callForm(makeUpdatescales(), RequestChange);
+        ASSERT_TRUE(form_);
+        way.keys();
+        settle();
+        EXPECT_TRUE(returned_.returned);
+        EXPECT_EQ(returned_.result.response, way.response);
+        EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), Strings{way.stored});
+        runtime::testing::closeEverything();
+    }
 }
 
 }  // namespace

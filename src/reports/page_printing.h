@@ -1,0 +1,14 @@
+#pragma once
+// Printing page images: each one on a sheet of its own, drawn from the sheet's top-left
+// corner at the printer's resolution.
+
+#include "reports/page_image_list.h"
+
+class QPrinter;
+
+namespace velmora::reports {
+
+// False when the printer cannot be started or a page image cannot be read.
+bool printPageImages(const PageImageList& pages, QPrinter& printer);
+
+}  // namespace velmora::reports

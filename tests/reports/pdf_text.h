@@ -1,0 +1,23 @@
+#pragma once
+// Reading a report back the way a user would see it printed: page images printed to a PDF
+// file, then the PDF's text as `pdftotext -layout` lays it out (one string per page).
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace velmora::reports::testing {
+
+// Sets `printer` up to print US Letter portrait into the PDF file `path`.
+void printToPdf(QPrinter& printer, const QString& path);
+
+// The text of each page of the PDF file; empty when it cannot be read.
+std::vector<std::string> pdfPages(const QString& path);
+
+// Renders page `page` (1-based) of the PDF into a PNG at `dpi`; returns the PNG's path.
+QString pdfPageToPng(const QString& pdf, int page, int dpi, const QString& pngBase);
+
+}  // namespace velmora::reports::testing
