@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/backdrop_area.h"
+#include "app/document_mnemonics.h"
 #include "app/splash_screen.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_registry.h"
@@ -119,6 +120,7 @@ QWidget* Main::createWindow() {
     // The toolbar belongs to the browses and forms; the user cannot hide it.
     frame_->setContextMenuPolicy(Qt::PreventContextMenu);
 
+    DocumentMnemonics::install();
     area_ = new BackdropArea(QLatin1String(kBackground), frame_);
     area_->setObjectName(QStringLiteral("documentArea"));
     frame_->setCentralWidget(area_);

@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -657,6 +659,81 @@ TEST_F(BrowseWindowsTest, HomeEndAndEscapeInTheList) {
     QPointer<BrowseWindow> browse = w;
     key(w, Qt::Key_Escape);
     EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "Escape is Exit";
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// The letter a button's text marks as its access key.
+QChar accessKey(const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+}
+
+// Every access key of every browse reaches its button, also where the frame's menu has the
+// same letter (View, Edit); the menu keeps the letters no button of the window claims.
+TEST_F(BrowsesInFrame, AccessKeysOfTheActiveWindowGoFirst) {
+    station.roads(5);
+    station.fill(data::FileId::Rrcat, {{"BOXCAR"}, {"CABOOSE"}});
+    station.fill(data::FileId::Scales, {{"HO"}, {"N"}});
+    station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
+    QString frameLetters;
+    for (QAction* menu : frame_->frameWindow()->menuBar()->actions()) {
+        frameLetters += accessKey(menu->text());
+    }
+    ASSERT_TRUE(frameLetters.contains(QLatin1Char('V')));
+    ASSERT_TRUE(frameLetters.contains(QLatin1Char('E')));
+    int collisions = 0;
+    for (const char* item : {"View Railroad Name File", "View Equipment Category File",
+                             "View Model Scales File", "&User Information"}) {
+        SCOPED_TRACE(item);
+        frame_->menuAction(QLatin1String(item))->trigger();
+        settle();
+        auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
+        ASSERT_NE(w, nullptr);
+        QPushButton* exit = w->button(ExitButton);
+        for (QPushButton* b : w->content()->findChildren<QPushButton*>()) {
+            const QChar letter = accessKey(b->text().remove(QLatin1Char('\n')));
+            if (letter.isNull() || b == exit || !b->isEnabled()) {
+                continue;
+            }
+            SCOPED_TRACE(b->accessibleName().toStdString());
+            collisions += frameLetters.contains(letter);
+            QSignalSpy pressed(b, &QAbstractButton::clicked);
+            w->list()->focus();
+            QTest::keyClick(QApplication::focusWidget(), letter.toLatin1(), Qt::AltModifier);
+            settle();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no frame menu opened";
+            if (auto* menu = QApplication::activePopupWidget()) {
+                menu->close();
+            }
+            EXPECT_EQ(pressed.count(), 1);
+        }
+        // A letter of the frame's menu that the window does not claim opens that menu.
+        w->list()->focus();
+        QTest::keyClick(QApplication::focusWidget(), 'W', Qt::AltModifier);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), "&Window");
+        menu->close();
+        settle();
+        if (exit && !accessKey(exit->text()).isNull()) {
+            QPointer<BrowseWindow> browse = w;
+            w->list()->focus();
+            QTest::keyClick(QApplication::focusWidget(), accessKey(exit->text()).toLatin1(),
+                            Qt::AltModifier);
+            settle();
+            EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "E&xit";
+        } else {
+            w->postCloseRequest();
+            settle();
+        }
+    }
+    EXPECT_GE(collisions, 3) << "View/Change twice and Edit the Information";
 }
 
 }  // namespace
