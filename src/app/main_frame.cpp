@@ -20,6 +20,7 @@
 
 #include "app/backdrop_area.h"
 #include "app/document_mnemonics.h"
+#include "app/edit_target.h"
 #include "app/splash_screen.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_registry.h"
@@ -121,6 +122,7 @@ QWidget* Main::createWindow() {
     frame_->setContextMenuPolicy(Qt::PreventContextMenu);
 
     DocumentMnemonics::install();
+    EditTarget::instance();
     area_ = new BackdropArea(QLatin1String(kBackground), frame_);
     area_->setObjectName(QStringLiteral("documentArea"));
     frame_->setCentralWidget(area_);
@@ -314,7 +316,9 @@ void Main::printSetup() {
 }
 
 void Main::editCommand(const char* slot) {
-    QWidget* focus = QApplication::focusWidget();
+    // With the menu opened from the keyboard, the focus is the menu's: the command is for the
+    // entry the user was in.
+    QWidget* focus = EditTarget::instance().target();
     if (!focus) {
         return;
     }
