@@ -21,6 +21,7 @@
 #include "app/backdrop_area.h"
 #include "app/document_mnemonics.h"
 #include "app/edit_target.h"
+#include "app/window_messages.h"
 #include "app/splash_screen.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_registry.h"
@@ -102,8 +103,31 @@ QLabel* Main::statusZone(int zone) const {
 }
 
 void Main::setStatusText(int zone, const QString& text) {
-    if (QLabel* label = statusZone(zone)) {
+    if (zone == 1 && messages_) {
+        messages_->setWindowMessage(text);
+    } else if (QLabel* label = statusZone(zone)) {
         label->setText(text);
+    }
+}
+
+bool Main::anyWindowDrivesToolbar() {
+    ProcedureThreads& threads = ProcedureThreads::instance();
+    std::vector<ProcedureThread*> all = threads.started();
+    all.push_back(&threads.first());
+    for (const ProcedureThread* thread : all) {
+        for (const Procedure* procedure : thread->procedures()) {
+            if (procedure->isRunning() && procedure->drivesToolbar()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Main::resetToolbarWhenUndriven() {
+    // The last browse or form has gone: the toolbar is as the frame opened it again.
+    if (!anyWindowDrivesToolbar()) {
+        FrameToolbar::instance().reset();
     }
 }
 
@@ -143,7 +167,10 @@ QWidget* Main::createWindow() {
     updateMenuStates();
 
     Procedure::setDocumentArea(area_);
+    messages_ = new WindowMessages(frame_, area_, statusZone(1));
     runtime::setStatusTextPort(this);
+    connect(&ProcedureThreads::instance(), &ProcedureThreads::threadEnded, this,
+            &Main::resetToolbarWhenUndriven);
     return frame_;
 }
 

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
@@ -734,6 +736,73 @@ TEST_F(BrowsesInFrame, AccessKeysOfTheActiveWindowGoFirst) {
         }
     }
     EXPECT_GE(collisions, 3) << "View/Change twice and Edit the Information";
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+TEST_F(BrowsesInFrame, TheStatusBarSaysWhatTheActiveWindowAndTheFocusedControlSay) {
+    station.roads(30);
+    QLabel* zone = frame_->statusZone(1);
+    EXPECT_EQ(zone->text(), "");
+    frame_->menuAction(QStringLiteral("View Railroad Name File"))->trigger();
+    settle();
+    auto* browse =
+        dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(zone->text(), "Browsing Records");
+    EXPECT_TRUE(FrameToolbar::instance().isEnabled(ToolbarNextPage));
+
+    // A window without a message of its own, whose button has one.
+    TestWindow* other = runtime::testing::startWindow(QStringLiteral("Other"));
+    ASSERT_NE(other, nullptr);
+    settle();
+    other->button()->setStatusTip(QStringLiteral("Press the button"));
+    frame_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->window()));
+    other->entry()->setFocus();
+    settle();
+    EXPECT_EQ(zone->text(), "") << "the browse's message is not the other window's";
+    QTest::keyClick(other->entry(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), other->button());
+    EXPECT_EQ(zone->text(), "Press the button") << "shown while the control has the focus";
+
+    // The pointer resting on the browse's list does not take the zone over.
+    QStatusTipEvent hover(QStringLiteral("Browsing Records"));
+    QApplication::sendEvent(table(browse)->viewport(), &hover);
+    EXPECT_EQ(zone->text(), "Press the button");
+    EXPECT_TRUE(frame_->frameWindow()->statusBar()->currentMessage().isEmpty())
+        << "no passing message hides the zones";
+
+    // A menu item's message shows while it is highlighted.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(zone->text(), "Setup printer");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    if (QApplication::activePopupWidget() == nullptr && frame_->frameWindow()->menuBar()->activeAction())
+        QTest::keyClick(frame_->frameWindow()->menuBar(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(zone->text(), "Press the button");
+
+    // Once every window has closed the zone is empty and the toolbar as the frame opened.
+    other->postCloseRequest();
+    browse->postCloseRequest();
+    settle();
+    EXPECT_TRUE(frame_->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(zone->text(), "");
+    for (int control = ToolbarInsert; control <= ToolbarHistory; ++control) {
+        EXPECT_FALSE(FrameToolbar::instance().isEnabled(control)) << control;
+    }
+    EXPECT_TRUE(FrameToolbar::instance().isEnabled(ToolbarHelp));
+    EXPECT_EQ(FrameToolbar::instance().toolTip(ToolbarInsert), "Add");
 }
 
 }  // namespace
