@@ -24,6 +24,7 @@
 #include "app/window_messages.h"
 #include "app/splash_screen.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -64,7 +65,7 @@ ui::DialogUnits frameUnits() {
 
 }  // namespace
 
-Main::Main() : Procedure(QStringLiteral("Main")) {}
+Main::Main() : Procedure(QLatin1String(runtime::names::Main)) {}
 
 Main::~Main() {
     if (currentFrame == this) {

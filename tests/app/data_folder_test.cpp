@@ -15,7 +15,7 @@
 namespace velmora::app {
 namespace {
 
-class DataFolder : public ::testing::Test {
+class ProgramFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         previousHome_ = qgetenv("HOME");
@@ -37,7 +37,7 @@ class DataFolder : public ::testing::Test {
     QString previousDir_;
 };
 
-TEST_F(DataFolder, TheFolderComesFromTheCommandLineAndIsMadeWhenMissing) {
+TEST_F(ProgramFolder, TheFolderComesFromTheCommandLineAndIsMadeWhenMissing) {
     struct Case {
         QStringList arguments;
         QString expected;  // relative to the working folder; "~" for the home folder
@@ -60,7 +60,7 @@ TEST_F(DataFolder, TheFolderComesFromTheCommandLineAndIsMadeWhenMissing) {
     }
 }
 
-TEST_F(DataFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
+TEST_F(ProgramFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     QFile plain(work() + "/roster.txt");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -80,10 +80,15 @@ TEST_F(DataFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     EXPECT_FALSE(QFileInfo::exists(home() + "/Velmora")) << "a refused line makes nothing";
 }
 
-TEST_F(DataFolder, HelpIsShownNotRun) {
-    const DataFolderChoice choice = chooseDataFolder({"velmora", "--help"});
-    EXPECT_TRUE(choice.showHelp);
-    EXPECT_TRUE(choice.helpText.contains("--user-folder")) << choice.helpText.toStdString();
+TEST_F(ProgramFolder, OnlyAskingForHelpGetsIt) {
+    for (const char* asking : {"--help", "-h"}) {
+        const std::optional<QString> help = commandLineHelp({"velmora", asking});
+        ASSERT_TRUE(help.has_value()) << asking;
+        EXPECT_TRUE(help->contains("--user-folder")) << help->toStdString();
+    }
+    EXPECT_FALSE(commandLineHelp({"velmora"}).has_value());
+    EXPECT_FALSE(commandLineHelp({"velmora", "--dir", "x"}).has_value());
+    EXPECT_FALSE(QFileInfo::exists(work() + "/x")) << "asking about help makes nothing";
 }
 
 }  // namespace
