@@ -11,6 +11,7 @@
 #include "data/message_boxes.h"
 #include "exchange/designed_button.h"
 #include "exchange/roster_export.h"
+#include "runtime/procedure_names.h"
 #include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -62,7 +63,7 @@ QFont buttonFont() {
 
 }  // namespace
 
-WindowExportFile::WindowExportFile() : Procedure(QStringLiteral("WindowExportFile")) {}
+WindowExportFile::WindowExportFile() : Procedure(QLatin1String(runtime::names::WindowExportFile)) {}
 
 QString WindowExportFile::pathText() {
     // Linux paths have no short form to fall back on; the full path is shown, cut like any.

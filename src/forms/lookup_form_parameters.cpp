@@ -1,12 +1,14 @@
 #include "forms/lookup_form_parameters.h"
 
+#include "runtime/procedure_names.h"
+
 namespace velmora::forms {
 
 using namespace data;
 
 const FormParameters& UpdateroadnameParameters() {
     static const FormParameters parameters{
-        .procedure = "Updateroadname",
+        .procedure = runtime::names::Updateroadname,
         .file = FileId::Roadname,
         .insertTitle = "Add a New Railroad",
         .changeTitle = "View/Change a Railroad",
@@ -17,7 +19,7 @@ const FormParameters& UpdateroadnameParameters() {
 
 const FormParameters& UpdaterrcatParameters() {
     static const FormParameters parameters{
-        .procedure = "Updaterrcat",
+        .procedure = runtime::names::Updaterrcat,
         .file = FileId::Rrcat,
         .insertTitle = "Add a New Category",
         .changeTitle = "View/Change a Category",
@@ -28,7 +30,7 @@ const FormParameters& UpdaterrcatParameters() {
 
 const FormParameters& UpdatescalesParameters() {
     static const FormParameters parameters{
-        .procedure = "Updatescales",
+        .procedure = runtime::names::Updatescales,
         .file = FileId::Scales,
         .insertTitle = "Add a New Scale",
         .changeTitle = "View/Change a Scale",
@@ -39,7 +41,7 @@ const FormParameters& UpdatescalesParameters() {
 
 const FormParameters& UpdateuserParameters() {
     static const FormParameters parameters{
-        .procedure = "Updateuser",
+        .procedure = runtime::names::Updateuser,
         .file = FileId::Rruser,
         .insertTitle = {},
         .changeTitle = {},  // the designed title stays

@@ -82,7 +82,7 @@ class FormWindow : public test::FormsTest {
     DataFile& fileOf(FileId id) { return slotFor(id, browse_->thread().files()).file; }
 
     void type(int field, const QString& text) {
-        StringEntry* entry = form_->entry(field);
+        QLineEdit* entry = form_->entry(field);
         ASSERT_NE(entry, nullptr);
         entry->setFocus();
         entry->selectAll();
@@ -120,8 +120,8 @@ TEST_F(FormWindow, RailroadFormIsLaidOutAsDesigned) {
     const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
     EXPECT_EQ(window->minimumSize(), units.toPixels(QSize(233, 90)));
 
-    StringEntry* name = form->entry(roadname::ROADNAMES);
-    StringEntry* marks = form->entry(roadname::RPTMARK);
+    QLineEdit* name = form->entry(roadname::ROADNAMES);
+    QLineEdit* marks = form->entry(roadname::RPTMARK);
     EXPECT_EQ(name->geometry(), units.rect(55, 22, 164, 10));
     EXPECT_EQ(marks->geometry(), units.rect(73, 41, 40, 10));
     EXPECT_EQ(name->maxLength(), 40);
@@ -254,7 +254,7 @@ TEST_F(FormWindow, AnEntryThatFailsItsPictureStopsTheSaveAndKeepsTheFocus) {
     station.addRailroad("Union Pacific", "UP");
     startBrowse(FileId::Roadname);
     callForm(makeUpdateroadname(), RequestChange);
-    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    QLineEdit* marks = form_->entry(roadname::RPTMARK);
     marks->setText(QStringLiteral("U\u2192P"));  // an arrow: no byte of the files holds it
     form_->entry(roadname::ROADNAMES)->setFocus();
     click(form_->okButton());
@@ -283,14 +283,14 @@ TEST_F(FormWindow, HistoryKeyBringsBackTheUsersValueAfterAnotherStationsChange) 
     click(form_->okButton());
     ASSERT_TRUE(form_) << "the form stays open with the other station's version";
     EXPECT_EQ(captions(), Strings{"Record Was Not Updated"});
-    StringEntry* name = form_->entry(roadname::ROADNAMES);
+    QLineEdit* name = form_->entry(roadname::ROADNAMES);
     EXPECT_EQ(name->text(), "Union Pacific System");
     EXPECT_EQ(QApplication::focusWidget(), name);
 
     QTest::keyClick(name, Qt::Key_Apostrophe, Qt::ControlModifier);
     settle();
     EXPECT_EQ(name->text(), "My Union Pacific");
-    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    QLineEdit* marks = form_->entry(roadname::RPTMARK);
     EXPECT_EQ(marks->text(), "UP");
     marks->setFocus();
     postToolbarCommand(form_, ToolbarHistory);  // the toolbar's "Previous value"
