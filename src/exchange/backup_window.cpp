@@ -102,6 +102,7 @@ QWidget* warning::createWindow() {
         setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
     });
+    setDialogButtons(nullptr, buttons[2]);
 
     ui::HelpViewer::setHelpKeyword(window, QStringLiteral("Backing Up/Restoring Data Files"));
     return window;

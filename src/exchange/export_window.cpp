@@ -75,9 +75,9 @@ bool WindowExportFile::prepare() {
     // use counter like the roster.
     data::ExportFileSlot& table = thread().files().exportFile();
     exportTable(table);
-    data::useFile(table);
-    exportFileUsed_ = true;
-    return true;
+    // A table that cannot be opened has been told about; the window has nothing to offer then.
+    exportFileUsed_ = data::useFileOrTell(table);
+    return exportFileUsed_;
 }
 
 QWidget* WindowExportFile::createWindow() {
@@ -142,6 +142,7 @@ QWidget* WindowExportFile::createWindow() {
     ui::placeAt(cancel, units, 151, 41, 69, 17);
     fitIconToButton(cancel);
     connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
+    setDialogButtons(nullptr, cancel);
 
     ui::HelpViewer::setHelpKeyword(window, kHelpKeyword);
     return window;

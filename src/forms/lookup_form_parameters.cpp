@@ -13,6 +13,8 @@ const FormParameters& UpdateroadnameParameters() {
         .insertTitle = "Add a New Railroad",
         .changeTitle = "View/Change a Railroad",
         .recallFields = {roadname::ROADNAMES, roadname::RPTMARK},
+        .requiredField = roadname::RPTMARK,
+        .requiredFieldName = "Reporting Marks",
     };
     return parameters;
 }
@@ -24,6 +26,8 @@ const FormParameters& UpdaterrcatParameters() {
         .insertTitle = "Add a New Category",
         .changeTitle = "View/Change a Category",
         .recallFields = {rrcat::CATEGORY},
+        .requiredField = rrcat::CATEGORY,
+        .requiredFieldName = "Category",
     };
     return parameters;
 }
@@ -35,6 +39,8 @@ const FormParameters& UpdatescalesParameters() {
         .insertTitle = "Add a New Scale",
         .changeTitle = "View/Change a Scale",
         .recallFields = {scales::SCALE},
+        .requiredField = scales::SCALE,
+        .requiredFieldName = "Scale",
     };
     return parameters;
 }

@@ -104,6 +104,7 @@ QWidget* UpdateForm::createWindow() {
     connect(ok_, &QPushButton::clicked, this, [this] { pressOk(); });
     cancel_ = built_.control<QPushButton>("cancelButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { apply(engine_->onCancel()); });
+    setDialogButtons(ok_, cancel_);
     help_ = built_.control<QPushButton>("helpButton");
     if (help_) {
         connect(help_, &QPushButton::clicked, this,
@@ -174,6 +175,10 @@ void UpdateForm::apply(const FormReaction& reaction) {
     }
     if (reaction.focusFirstField)
         focusFirstControl();
+    if (reaction.focusField >= 0) {
+        if (StringEntry* field = entry(reaction.focusField))
+            field->setFocus(Qt::OtherFocusReason);
+    }
     if (reaction.startAcceptAll)
         acceptAll();
     if (reaction.postCompleted)

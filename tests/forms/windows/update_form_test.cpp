@@ -424,3 +424,116 @@ TEST_F(UserFormWindow, UnchangedCloseAsksNothing) {
 
 }  // namespace
 }  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// A railroad, category or scale is listed by its key field alone: saved blank it would be in
+// the file but never in its list.  The form says the field is needed and keeps the user there.
+TEST_F(FormWindow, LookupFormsRefuseABlankKeyField) {
+    struct Case {
+        std::function<std::unique_ptr<runtime::Procedure>()> make;
+        FileId file;
+        int key;
+        const char* name;
+        std::function<void()> addOne;
+    };
+    const Case cases[] = {
+        {makeUpdateroadname, FileId::Roadname, roadname::RPTMARK, "Reporting Marks",
+         [this] { station.addRailroad("Union Pacific", "UP"); }},
+        {makeUpdaterrcat, FileId::Rrcat, rrcat::CATEGORY, "Category",
+         [this] { station.addCategory("BOXCAR"); }},
+        {makeUpdatescales, FileId::Scales, scales::SCALE, "Scale",
+         [this] { station.addScale("HO"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.addOne();
+        for (int32_t request : {RequestInsert, RequestChange}) {
+            boxes.clear();
+            startBrowse(c.file);
+            callForm(c.make(), request);
+            ASSERT_TRUE(form_);
+            type(c.key, QStringLiteral("   "));
+            click(form_->okButton());
+            ASSERT_EQ(captions(), Strings{"Entry Required"});
+            EXPECT_NE(boxes.shown()[0].text.find(c.name), std::string::npos);
+            ASSERT_TRUE(form_) << "the form stays open";
+            EXPECT_FALSE(returned_.returned);
+            EXPECT_EQ(QApplication::focusWidget(), form_->entry(c.key));
+            EXPECT_EQ(station.values(c.file, c.key).size(), 1u) << "nothing written";
+            EXPECT_NE(station.values(c.file, c.key)[0], "");
+
+            type(c.key, QStringLiteral("NEW"));
+            click(form_->okButton());
+            EXPECT_TRUE(returned_.returned);
+            EXPECT_EQ(returned_.result.response, ResponseCompleted);
+            runtime::testing::closeEverything();
+            // Back to the one record for the next request.
+            if (request == RequestInsert) {
+                DataFile& f = station.file(c.file);
+                ASSERT_EQ(f.getByNumber(2), 0);
+                ASSERT_EQ(f.remove(), 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// Enter presses the button that has the focus, or OK from an entry; Escape is Cancel.
+TEST_F(FormWindow, EnterAndEscapeWorkAsInADialog) {
+    station.addScale("HO");
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        int32_t response;
+        const char* stored;
+    } ways[] = {
+        {"Enter in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("N"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Return);
+         },
+         ResponseCompleted, "N"},
+        {"Enter on OK",
+         [this] {
+             type(scales::SCALE, QStringLiteral("O"));
+             form_->okButton()->setFocus();
+             QTest::keyClick(form_->okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         ResponseCompleted, "O"},
+        {"Enter on Cancel",
+         [this] {
+             type(scales::SCALE, QStringLiteral("S"));
+             form_->cancelButton()->setFocus();
+             QTest::keyClick(form_->cancelButton(), Qt::Key_Return);
+         },
+         ResponseCancelled, "O"},
+        {"Escape in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("G"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Escape);
+         },
+         ResponseCancelled, "O"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        startBrowse(FileId::Scales);
+        callForm(makeUpdatescales(), RequestChange);
+        ASSERT_TRUE(form_);
+        way.keys();
+        settle();
+        EXPECT_TRUE(returned_.returned);
+        EXPECT_EQ(returned_.result.response, way.response);
+        EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), Strings{way.stored});
+        runtime::testing::closeEverything();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::forms
