@@ -21,6 +21,15 @@ const QString kDesignedTitle = QStringLiteral("Progress...");
 const QString kRunningTitle = QStringLiteral("Generating Report");
 const QString kStartText = QStringLiteral("0% Completed");
 
+void tellPagesMissing() {
+    data::MessageBox box;
+    box.caption = "Report Error";
+    box.text =
+        "Some pages of the report could not be written to the temporary folder (is its "
+        "disk full?).  The preview shows the pages that were written.";
+    data::messageBoxes().show(box);
+}
+
 void tellPrintingFailed() {
     data::MessageBox box;
     box.caption = "Print Error";
@@ -172,6 +181,9 @@ bool ReportProcedure::closingCheck() {
 void ReportProcedure::preview() {
     state_ = State::Previewing;
     run_->finish();
+    if (run_->report().writeFailed()) {
+        tellPagesMissing();
+    }
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
     thread().local<PageImageList>() = run_->pages();
