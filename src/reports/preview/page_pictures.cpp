@@ -37,6 +37,12 @@ void drawPageImage(QPainter& painter, const QPicture& picture, const QRectF& tar
     painter.translate(target.topLeft());
     painter.scale(target.width() / sheet.width(), target.height() / sheet.height());
     painter.translate(-sheet.topLeft());
+    // Playing a picture scales it from the picture's resolution to the device's (a printer's
+    // 1200, a screen set to 120); the sheet is in thousandths of an inch whatever that is.
+    if (const QPaintDevice* device = painter.device()) {
+        painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                      double(picture.logicalDpiY()) / device->logicalDpiY());
+    }
     painter.drawPicture(QPointF(0, 0), picture);
     painter.restore();
 }

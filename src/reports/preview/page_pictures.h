@@ -27,7 +27,8 @@ QRectF sheetOf(const QPicture& picture);
 // The sheet's natural size on a screen of this logical DPI: what 100 percent shows.
 QSizeF naturalSize(const QRectF& sheet, double dpiX, double dpiY);
 
-// Draws the sheet into `target` (device coordinates), scaled in both directions to fill it.
+// Draws the sheet into `target` (device coordinates), scaled in both directions to fill it,
+// on a device of any resolution.
 void drawPageImage(QPainter& painter, const QPicture& picture, const QRectF& target);
 
 }  // namespace velmora::reports::preview

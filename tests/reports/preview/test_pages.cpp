@@ -54,10 +54,12 @@ void paintTestPage(QPainter& painter, int page, QSizeF sheet) {
 TestPages::TestPages(int count, QSizeF sheet) {
     for (int page = 1; page <= count; ++page) {
         QPicture picture;
+        // Before painting: the rectangle goes into the file when the painter ends, and one
+        // set afterwards would be lost on saving.
+        picture.setBoundingRect(QRectF(QPointF(0, 0), sheet).toRect());
         QPainter painter(&picture);
         paintTestPage(painter, page, sheet);
         painter.end();
-        picture.setBoundingRect(QRectF(QPointF(0, 0), sheet).toRect());
         const std::string name = folder_.file("page" + std::to_string(page) + ".pic");
         picture.save(QString::fromStdString(name));
         list_.push_back(name);

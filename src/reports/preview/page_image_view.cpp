@@ -1,0 +1,101 @@
+#include "reports/preview/page_image_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "reports/preview/page_pictures.h"
+
+namespace velmora::reports::preview {
+
+namespace {
+
+int heldPictures = 0;
+
+}  // namespace
+
+PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+PageImageView::~PageImageView() {
+    letGo();
+}
+
+int PageImageView::picturesHeld() {
+    return heldPictures;
+}
+
+void PageImageView::setPage(int page, const QString& path) {
+    page_ = page;
+    setAccessibleName(QStringLiteral("Page %1").arg(page));
+    if (path == path_) {
+        return;
+    }
+    letGo();
+    path_ = path;
+    unreadable_ = false;
+    update();
+}
+
+void PageImageView::letGo() {
+    if (picture_) {
+        picture_.reset();
+        --heldPictures;
+    }
+}
+
+void PageImageView::paintEvent(QPaintEvent* event) {
+    (void)event;
+    if (!picture_ && !unreadable_ && !path_.isEmpty()) {
+        picture_ = loadPageImage(path_);
+        if (picture_) {
+            ++heldPictures;
+        } else {
+            // A page image that cannot be read shows as a blank sheet, and is not read again
+            // on every paint.
+            unreadable_ = true;
+        }
+    }
+    QPainter painter(this);
+    if (picture_) {
+        drawPageImage(painter, *picture_, QRectF(rect()));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void PageImageView::hideEvent(QHideEvent* event) {
+    letGo();
+    unreadable_ = false;
+    QWidget::hideEvent(event);
+}
+
+void PageImageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PageImageView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            emit clicked();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace velmora::reports::preview

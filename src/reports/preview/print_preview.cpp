@@ -1,0 +1,83 @@
+#include "reports/preview/print_preview.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <memory>
+
+#include "reports/preview/preview_dialogs.h"
+#include "reports/preview/preview_window.h"
+#include "ui/window_placement.h"
+
+namespace velmora::reports::preview {
+
+PrintPreview::PrintPreview() : Procedure(QStringLiteral("PrintPreview")) {}
+
+PreviewWindow* PrintPreview::previewWindow() const {
+    return qobject_cast<PreviewWindow*>(content());
+}
+
+bool PrintPreview::prepare() {
+    // A copy: the list stays the report's, and the preview needs it only to read names.
+    pages_ = thread().local<PageImageList>();
+    return true;
+}
+
+QWidget* PrintPreview::createWindow() {
+    auto* window = new PreviewWindow(pages_);
+    connect(window, &PreviewWindow::printChosen, this, &PrintPreview::print);
+    connect(window, &PreviewWindow::exitChosen, this, [this] { postCloseRequest(); });
+    connect(window, &PreviewWindow::jumpChosen, this, &PrintPreview::jump);
+    connect(window, &PreviewWindow::changeDisplayChosen, this, &PrintPreview::changeDisplay);
+    return window;
+}
+
+void PrintPreview::beforeShow() {
+    // The window system's default size: most of the screen, never narrower than the window
+    // allows, over the frame.
+    QWidget* shown = window();
+    if (const QScreen* screen =
+            shown->screen() ? shown->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 3 / 4;
+        shown->resize(room.expandedTo(shown->minimumSizeHint()));
+    }
+    ui::centreOverFrame(shown);
+}
+
+void PrintPreview::print() {
+    setLocalResponse(runtime::ResponseCompleted);
+    postCloseRequest();
+}
+
+void PrintPreview::jump() {
+    PreviewWindow* window = previewWindow();
+    if (!window) {
+        return;
+    }
+    const PreviewEngine& engine = window->engine();
+    auto chosen = std::make_shared<int>(engine.currentPage());
+    call(std::make_unique<JumpWindow>(engine.currentPage(), engine.lastSelectablePage(), chosen), 0,
+         [this, chosen](runtime::CallResult result) {
+             if (result.response == runtime::ResponseCompleted) {
+                 if (PreviewWindow* shown = previewWindow()) {
+                     shown->jumpTo(*chosen);
+                 }
+             }
+         });
+}
+
+void PrintPreview::changeDisplay() {
+    PreviewWindow* window = previewWindow();
+    if (!window) {
+        return;
+    }
+    auto grid = std::make_shared<ThumbnailGrid>(
+        ThumbnailGrid{window->engine().across(), window->engine().down()});
+    call(std::make_unique<DisplayWindow>(grid), 0, [this, grid](runtime::CallResult) {
+        if (PreviewWindow* shown = previewWindow()) {
+            shown->setDisplay(grid->across, grid->down);
+        }
+    });
+}
+
+}  // namespace velmora::reports::preview
