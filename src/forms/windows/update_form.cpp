@@ -176,7 +176,7 @@ void UpdateForm::apply(const FormReaction& reaction) {
     if (reaction.focusFirstField)
         focusFirstControl();
     if (reaction.focusField >= 0) {
-        if (StringEntry* field = entry(reaction.focusField))
+        if (QLineEdit* field = entry(reaction.focusField))
             field->setFocus(Qt::OtherFocusReason);
     }
     if (reaction.startAcceptAll)
