@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "runtime/procedure_names.h"
 #include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -36,7 +37,7 @@ const char* const About::kLines[4] = {
     "and a summary for your entire model railroad collection.",
 };
 
-About::About() : Procedure(QStringLiteral("About")) {}
+About::About() : Procedure(QLatin1String(runtime::names::About)) {}
 
 QWidget* About::createWindow() {
     auto* window = new QWidget(nullptr, Qt::Dialog);

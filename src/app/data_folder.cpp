@@ -12,7 +12,32 @@ QString userDataFolder() {
 
 namespace {
 
-// Makes `folder` when missing; an existing one must be a folder we may enter.
+// The program's command line, read once by the help and by the choice of folder.
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this text.")};
+    QCommandLineOption dir{QStringLiteral("dir"),
+                           QStringLiteral("Work on the data files of <folder>, made when "
+                                          "missing."),
+                           QStringLiteral("folder")};
+    QCommandLineOption user{QStringLiteral("user-folder"),
+                            QStringLiteral("Work on the data files of %1, made when missing.")
+                                .arg(userDataFolder())};
+    bool parsed = false;
+
+    explicit CommandLine(const QStringList& arguments) {
+        parser.setApplicationDescription(
+            QStringLiteral("Keeps the roster of a model railway collection.  Works on the "
+                           "data files of the current directory unless told otherwise."));
+        parser.addOption(help);
+        parser.addOption(dir);
+        parser.addOption(user);
+        parsed = parser.parse(arguments);
+    }
+};
+
+// Makes `folder` when missing; an existing one must be a folder.
 QString prepare(const QString& folder, QString* error) {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir()) {
@@ -28,51 +53,39 @@ QString prepare(const QString& folder, QString* error) {
 
 }  // namespace
 
-DataFolderChoice chooseDataFolder(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Keeps the roster of a model railway collection.  Works on the data "
-                       "files of the current directory unless told otherwise."));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this text."));
-    const QCommandLineOption dir(QStringLiteral("dir"),
-                                 QStringLiteral("Work on the data files of <folder>, made when "
-                                                "missing."),
-                                 QStringLiteral("folder"));
-    const QCommandLineOption user(QStringLiteral("user-folder"),
-                                  QStringLiteral("Work on the data files of %1, made when "
-                                                 "missing.")
-                                      .arg(userDataFolder()));
-    parser.addOption(help);
-    parser.addOption(dir);
-    parser.addOption(user);
+std::optional<QString> commandLineHelp(const QStringList& arguments) {
+    CommandLine line(arguments);
+    if (!line.parsed || !line.parser.isSet(line.help)) {
+        return std::nullopt;
+    }
+    return line.parser.helpText();
+}
 
+DataFolderChoice chooseDataFolder(const QStringList& arguments) {
+    CommandLine line(arguments);
+    QCommandLineParser& parser = line.parser;
     DataFolderChoice choice;
-    if (!parser.parse(arguments)) {
+    if (!line.parsed) {
         choice.error = parser.errorText();
         return choice;
     }
-    if (parser.isSet(help)) {
-        choice.showHelp = true;
-        choice.helpText = parser.helpText();
-        return choice;
-    }
     if (!parser.positionalArguments().isEmpty()) {
-        choice.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        choice.error =
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
         return choice;
     }
-    if (parser.isSet(dir) && parser.isSet(user)) {
+    if (parser.isSet(line.dir) && parser.isSet(line.user)) {
         choice.error = QStringLiteral("Name one folder: --dir or --user-folder, not both.");
         return choice;
     }
     QString wanted = QDir::currentPath();
-    if (parser.isSet(dir)) {
-        wanted = parser.value(dir);
+    if (parser.isSet(line.dir)) {
+        wanted = parser.value(line.dir);
         if (wanted.isEmpty()) {
             choice.error = QStringLiteral("--dir needs a folder.");
             return choice;
         }
-    } else if (parser.isSet(user)) {
+    } else if (parser.isSet(line.user)) {
         wanted = userDataFolder();
     }
     choice.folder = prepare(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(wanted)),

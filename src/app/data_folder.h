@@ -7,14 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora::app {
 
 struct DataFolderChoice {
     QString folder;  // absolute; empty when `error` says why none could be had
     QString error;
-    bool showHelp = false;
-    QString helpText;
 };
+
+// The command line's help text when it asks for help (-h, --help); it needs no screen.
+std::optional<QString> commandLineHelp(const QStringList& arguments);
 
 // The collector's own data folder, whether or not it exists yet.
 QString userDataFolder();

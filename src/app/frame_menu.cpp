@@ -1,6 +1,10 @@
 #include "app/frame_menu.h"
 
+#include "runtime/procedure_names.h"
+
 namespace velmora::app {
+
+namespace names = runtime::names;
 
 namespace {
 
@@ -41,8 +45,8 @@ std::vector<MenuDef> makeTable() {
         {},
         {
             standard(MenuCommand::PrintSetup, "&Print Setup ...", "Setup printer"),
-            called("&Backup/Restore", "warning"),
-            thread("&User Information", "viewUser", 50000, "View/Update the user information"),
+            called("&Backup/Restore", names::warning),
+            thread("&User Information", names::viewUser, 50000, "View/Update the user information"),
             separator(),
             standard(MenuCommand::Exit, "E&xit", "Exit this application"),
         },
@@ -62,23 +66,23 @@ std::vector<MenuDef> makeTable() {
         {
             submenu("View &Velmora Roster",
                     {
-                        thread("&Complete Roster/ADD NEW models ", "browsestandad", 50000),
-                        thread("&Selected Railroad, Category or Scale", "Browseroster", 25000),
-                        thread("&Export Roster", "WindowExportFile", 25000),
+                        thread("&Complete Roster/ADD NEW models ", names::browsestandad, 50000),
+                        thread("&Selected Railroad, Category or Scale", names::Browseroster, 25000),
+                        thread("&Export Roster", names::WindowExportFile, 25000),
                         separator(),
                     }),
-            thread("View Railroad Name File", "Browseroadname", 50000),
-            thread("View Equipment Category File", "Browserrcat", 50000),
-            thread("View Model Scales File", "Browsescales", 50000),
+            thread("View Railroad Name File", names::Browseroadname, 50000),
+            thread("View Equipment Category File", names::Browserrcat, 50000),
+            thread("View Model Scales File", names::Browsescales, 50000),
         },
     });
     menus.push_back(MenuDef{
         QStringLiteral("&Reports"),
         QStringLiteral("Report data"),
         {
-            thread("Complete Roster by RailRoad Name", "ReportCompleteRoster", 25000),
-            thread("Insurance Report for a Selected Category", "PickInsCat", 25000),
-            thread("Insurance Summary Report", "ReportInsuranceSummary", 25000),
+            thread("Complete Roster by RailRoad Name", names::ReportCompleteRoster, 25000),
+            thread("Insurance Report for a Selected Category", names::PickInsCat, 25000),
+            thread("Insurance Summary Report", names::ReportInsuranceSummary, 25000),
         },
     });
     menus.push_back(MenuDef{
@@ -98,7 +102,7 @@ std::vector<MenuDef> makeTable() {
             standard(MenuCommand::HelpContents, "&Contents"),
             standard(MenuCommand::HelpSearch, "&Search for Help On..."),
             standard(MenuCommand::HelpHowToUse, "&How to Use Help"),
-            thread("About Velmora", "About", 25000),
+            thread("About Velmora", names::About, 25000),
         },
     });
     return menus;

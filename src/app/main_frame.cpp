@@ -21,6 +21,7 @@
 #include "app/backdrop_area.h"
 #include "app/splash_screen.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -61,7 +62,7 @@ ui::DialogUnits frameUnits() {
 
 }  // namespace
 
-Main::Main() : Procedure(QStringLiteral("Main")) {}
+Main::Main() : Procedure(QLatin1String(runtime::names::Main)) {}
 
 Main::~Main() {
     if (currentFrame == this) {

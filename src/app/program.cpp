@@ -17,6 +17,7 @@
 #include "exchange/exchange_procedures.h"
 #include "forms/windows/update_form.h"
 #include "reports/preview/preview_procedures.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
@@ -26,11 +27,13 @@ namespace velmora::app {
 using runtime::Procedure;
 using runtime::ProcedureRegistry;
 using runtime::ProcedureThreads;
+namespace names = runtime::names;
 
 void registerAppProcedures() {
     ProcedureRegistry& registry = ProcedureRegistry::instance();
-    registry.add(QStringLiteral("About"), [] { return std::make_unique<About>(); });
-    registry.add(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    registry.add(QLatin1String(names::About), [] { return std::make_unique<About>(); });
+    registry.add(QLatin1String(names::SplashScreen),
+                 [] { return std::make_unique<SplashScreen>(); });
 }
 
 void registerAllProcedures() {
@@ -80,10 +83,6 @@ int runProgram() {
 
 int runProgram(const QStringList& arguments) {
     const DataFolderChoice choice = chooseDataFolder(arguments);
-    if (choice.showHelp) {
-        std::fputs(qPrintable(choice.helpText), stdout);
-        return 0;
-    }
     QString error = choice.error;
     if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
         return runProgram();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "runtime/procedure_names.h"
 #include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -32,7 +33,7 @@ const QColor kBrass(0xc9, 0xa2, 0x27);
 
 }  // namespace
 
-SplashScreen::SplashScreen() : Procedure(QStringLiteral("SplashScreen")) {}
+SplashScreen::SplashScreen() : Procedure(QLatin1String(runtime::names::SplashScreen)) {}
 
 QWidget* SplashScreen::createWindow() {
     auto* window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);

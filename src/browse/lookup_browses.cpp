@@ -1,5 +1,7 @@
 #include "browse/lookup_browses.h"
 
+#include "runtime/procedure_names.h"
+
 #include <string>
 #include <utility>
 
@@ -50,7 +52,7 @@ ListColumn column(int rowField, int width, Align align, int indent, std::string 
 
 BrowseSpec roadnameBrowseSpec() {
     BrowseSpec spec;
-    spec.procedure = "Browseroadname";
+    spec.procedure = runtime::names::Browseroadname;
     spec.file = data::FileId::Roadname;
     spec.rowFields = {rd::ROADNAMES, rd::RPTMARK};
     spec.sorts = {keyedStepOrder(rd::ROADNAME, rd::RPTMARK)};
@@ -65,7 +67,7 @@ BrowseSpec roadnameBrowseSpec() {
 
 BrowseSpec rrcatBrowseSpec() {
     BrowseSpec spec;
-    spec.procedure = "Browserrcat";
+    spec.procedure = runtime::names::Browserrcat;
     spec.file = data::FileId::Rrcat;
     spec.rowFields = {data::rrcat::CATEGORY};
     spec.sorts = {keyedStepOrder(data::rrcat::RRCATEGORY, data::rrcat::CATEGORY)};
@@ -78,7 +80,7 @@ BrowseSpec rrcatBrowseSpec() {
 
 BrowseSpec scalesBrowseSpec() {
     BrowseSpec spec;
-    spec.procedure = "Browsescales";
+    spec.procedure = runtime::names::Browsescales;
     spec.file = data::FileId::Scales;
     spec.rowFields = {data::scales::SCALE};
     spec.sorts = {SortOrder{}};
@@ -91,7 +93,7 @@ BrowseSpec scalesBrowseSpec() {
 BrowseSpec userBrowseSpec() {
     namespace ru = data::rruser;
     BrowseSpec spec;
-    spec.procedure = "viewUser";
+    spec.procedure = runtime::names::viewUser;
     spec.file = data::FileId::Rruser;
     spec.rowFields = {ru::USERNAME, ru::ADDRESS, ru::LOCATION};
     spec.sorts = {SortOrder{}};

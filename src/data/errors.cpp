@@ -59,6 +59,8 @@ constexpr CodeText storeTexts[] = {
     {94, "Record Limit Exceeded"},
     {95, "Server Not Found"},
     {96, "Remote Object Not Found"},
+    {97, "Restore Not Finished: Finish Or Undo It With arcsafe.exe -r"},
+    {98, "Restore Running: Try Again When arcsafe.exe Has Finished"},
 };
 
 constexpr CodeText osTexts[] = {

@@ -37,6 +37,10 @@ enum ErrorCode : int32_t {
     UnknownErrorPostedErr = 81,
     RecordChangedErr = 89,
     FileSystemErr = 90,
+    // The program's own, beyond the storage's codes: the archiver is restoring the data folder,
+    // or a restore of it was cut short and must be finished or undone first.
+    RestoreNotFinishedErr = 97,
+    RestoreRunningErr = 98,
 };
 
 // The operating system's failures are numbered as in the table the texts come from: 300 + n.

@@ -150,4 +150,24 @@ void releaseFile(ExportFileSlot& slot) {
     release(slot);
 }
 
+bool useFileOrTell(ExportFileSlot& slot) {
+    assert(slot.file);
+    if (slot.users == 0) {
+        TableFile& table = *slot.file;
+        int code = table.openShared();
+        if (code == FileNotFoundErr) {
+            code = table.create();
+            if (code == NoError)
+                code = table.openShared();
+        }
+        if (code != NoError && code != IsOpenErr) {
+            ShowWarning(WarningFileAccess, table.name());
+            return false;
+        }
+        clearError();
+    }
+    ++slot.users;
+    return true;
+}
+
 }  // namespace velmora::data

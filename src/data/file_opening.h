@@ -101,4 +101,10 @@ void releaseFile(FileSlot& slot);
 void useFile(ExportFileSlot& slot);
 void releaseFile(ExportFileSlot& slot);
 
+// The export table's entry step as its window takes it: the table is written by that window
+// alone and holds nothing the roster does not, so a table that cannot be opened or made (a
+// read-only file, a folder in its place) is no reason to end the program.  The user is told
+// which file and why (File Access Error), and false keeps the counter as it was.
+bool useFileOrTell(ExportFileSlot& slot);
+
 }  // namespace velmora::data

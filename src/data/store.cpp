@@ -15,7 +15,9 @@
 #include <unordered_map>
 
 #include "data/codepage.h"
+#include "data/folder_guard.h"
 #include "data/folder_vfs.h"
+#include "data/key_rebuild.h"
 #include "data/store_folder.h"
 #include "data/store_schema.h"
 
@@ -149,6 +151,8 @@ struct Store::Impl {
     bool readTransaction = false;
     int readsInTransaction = 0;
     bool writeTransaction = false;
+    // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
+    FolderGuard guard;
 
     static constexpr int ReadsPerLock = 256;
 
@@ -381,6 +385,8 @@ int DataFile::open() {
         record_.setMemo("");
         return ok();
     }
+    if (int code = impl.guard.admit(store_->directory()))
+        return code;
     std::string path = store_->pathOf(*def_);
     if (int refused = refuseUnsafeOpen(path))
         return refused;
@@ -499,19 +505,21 @@ int DataFile::rebuildKeys() {
     store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
+    auto& impl = store_->impl();
+    if (int code = impl.guard.admit(store_->directory()))
+        return code;
     std::string path = store_->pathOf(*def_);
     if (int refused = refuseUnsafeOpen(path))
         return refused;
     int err = 0;
     if (!fileExists(path, &err))
         return refuse(FileNotFoundErr);
-    auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
     int code = attachSchema(impl.db, path, schema, false);
     if (code == NoError)
         code = checkLayout(impl.db, *def_, schema);
     if (code == NoError)
-        code = rebuildIndexes(impl.db, *def_, schema);
+        code = rebuildKeysOf(impl.db, *def_, schema, path);
     if (code == NoError)
         impl.suspect.erase(id());
     impl.forget(id());

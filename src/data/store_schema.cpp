@@ -431,39 +431,6 @@ int quickCheck(sqlite3* db, const std::string& schema) {
     return NoError;
 }
 
-int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
-    int code = execAll(db, "BEGIN IMMEDIATE");
-    if (code != NoError)
-        return code;
-    code = dropIndexes(db, def, schema);
-    if (code == NoError)
-        code = createIndexes(db, def, schema);
-    if (code == NoError)
-        code = execAll(db, "COMMIT");
-    if (code == NoError)
-        code = quickCheck(db, schema);
-    if (code == NoError)
-        return NoError;
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-
-    // The keys' pages are too damaged to free.  Forget the keys, let VACUUM copy the records
-    // into a fresh file (it reads the table alone), then build the keys on that.
-    code = execAll(db, "PRAGMA " + schema +
-                           ".writable_schema = ON;"
-                           "DELETE FROM " +
-                           schema +
-                           ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"
-                           "PRAGMA " +
-                           schema + ".writable_schema = RESET;");
-    if (code == NoError)
-        code = execAll(db, "VACUUM " + schema);
-    if (code == NoError)
-        code = createIndexes(db, def, schema);
-    if (code == NoError)
-        code = quickCheck(db, schema);
-    return code;
-}
-
 std::string seekSql(const FileDef& def, const std::string& schema, int key, SeekKind kind,
                     bool forward) {
     std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);

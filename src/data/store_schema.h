@@ -46,9 +46,6 @@ int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema);
 int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema);
 // SQLite's quick check of the whole file: 46 when it finds damage.
 int quickCheck(sqlite3* db, const std::string& schema);
-// Builds every key anew; when the old keys are too damaged to drop, they are cut out of the
-// schema and the file is rewritten from its records.
-int rebuildIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 int dropIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 // The declared layout as stored in the file, to tell a file of another layout.

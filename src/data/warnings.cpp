@@ -95,6 +95,8 @@ constexpr WarningDef warnings[] = {
      "This record was changed by another station. Those changes will now be displayed. Use the "
      "Ditto Button or Ctrl+' to recall your changes.",
      ""},
+    {WarningFieldRequired, "Entry Required", Exclamation, ButtonOk, ButtonOk,
+     "The {1} field is needed.  Enter a value before saving this record.", ""},
 };
 
 // Kind 15 says only this when the record was changed by another station (or nothing failed).

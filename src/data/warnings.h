@@ -34,6 +34,9 @@ enum WarningKind : int {
     WarningViewOpen = 36,
     WarningRecordAdded = 37,
     WarningRecordNotUpdated = 38,
+    // A lookup record is found in its list by its key field alone: a blank one could never be
+    // shown, changed or deleted again, so it is not saved.
+    WarningFieldRequired = 39,
 };
 
 // Shows the kind's box and returns the value of the button pressed (MessageButton).  Kind 2

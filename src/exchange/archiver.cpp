@@ -1,5 +1,7 @@
 #include "exchange/archiver.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,13 +22,44 @@ QString dataFolder() {
     return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
+// A folder as the file system knows it: the same for every path that leads there, through
+// links, bind mounts or any other name.
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+bool identify(const QString& folder, FolderIdentity* identity) {
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    *identity = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Whether `folder` is one of `refused` or lies anywhere below one.
+bool withinRefused(const QString& folder, const QList<FolderIdentity>& refused) {
+    QDir step(folder);
+    for (;;) {
+        FolderIdentity identity{};
+        if (identify(step.path(), &identity) && refused.contains(identity)) {
+            return true;
+        }
+        if (step.isRoot() || !step.cdUp()) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 QString findArchiver(const QString& searchPath, const QStringList& refused) {
-    QStringList refusedCanonical;
+    QList<FolderIdentity> refusedFolders;
     for (const QString& folder : refused) {
-        if (const QString c = canonical(folder); !c.isEmpty()) {
-            refusedCanonical << c;
+        if (FolderIdentity identity{}; identify(folder, &identity)) {
+            refusedFolders << identity;
         }
     }
     QStringList folders;
@@ -35,8 +68,9 @@ QString findArchiver(const QString& searchPath, const QStringList& refused) {
         if (QDir::isRelativePath(entry)) {
             continue;
         }
+        // Walked up from its real place, so that a link into a refused folder is seen too.
         const QString c = canonical(entry);
-        if (!c.isEmpty() && !refusedCanonical.contains(c)) {
+        if (!c.isEmpty() && !withinRefused(c, refusedFolders)) {
             folders << c;
         }
     }

@@ -3,9 +3,9 @@
 // data files of its working folder, with "-r" it restores them.  It is started detached and
 // not waited for; every start is another instance.
 //
-// The archiver is looked up on the search path alone, never in the data folder nor through a
-// relative entry of the path that would lead there: the data folder may be shared with other
-// stations, and a program that someone put there must not run here.
+// The archiver is looked up on the search path alone, never in the data folder or any folder
+// below it, whatever path (a link, a bind mount, a relative entry) leads there: the data folder
+// may be shared with other stations, and a program that someone put there must not run here.
 //
 //     startArchiver({});                  // backup
 //     startArchiver({ArchiverRestore});   // restore
@@ -19,8 +19,8 @@ inline constexpr char ArchiverProgram[] = "arcsafe.exe";
 inline constexpr char ArchiverRestore[] = "-r";
 
 // The archiver's absolute path: the first runnable ArchiverProgram in an absolute folder of
-// `searchPath` (folders separated as in PATH) other than the `refused` folders.  Empty when
-// there is none.
+// `searchPath` (folders separated as in PATH) that is neither one of the `refused` folders nor
+// below one, folders being compared by device and inode.  Empty when there is none.
 QString findArchiver(const QString& searchPath, const QStringList& refused);
 
 // Starts the archiver found on PATH (the current and the data folder refused) with

@@ -6,6 +6,7 @@
 
 #include "exchange/archiver.h"
 #include "exchange/designed_button.h"
+#include "runtime/procedure_names.h"
 #include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -35,7 +36,7 @@ QLabel* placeText(QWidget* window, const ui::DialogUnits& units, const char* obj
 
 }  // namespace
 
-warning::warning() : Procedure(QStringLiteral("warning")) {}
+warning::warning() : Procedure(QLatin1String(runtime::names::warning)) {}
 
 QWidget* warning::createWindow() {
     auto* window = new QWidget(nullptr, Qt::Dialog);
@@ -101,6 +102,7 @@ QWidget* warning::createWindow() {
         setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
     });
+    setDialogButtons(nullptr, buttons[2]);
 
     ui::HelpViewer::setHelpKeyword(window, QStringLiteral("Backing Up/Restoring Data Files"));
     return window;

@@ -4,15 +4,17 @@
 
 #include "exchange/backup_window.h"
 #include "exchange/export_window.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 
 namespace velmora::exchange {
 
 void registerExchangeProcedures() {
     runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
-    registry.add(QStringLiteral("WindowExportFile"),
+    registry.add(QLatin1String(runtime::names::WindowExportFile),
                  [] { return std::make_unique<WindowExportFile>(); });
-    registry.add(QStringLiteral("warning"), [] { return std::make_unique<warning>(); });
+    registry.add(QLatin1String(runtime::names::warning),
+                 [] { return std::make_unique<warning>(); });
 }
 
 }  // namespace velmora::exchange

@@ -11,6 +11,7 @@
 #include "data/message_boxes.h"
 #include "exchange/designed_button.h"
 #include "exchange/roster_export.h"
+#include "runtime/procedure_names.h"
 #include "ui/designed_controls.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
@@ -62,7 +63,7 @@ QFont buttonFont() {
 
 }  // namespace
 
-WindowExportFile::WindowExportFile() : Procedure(QStringLiteral("WindowExportFile")) {}
+WindowExportFile::WindowExportFile() : Procedure(QLatin1String(runtime::names::WindowExportFile)) {}
 
 QString WindowExportFile::pathText() {
     // Linux paths have no short form to fall back on; the full path is shown, cut like any.
@@ -74,9 +75,9 @@ bool WindowExportFile::prepare() {
     // use counter like the roster.
     data::ExportFileSlot& table = thread().files().exportFile();
     exportTable(table);
-    data::useFile(table);
-    exportFileUsed_ = true;
-    return true;
+    // A table that cannot be opened has been told about; the window has nothing to offer then.
+    exportFileUsed_ = data::useFileOrTell(table);
+    return exportFileUsed_;
 }
 
 QWidget* WindowExportFile::createWindow() {
@@ -141,6 +142,7 @@ QWidget* WindowExportFile::createWindow() {
     ui::placeAt(cancel, units, 151, 41, 69, 17);
     fitIconToButton(cancel);
     connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
+    setDialogButtons(nullptr, cancel);
 
     ui::HelpViewer::setHelpKeyword(window, kHelpKeyword);
     return window;

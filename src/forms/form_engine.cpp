@@ -169,6 +169,13 @@ FormReaction FormEngine::onCancel() {
 
 FormReaction FormEngine::save() {
     history_ = file_.record();
+    const int required = parameters_.requiredField;
+    if (required >= 0 && (localRequest_ == RequestInsert || localRequest_ == RequestChange) &&
+        file_.record().isBlank(required)) {
+        ShowWarning(WarningFieldRequired, parameters_.requiredFieldName);
+        navigationRequest_ = 0;
+        return {.focusField = required};
+    }
     if (localRequest_ == RequestInsert) {
         if (file_.add() == NoError) {
             response_ = ResponseCompleted;

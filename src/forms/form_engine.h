@@ -37,6 +37,9 @@ struct FormParameters {
     // before it drops unsaved edits.
     bool changeOnly = false;
     bool hasHelpButton = true;
+    // The field a lookup record is listed by: it must not be saved blank.  -1: none.
+    int requiredField = -1;
+    std::string_view requiredFieldName;  // as its prompt names it: "Reporting Marks"
 };
 
 // What the window does after an event, in this order.
@@ -44,6 +47,7 @@ struct FormReaction {
     bool keepOpen = false;         // a close request is refused
     bool redisplay = false;        // show the record buffer again
     bool focusFirstField = false;  // then put the focus in the first entry field
+    int focusField = -1;           // or in the entry of this field
     bool startAcceptAll = false;   // validate every entry; all valid posts the completed event
     bool postCompleted = false;    // the completed event, without validation
     bool pressOk = false;          // an accepted event for the OK button

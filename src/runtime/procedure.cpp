@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -317,6 +319,12 @@ bool Procedure::eventFilter(QObject* watched, QEvent* event) {
                     closeRequested();
                 }
                 return true;
+            case QEvent::KeyPress:
+                // What no control of the window took.
+                if (dialogKey(static_cast<QKeyEvent*>(event))) {
+                    return true;
+                }
+                break;
             case QEvent::WindowActivate:
                 if (!document_) {
                     gainedFocusSteps();
@@ -640,6 +648,39 @@ void Procedure::focusFirstControl() {
             widget->setFocus(Qt::TabFocusReason);
             return;
         }
+    }
+}
+
+void Procedure::setDialogButtons(QAbstractButton* enterButton, QAbstractButton* escapeButton) {
+    enterButton_ = enterButton;
+    escapeButton_ = escapeButton;
+}
+
+bool Procedure::dialogKey(const QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !content_ || waiting_ ||
+        isInBox()) {
+        return false;
+    }
+    const auto press = [](QAbstractButton* button) {
+        if (!button || !button->isEnabled() || !button->isVisible()) {
+            return false;
+        }
+        button->click();
+        return true;
+    };
+    QWidget* focus = QApplication::focusWidget();
+    const bool inWindow = focus && content_->isAncestorOf(focus);
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto* button = qobject_cast<QAbstractButton*>(focus); button && inWindow) {
+                return press(button);
+            }
+            return inWindow && qobject_cast<QLineEdit*>(focus) && press(enterButton_);
+        case Qt::Key_Escape:
+            return press(escapeButton_);
+        default:
+            return false;
     }
 }
 

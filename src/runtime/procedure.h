@@ -46,7 +46,9 @@
 #include "runtime/call_protocol.h"
 #include "runtime/procedure_thread.h"
 
+class QAbstractButton;
 class QEvent;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 namespace velmora::runtime {
@@ -194,6 +196,9 @@ class Procedure : public QObject {
     void rejectInput(QWidget* control);
     // Focus on the window's first control that takes the focus by Tab.
     void focusFirstControl();
+    // The keys of a dialog: Enter presses the focused button, or `enterButton` while an entry
+    // has the focus; Escape presses `escapeButton`.  Either may be null.
+    void setDialogButtons(QAbstractButton* enterButton, QAbstractButton* escapeButton);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -211,6 +216,7 @@ class Procedure : public QObject {
     void forgetWindow();
     Procedure* front();
     void registerObject(const QObject* object);
+    bool dialogKey(const QKeyEvent* key);
 
     QString name_;
     ProcedureThread* thread_ = nullptr;
@@ -224,6 +230,8 @@ class Procedure : public QObject {
     std::vector<const QObject*> registered_;
     QPointer<QWidget> focusBeforeWaiting_;
     QPointer<QWidget> focusBeforeBox_;
+    QPointer<QAbstractButton> enterButton_;
+    QPointer<QAbstractButton> escapeButton_;
     std::vector<QPointer<QWidget>> disabledForBox_;
     int boxDepth_ = 0;
     bool closeRequestedInBox_ = false;

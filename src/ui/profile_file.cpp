@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velmora::ui {
 
 namespace {
@@ -60,12 +64,37 @@ QByteArray oneLine(const QString& text) {
     return bytes.trimmed();
 }
 
+bool isOtherThanRegularFile(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+void refuse(const QString& path) {
+    qWarning("Velmora: %s is not a regular file; window positions are neither read from it nor "
+             "saved into it.",
+             qUtf8Printable(path));
+}
+
 }  // namespace
 
 ProfileFile ProfileFile::read(const QString& path) {
     ProfileFile profile;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, so that a named pipe or a device in the file's place cannot hold
+    // the program up; only a regular file is read.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return profile;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        refuse(path);
+        return profile;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return profile;
     }
     const QByteArray data = file.readAll();
@@ -152,6 +181,11 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
 
 bool ProfileFile::write(const QString& path) const {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return false;
+    }
+    // Something else in the file's place is the user's, not ours to replace.
+    if (isOtherThanRegularFile(path)) {
+        refuse(path);
         return false;
     }
     QSaveFile file(path);

@@ -1,10 +1,16 @@
 #include "ui/window_positions.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 #include "ui/dialog_units.h"
 #include "ui/profile_file.h"
@@ -67,6 +73,63 @@ void setMaximized(QWidget* frame, bool maximized) {
     }
 }
 
+// How much of a window stays in sight at least, across, when it hangs over a side edge.
+constexpr int kKeptInSight = 64;
+
+// Where a window may be: a document window within its frame's client area, any other on the
+// screen it is (mostly) on, without the taskbars and panels.
+QRect roomFor(const WindowParts& parts, const QRect& wanted) {
+    if (parts.document) {
+        if (const QMdiArea* area = parts.document->mdiArea()) {
+            return area->viewport()->rect();
+        }
+        return {};
+    }
+    const QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(wanted);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (!best) {
+        best = parts.frame->screen() ? parts.frame->screen() : QGuiApplication::primaryScreen();
+    }
+    return best ? best->availableGeometry() : QRect();
+}
+
+int clampedToInt(double value) {
+    return static_cast<int>(std::clamp(value, -1.0e7, 1.0e7));
+}
+
+// A saved rectangle in units as pixels, without overflowing whatever the file says.
+QRect pixelsOf(const DialogUnits& units, qint64 x, qint64 y, qint64 width, qint64 height) {
+    return QRect(clampedToInt(std::round(x * units.pixelsPerUnitX())),
+                 clampedToInt(std::round(y * units.pixelsPerUnitY())),
+                 clampedToInt(std::round(width * units.pixelsPerUnitX())),
+                 clampedToInt(std::round(height * units.pixelsPerUnitY())));
+}
+
+// Keeps a window (in the coordinates of `room`) where the user can reach it: no larger than
+// the room unless its design needs more, its top edge (the title bar) inside, and at least a
+// part of it across.  A room of nothing (no screen) leaves the rectangle as it is.
+QRect keptInRoom(QRect window, const QRect& room, QSize minimum) {
+    if (room.isEmpty()) {
+        return window;
+    }
+    window.setSize(window.size().boundedTo(room.size()).expandedTo(minimum));
+    const int keep = std::min(kKeptInSight, window.width());
+    const int x = std::clamp(window.x(), room.left() - window.width() + keep,
+                             room.right() + 1 - keep);
+    const int y = std::clamp(window.y(), room.top(),
+                             std::max(room.top(), room.bottom() + 1 - window.height()));
+    window.moveTo(x, y);
+    return window;
+}
+
 // Moves the window to the saved place and, when the user may size it, gives it the saved size.
 // Any value of 0 counts as nothing saved and leaves the window as designed.
 void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QString& section) {
@@ -79,25 +142,40 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
         return;
     }
     const DialogUnits units = DialogUnits::forWidget(parts.content);
-    const QPoint place = units.toPixels(QPoint(x, y));
-    if (!isResizable(parts)) {
-        parts.frame->move(place);
-        return;
-    }
-    const int width = number(kWidthKey);
+    const bool resizable = isResizable(parts);
+    const int width = resizable ? number(kWidthKey) : 0;
     const int height = width == 0 ? 0 : number(kHeightKey);
-    if (width == 0 || height == 0) {
+    const bool sized = resizable && width != 0 && height != 0;
+    if (resizable && !sized) {
         return;
     }
+    const QSize designed = parts.document ? parts.document->widget()
+                                                ? parts.document->widget()->size()
+                                                : parts.document->size()
+                                          : parts.frame->size();
+    QRect wanted = pixelsOf(units, x, y, width, height);
     // A hand-edited file must not make the window smaller than its design allows.
-    const QSize size = units.toPixels(QSize(width, height))
-                           .expandedTo(parts.content->minimumSize())
-                           .boundedTo(parts.content->maximumSize());
+    wanted.setSize(sized ? wanted.size()
+                               .expandedTo(parts.content->minimumSize())
+                               .boundedTo(parts.content->maximumSize())
+                         : designed);
     if (parts.document) {
-        parts.document->move(place);
-        parts.document->resize(documentFrameSize(parts.document, size));
+        const QSize frameSize = documentFrameSize(parts.document, wanted.size());
+        const QRect kept = keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
+                                      documentFrameSize(parts.document,
+                                                        parts.content->minimumSize()));
+        parts.document->move(kept.topLeft());
+        if (sized) {
+            parts.document->resize(kept.size());
+        }
+        return;
+    }
+    const QRect kept = keptInRoom(wanted, roomFor(parts, wanted),
+                                  sized ? parts.content->minimumSize() : wanted.size());
+    if (sized) {
+        parts.frame->setGeometry(kept);
     } else {
-        parts.frame->setGeometry(QRect(place, size));
+        parts.frame->move(kept.topLeft());
     }
 }
 
@@ -132,12 +210,27 @@ void SaveWindowPosition(QWidget* window, const QString& settingsFile, const QStr
     if (frame->isMinimized()) {
         return;
     }
+    // Saved where the next opening can show it: a window the user left out of reach is
+    // written back inside.
+    bool brought = false;
     if (parts.document) {
-        normal = QRect(parts.document->pos(), parts.document->contentsRect().size());
-    } else if (!normal.isValid()) {
-        normal = frame->geometry();
+        const QRect kept = keptInRoom(parts.document->geometry(), roomFor(parts, {}),
+                                      parts.document->minimumSize());
+        brought = kept.topLeft() != parts.document->pos();
+        normal = QRect(kept.topLeft(), parts.document->contentsRect().size());
+    } else {
+        if (!normal.isValid()) {
+            normal = frame->geometry();
+        }
+        const QRect kept = keptInRoom(normal, roomFor(parts, normal), frame->minimumSize());
+        brought = kept != normal;
+        normal = kept;
     }
-    const QRect saved = DialogUnits::forWidget(parts.content).toUnits(normal);
+    QRect saved = DialogUnits::forWidget(parts.content).toUnits(normal);
+    // An edge of 0 would read as nothing saved; one brought to the screen's edge stays there.
+    if (brought) {
+        saved.moveTo(saved.x() == 0 ? 1 : saved.x(), saved.y() == 0 ? 1 : saved.y());
+    }
 
     const QString path = settingsFilePath(settingsFile);
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -80,10 +80,15 @@ TEST_F(DataFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     EXPECT_FALSE(QFileInfo::exists(home() + "/Velmora")) << "a refused line makes nothing";
 }
 
-TEST_F(DataFolder, HelpIsShownNotRun) {
-    const DataFolderChoice choice = chooseDataFolder({"velmora", "--help"});
-    EXPECT_TRUE(choice.showHelp);
-    EXPECT_TRUE(choice.helpText.contains("--user-folder")) << choice.helpText.toStdString();
+TEST_F(DataFolder, OnlyAskingForHelpGetsIt) {
+    for (const char* asking : {"--help", "-h"}) {
+        const std::optional<QString> help = commandLineHelp({"velmora", asking});
+        ASSERT_TRUE(help.has_value()) << asking;
+        EXPECT_TRUE(help->contains("--user-folder")) << help->toStdString();
+    }
+    EXPECT_FALSE(commandLineHelp({"velmora"}).has_value());
+    EXPECT_FALSE(commandLineHelp({"velmora", "--dir", "x"}).has_value());
+    EXPECT_FALSE(QFileInfo::exists(work() + "/x")) << "asking about help makes nothing";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using velmora::test::TempDir;
 
 namespace {
 
-// A halt ends the process with status 0, so a child that got its record in says so otherwise.
+// A child that got its record in says so with a status of its own, apart from a halt's.
 constexpr int Added = 7;
 
 // Waits for the start signal, opens ROSTER as the program does and adds model `number`.
@@ -74,7 +74,10 @@ TEST(FileCreationRace, EveryStationThatFindsTheFileMissingKeepsItsRecord) {
         EXPECT_EQ(roster.records(), added) << "round " << round << ": records were lost";
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "ROSTER.vdb" || name == "velmora.main") << name << " left behind";
+            // velmora.presence holds the programs' presence locks, never data.
+            EXPECT_TRUE(name == "ROSTER.vdb" || name == "velmora.main" ||
+                        name == "velmora.presence")
+                << name << " left behind";
         }
     }
     EXPECT_EQ(lostRounds, 0) << lostRounds << " of " << Rounds << " rounds lost records";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/message_boxes.h"
+#include "data/restore_marker.h"
 #include "data/warnings.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_dir.h"
@@ -241,6 +242,48 @@ TEST_F(FileOpening, FileThatIsNoDatabaseIsReportedThenDiskError) {
         ::testing::ExitedWithCode(1),
         boxThenHalt("File Access Error",
                     "File (ROSTER) could not be opened.  Error: Not A Velmora Data File (53).",
+                    "Disk Error"));
+}
+
+// A restore the archiver left unfinished: whatever has the marker's name, no file is opened or
+// created, and the user reads how to finish or undo it.
+TEST_F(FileOpening, AnUnfinishedRestoreKeepsEveryFileClosed) {
+    makeScales({"HO"});
+    const std::string marker = dir.file(RestoreMarkerName);
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& path);
+    } markers[] = {
+        {"a file", [](const std::string& path) { std::ofstream(path) << "replace SCALES.vdb\n"; }},
+        {"a dangling link",
+         [](const std::string& path) { ASSERT_EQ(::symlink("/no/such/note", path.c_str()), 0); }},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& m : markers) {
+        SCOPED_TRACE(m.kind);
+        m.make(marker);
+        DataFile scales(FileId::Scales, store);
+        DataFile roster(FileId::Roster, store);
+        EXPECT_EQ(scales.open(), RestoreNotFinishedErr);
+        EXPECT_EQ(lastError().text, "Restore Not Finished: Finish Or Undo It With arcsafe.exe -r");
+        EXPECT_EQ(roster.open(), RestoreNotFinishedErr) << "a missing file is not created either";
+        EXPECT_EQ(scales.rebuildKeys(), RestoreNotFinishedErr);
+        EXPECT_FALSE(std::filesystem::exists(pathOf(FileId::Roster)));
+        std::filesystem::remove(marker);
+        EXPECT_EQ(scales.open(), NoError) << "the files open again once it is resolved";
+    }
+    std::ofstream(marker) << "";
+    FileSlot slot(FileId::Scales, store);
+    EXPECT_EXIT(
+        {
+            boxes.setEcho(true);
+            useFile(slot);
+        },
+        ::testing::ExitedWithCode(1),
+        boxThenHalt("File Access Error",
+                    "File (SCALES) could not be opened.  Error: Restore Not Finished: Finish Or "
+                    "Undo It With arcsafe.exe -r (97).",
                     "Disk Error"));
 }
 

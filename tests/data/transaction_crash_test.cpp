@@ -20,55 +20,10 @@
 using namespace velmora::data;
 using velmora::test::TempDir;
 
-namespace {
-
-void makeFiles(const std::string& dir) {
-    Store store(dir);
-    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    for (DataFile* f : {&roads, &models}) {
-        ASSERT_EQ(f->create(), 0);
-        ASSERT_EQ(f->open(), 0);
-    }
-    ASSERT_EQ(store.beginTransaction(1, {&roads, &models}), 0);
-    roads.record().setString(roadname::RPTMARK, "0");
-    ASSERT_EQ(roads.add(), 0);
-    // Several models, so that a commit writes a fair number of pages.
-    for (int i = 1; i <= 50; ++i) {
-        models.record().clear();
-        models.record().setDecimal(roster::RECORDNUMBER, Decimal(i, 0));
-        models.record().setString(roster::MODROAD, "0");
-        models.record().setMemo(std::string(180, 'm'));
-        ASSERT_EQ(models.add(), 0);
-    }
-    ASSERT_EQ(store.commit(), 0);
-}
-
-// One round of the writer: the railroad's and every model's marks set to `value`.
-int rewriteBoth(const std::string& dir, const std::string& value) {
-    Store store(dir);
-    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
-    if (roads.open() != 0 || models.open() != 0 || store.beginTransaction(5, {&roads, &models}))
-        return 10;
-    roads.setPhysicalOrder();
-    while (roads.next() == 0) {
-        roads.record().setString(roadname::RPTMARK, value);
-        if (roads.put() != 0)
-            return 11;
-    }
-    models.setPhysicalOrder();
-    while (models.next() == 0) {
-        models.record().setString(roster::MODROAD, value);
-        if (models.put() != 0)
-            return 12;
-    }
-    return store.commit() == 0 ? 0 : 13;
-}
-
-}  // namespace
 
 TEST(TransactionCrash, KilledWriterLeavesBothFilesOldOrBothNew) {
     TempDir dir;
-    makeFiles(dir.path());
+    velmora::test::makeTwoFiles(dir.path());
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> delayUs(0, 20000);
     std::string last = "0";
@@ -104,12 +59,12 @@ TEST(TransactionCrash, StoppedAtEveryFileChangeOfATransactionBothFilesAreOldOrNe
     int stops = 0;
     for (int step = 1; step < 1000; ++step) {
         TempDir dir;
-        makeFiles(dir.path());
+        velmora::test::makeTwoFiles(dir.path());
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             velmora::test::crashAtFileChange(step);
-            _exit(rewriteBoth(dir.path(), "1"));
+            _exit(velmora::test::rewriteTwoFiles(dir.path(), "1"));
         }
         int status = 0;
         waitpid(pid, &status, 0);

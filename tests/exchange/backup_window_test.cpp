@@ -15,7 +15,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -260,7 +264,11 @@ TEST_F(BackupWindowTest, CloseBoxActsAsCancelClose) {
 }
 
 TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
-    test::TempDir data, first, second, empty;
+    test::TempDir data, first, second, empty, links;
+    std::filesystem::create_directories(data.file("bin"));
+    writeArchiver(data.file("bin"), data.file("log"));
+    std::filesystem::create_directory_symlink(data.path(), links.file("data"));
+    std::filesystem::create_directory_symlink(data.file("bin"), links.file("data-bin"));
     const std::string notRunnable = first.file(ArchiverProgram);
     std::ofstream(notRunnable) << "plain file\n";
     std::filesystem::create_directory(empty.file(ArchiverProgram));  // a folder of that name
@@ -281,6 +289,10 @@ TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
         {first.path() + ":" + empty.path() + ":" + second.path(), inSecond},
         {data.path() + ":" + second.path(), inSecond},
         {data.path() + "/.:" + second.path(), inSecond},  // the data folder by another name
+        {links.file("data") + ":" + second.path(), inSecond},
+        {data.file("bin") + ":" + second.path(), inSecond},  // a folder inside the data folder
+        {links.file("data-bin") + ":" + second.path(), inSecond},
+        {links.file("data") + "/bin:" + second.path(), inSecond},
         {".:" + second.path(), inSecond},
         {"::" + second.path(), inSecond},
         {data.path(), QString()},
@@ -294,4 +306,27 @@ TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
         EXPECT_EQ(findArchiver(QString::fromStdString(c.searchPath), refused), c.found);
     }
     std::filesystem::current_path(previous);
+}
+
+// A bind mount gives the data folder a second path with no link to see through; only the
+// folder's identity tells.
+TEST(FindArchiver, TheDataFolderIsRefusedThroughABindMount) {
+    test::TempDir data, bound, second;
+    std::filesystem::create_directories(data.file("bin"));
+    writeArchiver(data.path(), data.file("log"));
+    writeArchiver(data.file("bin"), data.file("log"));
+    writeArchiver(second.path(), second.file("log"));
+    if (::mount(data.path().c_str(), bound.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "bind mounts are not allowed here: " << std::strerror(errno);
+    }
+    const QString inSecond =
+        QString::fromStdString(std::filesystem::canonical(second.file(ArchiverProgram)).string());
+    const QStringList refused{QString::fromStdString(data.path())};
+    for (const std::string& entry : {bound.path(), bound.file("bin")}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry + ":" + second.path()), refused),
+                  inSecond);
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry), refused), QString());
+    }
+    ::umount2(bound.path().c_str(), MNT_DETACH);
 }

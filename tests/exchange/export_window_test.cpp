@@ -322,3 +322,46 @@ TEST_F(ExportWindowTest, TableHeldByAnotherProgramIsToldOnceAndTheWindowCloses) 
     other.close();
     EXPECT_EQ(recordCount(tableBytes()), 0u);
 }
+
+// The table is this window's alone: one that cannot be opened is told about once, the window
+// closes and the program goes on.
+TEST_F(ExportWindowTest, TableThatCannotBeOpenedIsToldAndTheProgramGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> undo;
+    } cases[] = {
+        {"a folder of that name",
+         [] { std::filesystem::create_directory(tablePath()); },
+         [] { std::filesystem::remove_all(tablePath()); }},
+        {"a read-only table",
+         [] {
+             DBaseFile table(data::fileDef(data::FileId::Export), tablePath());
+             ASSERT_EQ(table.create(), 0);
+             std::filesystem::permissions(tablePath(), std::filesystem::perms::owner_read);
+         },
+         [] { std::filesystem::remove(tablePath()); }},
+    };
+    addModels(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && std::string(c.what) == "a read-only table")
+            continue;  // root writes whatever the permissions say
+        c.prepare();
+        boxes.clear();
+        responses.clear();
+        open();
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].caption, "File Access Error");
+        EXPECT_NE(boxes.shown()[0].text.find("trainlst.dbf"), std::string::npos)
+            << boxes.shown()[0].text;
+        EXPECT_TRUE(hasEnded()) << "the window closed";
+        EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
+        EXPECT_EQ(data::sharedSlot(data::FileId::Roster).users, 0) << "the roster released";
+        c.undo();
+    }
+    // And the next export works.
+    open();
+    EXPECT_FALSE(hasEnded());
+}

@@ -309,11 +309,21 @@ TEST_F(FormEngineTest, InsertAddsTheRecordAndKeepsTheNavigationRequest) {
     EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), (Strings{"HO"}));
 }
 
-TEST_F(FormEngineTest, EmptyFieldsAreSaved) {
+TEST_F(FormEngineTest, EmptyFieldsAreSavedButNotABlankKey) {
     auto form = call(UpdateroadnameParameters(), RequestInsert);
     ASSERT_TRUE(form->begin());
+    // The list finds a railroad by its marks: without them it could never be shown again.
+    navigation = ToolbarNextRecord;
+    EXPECT_EQ(form->engine().save(), (FormReaction{.focusField = roadname::RPTMARK}));
+    EXPECT_EQ(captions(boxes), Strings{"Entry Required"});
+    EXPECT_EQ(boxes.shown()[0].text,
+              "The Reporting Marks field is needed.  Enter a value before saving this record.");
+    EXPECT_EQ(navigation, 0);
+    EXPECT_TRUE(station.values(FileId::Roadname, roadname::RPTMARK).empty());
+    // A blank name is the user's business.
+    form->record().setString(roadname::RPTMARK, "UP");
     EXPECT_EQ(form->engine().save(), (FormReaction{.close = true}));
-    EXPECT_EQ(station.values(FileId::Roadname, roadname::RPTMARK), (Strings{""}));
+    EXPECT_EQ(station.values(FileId::Roadname, roadname::ROADNAMES), (Strings{""}));
 }
 
 TEST_F(FormEngineTest, FailedInsertStaysInTheFormWithoutNavigation) {

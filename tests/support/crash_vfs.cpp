@@ -10,6 +10,7 @@ sqlite3_vfs* real = nullptr;
 sqlite3_vfs crashing;
 sqlite3_io_methods methods;
 int changesLeft = 0;
+bool diskFull = false;  // fail writes instead of ending the process
 
 // Our file wraps the real one, which sits right behind it in the same allocation.
 struct CrashFile {
@@ -22,7 +23,7 @@ CrashFile* asCrash(sqlite3_file* f) {
 }
 
 void change() {
-    if (--changesLeft <= 0)
+    if (!diskFull && --changesLeft <= 0)
         _exit(42);
 }
 
@@ -33,6 +34,8 @@ int fileRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
     return asCrash(f)->inner()->pMethods->xRead(asCrash(f)->inner(), b, n, o);
 }
 int fileWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+    if (diskFull && --changesLeft <= 0)
+        return SQLITE_FULL;
     change();
     return asCrash(f)->inner()->pMethods->xWrite(asCrash(f)->inner(), b, n, o);
 }
@@ -79,6 +82,11 @@ int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
 }
 
 }  // namespace
+
+void failWritesFrom(int step) {
+    crashAtFileChange(step);
+    diskFull = true;
+}
 
 void crashAtFileChange(int step) {
     changesLeft = step;

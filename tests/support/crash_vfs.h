@@ -10,4 +10,8 @@ namespace velmora::test {
 // before the store is made.
 void crashAtFileChange(int step);
 
+// The same file system as a disk that fills up: from its `step`-th write on, every write
+// fails with SQLITE_FULL (truncating, syncing and deleting still work).
+void failWritesFrom(int step);
+
 }  // namespace velmora::test

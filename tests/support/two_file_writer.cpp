@@ -1,5 +1,6 @@
 #include "support/two_file_writer.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <set>
@@ -8,6 +9,46 @@
 
 namespace velmora::test {
 using namespace velmora::data;
+
+void makeTwoFiles(const std::string& dir) {
+    Store store(dir);
+    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
+    for (DataFile* f : {&roads, &models}) {
+        ASSERT_EQ(f->create(), 0);
+        ASSERT_EQ(f->open(), 0);
+    }
+    ASSERT_EQ(store.beginTransaction(1, {&roads, &models}), 0);
+    roads.record().setString(roadname::RPTMARK, "0");
+    ASSERT_EQ(roads.add(), 0);
+    for (int i = 1; i <= 50; ++i) {
+        models.record().clear();
+        models.record().setDecimal(roster::RECORDNUMBER, Decimal(i, 0));
+        models.record().setString(roster::MODROAD, "0");
+        models.record().setMemo(std::string(180, 'm'));
+        ASSERT_EQ(models.add(), 0);
+    }
+    ASSERT_EQ(store.commit(), 0);
+}
+
+int rewriteTwoFiles(const std::string& dir, const std::string& value) {
+    Store store(dir);
+    DataFile roads(FileId::Roadname, store), models(FileId::Roster, store);
+    if (roads.open() != 0 || models.open() != 0 || store.beginTransaction(5, {&roads, &models}))
+        return 10;
+    roads.setPhysicalOrder();
+    while (roads.next() == 0) {
+        roads.record().setString(roadname::RPTMARK, value);
+        if (roads.put() != 0)
+            return 11;
+    }
+    models.setPhysicalOrder();
+    while (models.next() == 0) {
+        models.record().setString(roster::MODROAD, value);
+        if (models.put() != 0)
+            return 12;
+    }
+    return store.commit() == 0 ? 0 : 13;
+}
 
 void writeTwoFilesForever(const std::string& dir) {
     Store store(dir);

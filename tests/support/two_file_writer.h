@@ -7,6 +7,14 @@
 
 namespace velmora::test {
 
+// Makes ROADNAME with one railroad and ROSTER with 50 models (memos filled, so that a commit
+// writes a fair number of pages), all with the marks "0".
+void makeTwoFiles(const std::string& dir);
+
+// One round of the writer: the railroad's and every model's marks set to `value` in one
+// transaction.  0 when it committed, 10 and up when the store failed it.
+int rewriteTwoFiles(const std::string& dir, const std::string& value);
+
 // Runs in a child process until it is killed; exits with 10 and up when the store fails it.
 [[noreturn]] void writeTwoFilesForever(const std::string& dir);
 

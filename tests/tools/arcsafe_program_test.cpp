@@ -19,17 +19,28 @@
 
 #include "archive_format.h"
 #include "arcsafe_fixture.h"
+#include "arcsafe_run.h"
 #include "data/store.h"
 #include "file_swap.h"
 #include "support/temp_dir.h"
 #include "support/two_file_writer.h"
 
 using namespace velmora::data;
+using arcsafe::test::addRecords;
+using arcsafe::test::ChildRun;
 using arcsafe::test::contentsOf;
+using arcsafe::test::dataFilesOf;
+using arcsafe::test::DataNames;
+using arcsafe::test::decodedArchive;
 using arcsafe::test::DirContents;
+using arcsafe::test::filesOf;
+using arcsafe::test::makeAllDataFiles;
+using arcsafe::test::makeDataFiles;
 using arcsafe::test::namesOf;
 using arcsafe::test::qs;
 using arcsafe::test::readBytes;
+using arcsafe::test::recordsIn;
+using arcsafe::test::runArcsafe;
 using arcsafe::test::writeBytes;
 using velmora::test::TempDir;
 
@@ -50,107 +61,6 @@ class CoreApplication : public ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const coreApplication =
     ::testing::AddGlobalTestEnvironment(new CoreApplication);
-
-const std::vector<std::string> DataNames{"ROSTER.vdb", "ROADNAME.vdb", "RRCAT.vdb", "SCALES.vdb",
-                                         "RRUSER.vdb"};
-
-QString arcsafePath() {
-    const QByteArray bin = qgetenv("VELMORA_BIN");
-    return bin.isEmpty() ? QStringLiteral(ARCSAFE_EXE)
-                         : QString::fromLocal8Bit(bin) + "/arcsafe.exe";
-}
-
-struct ChildRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ChildRun runArcsafe(const std::string& dir, const QStringList& arguments) {
-    QProcess process;
-    process.setWorkingDirectory(qs(dir));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(arcsafePath(), arguments);
-    ChildRun run;
-    // Only a guard against a dialog waiting for ever; no test depends on how long a run takes.
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "arcsafe.exe did not end: " << arguments.join(' ').toStdString();
-    }
-    run.output = process.readAll().toStdString();
-    if (process.exitStatus() == QProcess::NormalExit) {
-        run.exitCode = process.exitCode();
-    }
-    return run;
-}
-
-// Fills every field from the record's number, so that files differ and keys stay unique.
-void addRecords(DataFile& file, int first, int count) {
-    for (int n = first; n < first + count; ++n) {
-        file.record().clear();
-        const auto& fields = file.def().fields;
-        for (int i = 0; i < int(fields.size()); ++i) {
-            if (fields[i].type == FieldType::String) {
-                file.record().setString(i, std::string(fields[i].name()) + std::to_string(n));
-            } else if (fields[i].type == FieldType::Decimal) {
-                file.record().setDecimal(i, Decimal(n, fields[i].places));
-            }
-        }
-        ASSERT_EQ(file.add(), 0) << file.name();
-    }
-}
-
-void makeDataFiles(const std::string& dir, const std::vector<FileId>& ids, int records = 40) {
-    Store store(dir);
-    for (FileId id : ids) {
-        DataFile file(id, store);
-        ASSERT_EQ(file.create(), 0);
-        ASSERT_EQ(file.open(), 0);
-        addRecords(file, 1, id == FileId::Rruser ? 1 : records);
-    }
-}
-
-void makeAllDataFiles(const std::string& dir) {
-    makeDataFiles(
-        dir, {FileId::Roster, FileId::Roadname, FileId::Rrcat, FileId::Scales, FileId::Rruser});
-}
-
-int64_t recordsIn(const std::string& dir, FileId id) {
-    Store store(dir);
-    DataFile file(id, store);
-    if (file.open() != 0) {
-        return -1;
-    }
-    return file.records();
-}
-
-DirContents dataFilesOf(const std::string& dir) {
-    DirContents files;
-    for (const std::string& name : DataNames) {
-        if (QFileInfo::exists(qs(dir + "/" + name))) {
-            files[name] = readBytes(qs(dir + "/" + name));
-        }
-    }
-    return files;
-}
-
-arcsafe::Archive decodedArchive(const std::string& path) {
-    arcsafe::Archive archive;
-    const arcsafe::Result result = arcsafe::decodeArchive(readBytes(qs(path)), &archive);
-    EXPECT_TRUE(result.ok) << result.error.toStdString();
-    return archive;
-}
-
-DirContents filesOf(const arcsafe::Archive& archive) {
-    DirContents files;
-    for (const arcsafe::FileImage& file : archive.files) {
-        files[file.name.toStdString()] = file.bytes;
-    }
-    return files;
-}
 
 // Another station: a plain SQLite connection to one data file of the directory.
 class Station {
@@ -223,7 +133,9 @@ TEST(ArcsafeProgram, BackupThenRestoreBringsBackEveryDataFileByteForByte) {
     const std::set<std::string> expected{"ROSTER.vdb", "ROADNAME.vdb", "RRCAT.vdb", "SCALES.vdb",
                                          "RRUSER.vdb", "trainlst.dbf", "vlmoraw.INI",
                                          // the store's main database, which holds no data
-                                         "velmora.main"};
+                                         "velmora.main",
+                                         // the programs' and the archiver's locks
+                                         "velmora.presence"};
     std::set<std::string> names;
     for (const auto& [name, bytes] : now) {
         names.insert(name);
@@ -423,8 +335,8 @@ TEST(ArcsafeProgram, BackupsWhileAnotherStationWritesAreConsistent) {
 }
 
 // A restore cut short (here: its file operations failed and could not be undone, as after a
-// crash) is undone by the next run of the archiver before it does anything else.
-TEST(ArcsafeProgram, TheNextRunUndoesAnUnfinishedRestore) {
+// crash) stays as it is through the next backup, and is undone when the user asks for it.
+TEST(ArcsafeProgram, AnUnfinishedRestoreIsUndoneOnlyWhenAsked) {
     TempDir data;
     makeAllDataFiles(data.path());
     const DirContents before = contentsOf(qs(data.path()));
@@ -441,14 +353,20 @@ TEST(ArcsafeProgram, TheNextRunUndoesAnUnfinishedRestore) {
         return ++calls <= 2 && rename(from, to);
     };
     ASSERT_FALSE(arcsafe::swapInFiles(qs(data.path()), qs(staged.path()), names, broken).ok);
-    ASSERT_NE(contentsOf(qs(data.path())), before) << "the interruption left nothing to undo";
+    const DirContents interrupted = contentsOf(qs(data.path()));
+    ASSERT_NE(interrupted, before) << "the interruption left nothing to undo";
 
     TempDir out;
-    const ChildRun run = runArcsafe(data.path(), {"--archive", qs(out.file("after.vma")), "--yes"});
+    ChildRun run = runArcsafe(data.path(), {"--archive", qs(out.file("after.vma")), "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(contentsOf(qs(data.path())), interrupted) << "a backup changes nothing";
+    run = runArcsafe(data.path(), {"-r", "--undo", "--yes"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("has been undone"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("is undone"), std::string::npos) << run.output;
     const DirContents now = contentsOf(qs(data.path()));
     EXPECT_EQ(now, before) << namesOf(now);
+    run = runArcsafe(data.path(), {"--archive", qs(out.file("after.vma")), "--yes"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(filesOf(decodedArchive(out.file("after.vma"))), dataFilesOf(data.path()));
 }
 

@@ -89,7 +89,7 @@ TEST_P(SwapFailure, AnyFailedStepLeavesTheOldSet) {
 }
 
 // When putting the old files back fails as well, they stay under their kept names with the
-// marker beside them, and the next run's recovery finishes the job.
+// marker beside them, and the user's undo later finishes the job.
 TEST_P(SwapFailure, AFailedUndoIsFinishedByTheNextRun) {
     const bool withLinks = GetParam();
     const int renames = renamesOfASuccessfulSwap(withLinks);
@@ -100,9 +100,11 @@ TEST_P(SwapFailure, AFailedUndoIsFinishedByTheNextRun) {
             arcsafe::swapInFiles(fixture.dir(), fixture.stagedDir(), Swapped,
                                  failingAt(&calls, failing, 1000, withLinks));
         ASSERT_FALSE(result.ok);
-        bool undone = false;
-        const arcsafe::Result recovered = arcsafe::recoverInterruptedSwap(fixture.dir(), &undone);
+        bool found = false;
+        const arcsafe::Result recovered =
+            arcsafe::resolveInterruptedSwap(fixture.dir(), arcsafe::Resolution::Undo, &found);
         ASSERT_TRUE(recovered.ok) << recovered.error.toStdString();
+        EXPECT_FALSE(arcsafe::swapPending(fixture.dir()));
         const DirContents now = contentsOf(fixture.dir());
         EXPECT_EQ(now, fixture.before) << "rename " << failing << " left: " << namesOf(now);
     }
@@ -115,9 +117,11 @@ TEST(Swap, ACompletedSwapLeavesNothingBehindAndIsNotUndone) {
     SwapFixture fixture;
     ASSERT_TRUE(arcsafe::swapInFiles(fixture.dir(), fixture.stagedDir(), Swapped).ok);
     EXPECT_EQ(contentsOf(fixture.dir()), fixture.after);
-    bool undone = true;
-    ASSERT_TRUE(arcsafe::recoverInterruptedSwap(fixture.dir(), &undone).ok);
-    EXPECT_FALSE(undone);
+    for (const auto resolution : {arcsafe::Resolution::Undo, arcsafe::Resolution::Finish}) {
+        bool found = true;
+        ASSERT_TRUE(arcsafe::resolveInterruptedSwap(fixture.dir(), resolution, &found).ok);
+        EXPECT_FALSE(found);
+    }
     EXPECT_EQ(contentsOf(fixture.dir()), fixture.after);
 }
 

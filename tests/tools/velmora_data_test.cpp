@@ -432,7 +432,9 @@ TEST_F(VelmoraDataTest, CheckDoesNotTakeDamagedRecordsForDamagedKeys) {
     EXPECT_EQ(damaged.out.rfind("ROSTER: Error 36: Invalid Data File", 0), 0u) << damaged.out;
     EXPECT_EQ(damaged.out.find("keys must be rebuilt"), std::string::npos) << damaged.out;
     EXPECT_NE(damaged.out.find("ROADNAME: ok ("), std::string::npos) << damaged.out;
+    const std::string before = readFile(path);
     EXPECT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 1) << "a rebuild cannot bring records back";
+    EXPECT_EQ(readFile(path), before) << "a rebuild that failed leaves the file as it was";
 }
 
 TEST_F(VelmoraDataTest, SampleIsTheSameForTheSameSeedAndItsRecordsHoldTogether) {

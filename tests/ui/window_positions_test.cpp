@@ -5,13 +5,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/qt_application.h"
 #include "support/temp_dir.h"
@@ -154,10 +163,94 @@ TEST_F(WindowPositions, SavedValuesAndWhatTheyRestore) {
 }
 
 TEST_F(WindowPositions, NegativePlacesAreRestored) {
-    writeIni("[Browseroadname]\nMaximize=No\nXPosit=-20\nYPosit=-8\nWidth=400\nHeight=250\n");
+    // Partly over the left edge, the title bar on the screen.
+    writeIni("[Browseroadname]\nMaximize=No\nXPosit=-20\nYPosit=8\nWidth=400\nHeight=250\n");
     auto window = designedWindow();
     RestoreWindowPosition(window.get(), kSettingsFileName, kSection);
-    EXPECT_EQ(window->geometry(), units().rect(-20, -8, 400, 250));
+    EXPECT_EQ(window->geometry(), units().rect(-20, 8, 400, 250));
+}
+
+// On the screen: the top edge (the title bar) inside, a part across in sight, no larger.
+void expectReachable(const QRect& placed, const QRect& screen) {
+    EXPECT_GE(placed.top(), screen.top()) << ::testing::PrintToString(placed);
+    EXPECT_LE(placed.bottom(), screen.bottom()) << ::testing::PrintToString(placed);
+    EXPECT_GE(placed.right(), screen.left() + 32) << ::testing::PrintToString(placed);
+    EXPECT_LE(placed.left(), screen.right() - 32) << ::testing::PrintToString(placed);
+    EXPECT_LE(placed.width(), screen.width());
+}
+
+// Whatever the file says, the window opens where the user can reach it, no larger than the
+// screen, and what is saved on closing opens there again.
+TEST_F(WindowPositions, PlacesOffTheScreenComeBackOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const char* sections[] = {
+        "XPosit=2147483647\nYPosit=2147483647\nWidth=400\nHeight=250",
+        "XPosit=-2147483648\nYPosit=-2147483648\nWidth=2147483647\nHeight=2147483647",
+        "XPosit=100\nYPosit=-500\nWidth=400\nHeight=250",
+        "XPosit=5000\nYPosit=80\nWidth=400\nHeight=250",
+        "XPosit=100\nYPosit=80\nWidth=90000\nHeight=90000",
+    };
+    for (const char* section : sections) {
+        SCOPED_TRACE(section);
+        writeIni(QByteArray("[Browseroadname]\nMaximize=No\n") + section + "\n");
+        auto window = designedWindow();
+        window->setMinimumSize(units().toPixels(QSize(200, 100)));
+        RestoreWindowPosition(window.get(), kSettingsFileName, kSection);
+        expectReachable(window->geometry(), screen);
+        EXPECT_GE(window->width(), window->minimumWidth());
+
+        window->show();
+        settle();
+        SaveWindowPosition(window.get(), kSettingsFileName, kSection);
+        auto reopened = designedWindow();
+        RestoreWindowPosition(reopened.get(), kSettingsFileName, kSection);
+        expectReachable(reopened->geometry(), screen);
+        EXPECT_LE(std::abs(reopened->x() - window->x()), 2) << iniText().constData();
+        EXPECT_LE(std::abs(reopened->width() - window->width()), 2) << iniText().constData();
+    }
+
+    // A window the user dragged off the screen is saved inside it.
+    auto window = designedWindow();
+    window->show();
+    settle();
+    window->move(screen.right() + 2000, screen.bottom() + 2000);
+    settle();
+    SaveWindowPosition(window.get(), kSettingsFileName, kSection);
+    auto reopened = designedWindow();
+    RestoreWindowPosition(reopened.get(), kSettingsFileName, kSection);
+    EXPECT_TRUE(screen.intersects(reopened->geometry())) << iniText().constData();
+}
+
+// A named pipe in the file's place is neither waited on nor replaced.
+TEST_F(WindowPositions, APipeInPlaceOfTheFileIsRefusedAtOnce) {
+    const QByteArray path = QFile::encodeName(iniPath());
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    // Should reading block after all, a writer coming along later frees it, and the test says
+    // so instead of hanging.
+    std::atomic<bool> done{false};
+    std::atomic<bool> hung{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!done) {
+            hung = true;
+            const int writer = ::open(path.constData(), O_WRONLY);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    auto window = designedWindow();
+    const QRect designed = window->geometry();
+    RestoreWindowPosition(window.get(), kSettingsFileName, kSection);
+    window->setGeometry(units().rect(100, 80, 400, 250));
+    SaveWindowPosition(window.get(), kSettingsFileName, kSection);
+    done = true;
+    guard.join();
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(designedWindow()->geometry(), designed);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "left as it was";
 }
 
 TEST_F(WindowPositions, ClosedMaximisedReopensMaximisedOverItsNormalPlace) {
@@ -348,6 +441,26 @@ TEST_F(DocumentWindowPositions, MaximisedInsideTheAreaAndBackToNormal) {
     reopened->showNormal();
     settle();
     EXPECT_EQ(reopened->geometry(), normal);
+}
+
+TEST_F(DocumentWindowPositions, FarOffPlacesReopenInsideTheClientArea) {
+    writeIni("[Browseroadname]\nMaximize=No\nXPosit=2147483647\nYPosit=-2147483648\n"
+             "Width=2147483647\nHeight=400\n");
+    QMdiSubWindow* document = openDocument();
+    RestoreWindowPosition(document, kSettingsFileName, kSection);
+    settle();
+    const QRect room = area_->viewport()->rect();
+    EXPECT_GE(document->y(), 0);
+    EXPECT_LE(document->x(), room.right() - 32);
+    EXPECT_LE(document->width(), room.width());
+
+    document->move(room.right() + 500, room.bottom() + 500);
+    SaveWindowPosition(document, kSettingsFileName, kSection);
+    document->close();
+    QMdiSubWindow* reopened = openDocument();
+    RestoreWindowPosition(reopened, kSettingsFileName, kSection);
+    settle();
+    EXPECT_TRUE(room.intersects(reopened->geometry())) << iniText().constData();
 }
 
 TEST_F(DocumentWindowPositions, NeverSmallerThanTheDesign) {

@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "folder_locks.h"
+
 namespace arcsafe {
 namespace {
 
@@ -106,11 +108,66 @@ ArcsafeWindow::~ArcsafeWindow() {
 }
 
 void ArcsafeWindow::start() {
-    if (options_.job == Job::Backup) {
-        beginBackup();
-    } else {
-        beginRestore();
+    switch (options_.job) {
+        case Job::Backup:
+            beginBackup();
+            break;
+        case Job::Restore:
+            beginRestore();
+            break;
+        case Job::FinishRestore:
+            resolveRestore(Resolution::Finish);
+            break;
+        case Job::UndoRestore:
+            resolveRestore(Resolution::Undo);
+            break;
     }
+}
+
+void ArcsafeWindow::resolveRestore(Resolution resolution) {
+    const RunOptions options = options_;
+    runJob(
+        [options, resolution](Progress&, QString* summary) {
+            return arcsafe::resolveRestore(options.dataDir, resolution, options.waitMs, summary);
+        },
+        [this](const Result& result, const QString& summary) {
+            result.ok ? finish(ExitDone, summary) : finish(ExitFailed, result.error);
+        });
+}
+
+bool ArcsafeWindow::chooseResolution(Resolution* resolution) {
+    const QString unfinished =
+        QStringLiteral(
+            "A restore of the data files in %1 was not finished, so they may be a "
+            "mix of two sets.")
+            .arg(QDir::toNativeSeparators(options_.dataDir));
+    // "Yes" would say too little here: the user says which set he keeps.
+    if (options_.assumeYes || !canAskUser()) {
+        finish(ExitFailed, unfinished + QStringLiteral("  ") + howToResolve() +
+                               QStringLiteral("  Nothing was restored."));
+        return false;
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    unfinished + QStringLiteral("\n\nFinish it (the data files of the backup) or "
+                                                "undo it (the data files as they were before)?"),
+                    QMessageBox::NoButton, this);
+    QPushButton* finishButton =
+        box.addButton(QStringLiteral("&Finish the Restore"), QMessageBox::AcceptRole);
+    QPushButton* undoButton =
+        box.addButton(QStringLiteral("&Undo the Restore"), QMessageBox::DestructiveRole);
+    QPushButton* cancelButton = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == finishButton) {
+        *resolution = Resolution::Finish;
+        return true;
+    }
+    if (box.clickedButton() == undoButton) {
+        *resolution = Resolution::Undo;
+        return true;
+    }
+    finish(ExitCancelled, QStringLiteral("Nothing was changed."));
+    return false;
 }
 
 void ArcsafeWindow::beginBackup() {
@@ -145,6 +202,13 @@ void ArcsafeWindow::beginBackup() {
 }
 
 void ArcsafeWindow::beginRestore() {
+    if (swapPending(options_.dataDir)) {
+        Resolution resolution = Resolution::Undo;
+        if (chooseResolution(&resolution)) {
+            resolveRestore(resolution);
+        }
+        return;
+    }
     QString path;
     if (!chooseRestorePath(&path)) {
         return;
@@ -190,6 +254,23 @@ void ArcsafeWindow::confirmRestore() {
             finish(ExitFailed,
                    QStringLiteral("Give --yes to restore without asking.  Nothing was restored."));
             return;
+    }
+    // The program that started us may be one of them: the user closes it and goes on here.
+    for (int present = programsHoldingFolder(options_.dataDir);
+         present > 0 && !options_.assumeYes && canAskUser();
+         present = programsHoldingFolder(options_.dataDir)) {
+        const QString who = present == 1 ? QStringLiteral("1 Velmora program has")
+                                         : QStringLiteral("%1 Velmora programs have").arg(present);
+        const auto answer = QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("%1 the data files open (the program or velmora-data, on this or "
+                           "another station).\n\nClose every one, then press Retry.")
+                .arg(who),
+            QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        if (answer != QMessageBox::Retry) {
+            finish(ExitCancelled, QStringLiteral("Nothing was restored."));
+            return;
+        }
     }
     const RunOptions options = options_;
     runJob(

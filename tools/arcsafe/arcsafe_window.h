@@ -19,7 +19,8 @@ class QThread;
 
 namespace arcsafe {
 
-enum class Job { Backup, Restore };
+// A restore that was cut short is finished or undone only when the user says which.
+enum class Job { Backup, Restore, FinishRestore, UndoRestore };
 
 enum ExitCode : int { ExitDone = 0, ExitFailed = 1, ExitCancelled = 2 };
 
@@ -59,6 +60,9 @@ class ArcsafeWindow : public QDialog {
     void beginBackup();
     void beginRestore();
     void confirmRestore();
+    void resolveRestore(Resolution resolution);
+    // Asks whether to finish or undo the unfinished restore; false when nothing was chosen.
+    bool chooseResolution(Resolution* resolution);
     bool chooseBackupPath(QString* path);
     bool chooseRestorePath(QString* path);
     Answer ask(const QString& question);

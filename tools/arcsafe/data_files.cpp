@@ -73,7 +73,9 @@ LockedFiles::~LockedFiles() {
 
 Result LockedFiles::open(const QString& dir, const QStringList& names) {
     release();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: the archiver reads and replaces the folder's own files only.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     for (const QString& name : names) {
         Connection file{name, nullptr};
         const int rc = sqlite3_open_v2(openUri(QDir(dir).filePath(name)).constData(), &file.db,

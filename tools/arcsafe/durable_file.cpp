@@ -12,7 +12,8 @@
 namespace arcsafe {
 
 bool syncToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Only folders are synced this way; O_DIRECTORY never waits on a pipe put in their place.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -22,17 +23,32 @@ bool syncToDisk(const QString& path) {
 }
 
 Result writeDurably(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
+    // A new file or nothing: whatever already has the name (a link someone put there above
+    // all) is neither followed nor overwritten.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return Result::failure(QStringLiteral("Cannot write %1: %2")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += n;
+    }
     QString why;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        why = file.errorString();
-    } else if (::fsync(file.handle()) != 0) {
+    if (written != bytes.size() || ::fsync(fd) != 0) {
         why = QString::fromLocal8Bit(std::strerror(errno));
     }
-    file.close();
+    ::close(fd);
     if (!why.isEmpty()) {
-        QFile::remove(path);
+        ::unlink(QFile::encodeName(path).constData());  // ours: made just now
         return Result::failure(QStringLiteral("Cannot write %1: %2").arg(path, why));
     }
     return Result::success();

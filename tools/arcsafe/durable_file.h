@@ -9,9 +9,10 @@
 
 namespace arcsafe {
 
-// fsync of a file or a directory; false when it could not be opened or synced.
+// fsync of a directory; false when it could not be opened or synced.
 bool syncToDisk(const QString& path);
-// Creates (or truncates) `path` with `bytes` and syncs it, not its directory.
+// Creates `path` with `bytes` and syncs it, not its directory.  Fails when anything of that
+// name exists already, a symbolic link included.
 Result writeDurably(const QString& path, const QByteArray& bytes);
 // rename(2): replaces `to` in one step when it exists (QFile::rename refuses to).
 bool renameOver(const QString& from, const QString& to);

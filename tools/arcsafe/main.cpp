@@ -31,7 +31,11 @@ bool parseOptions(const QStringList& arguments, arcsafe::RunOptions* options) {
                                   "How long to wait for other stations to finish writing "
                                   "(default 30).",
                                   "seconds", "30");
-    parser.addOptions({restore, archive, yes, wait});
+    const QCommandLineOption finishRestore(
+        "finish", "Finish a restore that was cut short: the data files of its backup.");
+    const QCommandLineOption undoRestore(
+        "undo", "Undo a restore that was cut short: the data files as they were before it.");
+    parser.addOptions({restore, archive, yes, wait, finishRestore, undoRestore});
     parser.process(arguments);  // --help and --version end here
 
     // The backup window's command line is the name and one blank, which some starters pass
@@ -48,7 +52,16 @@ bool parseOptions(const QStringList& arguments, arcsafe::RunOptions* options) {
         std::fprintf(stderr, "arcsafe: --wait takes a number of seconds\n");
         return false;
     }
+    if (parser.isSet(finishRestore) && parser.isSet(undoRestore)) {
+        std::fprintf(stderr, "arcsafe: --finish and --undo exclude each other\n");
+        return false;
+    }
     options->job = parser.isSet(restore) ? arcsafe::Job::Restore : arcsafe::Job::Backup;
+    if (parser.isSet(finishRestore)) {
+        options->job = arcsafe::Job::FinishRestore;
+    } else if (parser.isSet(undoRestore)) {
+        options->job = arcsafe::Job::UndoRestore;
+    }
     options->archive = parser.value(archive);
     options->assumeYes = parser.isSet(yes);
     options->waitMs = waitSeconds * 1000;

@@ -1,73 +1,48 @@
 #include "operations.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
+#include "data_check.h"
 #include "data_files.h"
 #include "durable_file.h"
 #include "file_swap.h"
+#include "folder_locks.h"
+#include "staging_dir.h"
 
 namespace arcsafe {
 namespace {
-
-constexpr char LockName[] = ".arcsafe.lock";
-constexpr char StagingPrefix[] = ".arcsafe-staging-";
-// A job holds the directory for seconds; a lock this old was left by a station that died.
-constexpr int StaleLockMs = 5 * 60 * 1000;
 
 QString fileCount(qsizetype count) {
     return count == 1 ? QStringLiteral("1 data file") : QStringLiteral("%1 data files").arg(count);
 }
 
-// Holds the directory against other archivers for the life of one job, and first undoes what
-// an interrupted restore left behind.
-class DirectoryClaim {
-  public:
-    explicit DirectoryClaim(const QString& dir) : dir_(dir), lock_(QDir(dir).filePath(LockName)) {
-        lock_.setStaleLockTime(StaleLockMs);
-    }
+// A restore cut short leaves a mix of two sets; only the user may say which one to keep.
+Result refuseWhileUnfinished(const QString& dir, const QString& nothingDone) {
+    return Result::failure(QStringLiteral("A restore of the data files in %1 was not finished, "
+                                          "so they may be a mix of two sets.  ")
+                               .arg(dir) +
+                           howToResolve() + QStringLiteral("  ") + nothingDone);
+}
 
-    // A backup of a directory we may not write to goes ahead unclaimed: nothing can be
-    // restored there, so there is nothing to undo either.
-    Result claim(int waitMs, bool forWriting, Progress& progress) {
-        if (!lock_.tryLock(waitMs)) {
-            if (lock_.error() == QLockFile::PermissionError && !forWriting) {
-                return Result::success();
-            }
-            return Result::failure(
-                lock_.error() == QLockFile::LockFailedError
-                    ? QStringLiteral("Another backup or restore is running on %1.").arg(dir_)
-                    : QStringLiteral("Cannot write to %1.").arg(dir_));
-        }
-        bool undone = false;
-        const Result recovered = recoverInterruptedSwap(dir_, &undone);
-        if (!recovered.ok) {
-            return recovered;
-        }
-        if (undone) {
-            progress.note(
-                QStringLiteral("A restore that was not finished has been undone: the "
-                               "data files are back as they were before it."));
-        }
-        const QDir data(dir_);
-        const QStringList leftovers =
-            data.entryList({QString::fromLatin1(StagingPrefix) + "*"}, QDir::Dirs | QDir::Hidden);
-        for (const QString& leftover : leftovers) {
-            QDir(data.filePath(leftover)).removeRecursively();
-        }
-        return Result::success();
-    }
+// Something that exists but is not a regular file (a pipe would never end a read).
+bool existsButIsNotAFile(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 
-  private:
-    QString dir_;
-    QLockFile lock_;
-};
+Result notARegularFile(const QString& path) {
+    return Result::failure(QStringLiteral("%1 is not a regular file.").arg(path));
+}
 
 bool sameFile(const QString& a, const QString& b) {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -84,8 +59,10 @@ bool clobbersDataFile(const QString& dir, const QString& archivePath) {
     return false;
 }
 
+// Reads every file in one consistent state; `damaged` lists those that are not sound, which
+// are backed up all the same: a damaged file may still hold what a repair can save.
 Result readSnapshot(const QString& dir, const QStringList& names, int waitMs, int total,
-                    Progress& progress, Archive* archive) {
+                    Progress& progress, Archive* archive, QStringList* damaged) {
     LockedFiles files;
     Result result = files.open(dir, names);
     if (result.ok) {
@@ -95,6 +72,14 @@ Result readSnapshot(const QString& dir, const QStringList& names, int waitMs, in
         progress.step(i, total, QStringLiteral("Reading %1").arg(names[i]));
         FileImage image{names[i], {}};
         result = files.readFile(i, &image.bytes);
+        if (result.ok) {
+            const Result sound = checkDataFile(names[i], image.bytes);
+            if (!sound.ok) {
+                damaged->append(QStringLiteral("%1 (%2)").arg(names[i], sound.error));
+                progress.note(QStringLiteral("%1 is damaged: %2.  It is backed up as it is.")
+                                  .arg(names[i], sound.error));
+            }
+        }
         archive->files.push_back(std::move(image));
     }
     return result;
@@ -145,26 +130,23 @@ Result removeDeadJournals(const QString& dir, const Archive& archive) {
     return Result::success();
 }
 
-Result stageFiles(const QString& dir, const QString& staging, const Archive& archive, int total,
+Result stageFiles(const QString& dir, StagingDir& staging, const Archive& archive, int total,
                   Progress& progress) {
     int done = 0;
     for (const FileImage& file : archive.files) {
         progress.step(done++, total, QStringLiteral("Unpacking %1").arg(file.name));
-        const QString staged = QDir(staging).filePath(file.name);
-        const Result written = writeDurably(staged, file.bytes);
+        const Result written = staging.write(file.name, file.bytes);
         if (!written.ok) {
             return written;
         }
         // Keep the access the folder's owner gave the file, for the other stations.
         const QString live = QDir(dir).filePath(file.name);
-        if (QFileInfo::exists(live)) {
-            QFile::setPermissions(staged, QFile::permissions(live));
+        if (QFileInfo(live).isFile() && !QFileInfo(live).isSymLink()) {
+            QFile::setPermissions(QDir(staging.path()).filePath(file.name),
+                                  QFile::permissions(live));
         }
     }
-    if (!syncToDisk(staging)) {
-        return Result::failure(QStringLiteral("Cannot write to %1.").arg(staging));
-    }
-    return Result::success();
+    return staging.sync();
 }
 
 Result nothingRestored(const Result& failed) {
@@ -180,10 +162,17 @@ Result backupDataFiles(const QString& dir, const QString& archivePath, int waitM
             QStringLiteral("%1 is one of the data files.  Choose another name for the backup.")
                 .arg(archivePath));
     }
-    DirectoryClaim claim(dir);
-    Result result = claim.claim(waitMs, false, progress);
+    if (existsButIsNotAFile(archivePath)) {
+        return Result::failure(
+            thenSay(notARegularFile(archivePath).error, QStringLiteral("Nothing was backed up.")));
+    }
+    FolderLocks locks;
+    Result result = locks.claimJob(dir, waitMs, false);
     if (!result.ok) {
         return result;
+    }
+    if (swapPending(dir)) {
+        return refuseWhileUnfinished(dir, QStringLiteral("Nothing was backed up."));
     }
     const QStringList names = presentDataFiles(dir);
     if (names.isEmpty()) {
@@ -193,7 +182,8 @@ Result backupDataFiles(const QString& dir, const QString& archivePath, int waitM
     const int total = int(names.size()) + 2;
     Archive archive;
     archive.made = QDateTime::currentDateTimeUtc();
-    result = readSnapshot(dir, names, waitMs, total, progress, &archive);
+    QStringList damaged;
+    result = readSnapshot(dir, names, waitMs, total, progress, &archive, &damaged);
     if (!result.ok) {
         return Result::failure(thenSay(result.error, QStringLiteral("Nothing was backed up.")));
     }
@@ -208,13 +198,34 @@ Result backupDataFiles(const QString& dir, const QString& archivePath, int waitM
         return result;
     }
     *summary = QStringLiteral("Backed up %1 to %2.").arg(fileCount(names.size()), archivePath);
+    if (!damaged.isEmpty()) {
+        *summary += QStringLiteral(
+                        "  Damaged, and backed up as they are: %1.  Such a file "
+                        "cannot be restored; repair it first "
+                        "(velmora-data check, velmora-data rebuild-keys).")
+                        .arg(damaged.join(QStringLiteral(", ")));
+    }
     return Result::success();
 }
 
 Result readBackup(const QString& archivePath, Archive* archive, Progress& progress) {
     progress.step(0, 1, QStringLiteral("Checking %1").arg(archivePath));
-    QFile in(archivePath);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Not blocking: a pipe in the archive's place would otherwise wait for a writer for ever.
+    const int fd =
+        ::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        return nothingRestored(
+            Result::failure(QStringLiteral("Cannot open %1: %2")
+                                .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno)))));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nothingRestored(notARegularFile(archivePath));
+    }
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return nothingRestored(Result::failure(
             QStringLiteral("Cannot open %1: %2").arg(archivePath, in.errorString())));
     }
@@ -230,6 +241,16 @@ Result readBackup(const QString& archivePath, Archive* archive, Progress& progre
         return Result::failure(
             QStringLiteral("%1 holds no data files.  Nothing was restored.").arg(archivePath));
     }
+    // A file the program cannot use would stop it at its next start; better none at all.
+    for (const FileImage& file : archive->files) {
+        const Result sound = checkDataFile(file.name, file.bytes);
+        if (!sound.ok) {
+            archive->files.clear();
+            return Result::failure(QStringLiteral("%1 in the backup cannot be restored: %2.  "
+                                                  "Nothing was restored.")
+                                       .arg(file.name, sound.error));
+        }
+    }
     progress.step(1, 1, QStringLiteral("The backup is complete and undamaged."));
     return Result::success();
 }
@@ -243,8 +264,16 @@ void restorePlan(const QString& dir, const Archive& archive, QStringList* replac
 
 Result restoreDataFiles(const QString& dir, const Archive& archive, const QString& archivePath,
                         int waitMs, Progress& progress, QString* summary) {
-    DirectoryClaim claim(dir);
-    Result result = claim.claim(waitMs, true, progress);
+    FolderLocks locks;
+    Result result = locks.claimJob(dir, waitMs, true);
+    if (!result.ok) {
+        return nothingRestored(result);
+    }
+    if (swapPending(dir)) {
+        return refuseWhileUnfinished(dir, QStringLiteral("Nothing was restored."));
+    }
+    // From here until the end no program opens the files; none may have them open now.
+    result = locks.shutOutPrograms();
     if (!result.ok) {
         return nothingRestored(result);
     }
@@ -268,13 +297,11 @@ Result restoreDataFiles(const QString& dir, const Archive& archive, const QStrin
         }
     }
     // Staged on the same file system, so that each file moves into place in one rename.
-    QTemporaryDir staging(QDir(dir).filePath(QString::fromLatin1(StagingPrefix) + "XXXXXX"));
-    if (!staging.isValid()) {
-        return nothingRestored(
-            Result::failure(QStringLiteral("Cannot make a temporary folder in %1: %2")
-                                .arg(dir, staging.errorString())));
+    StagingDir staging;
+    result = staging.make(dir);
+    if (result.ok) {
+        result = stageFiles(dir, staging, archive, total, progress);
     }
-    result = stageFiles(dir, staging.path(), archive, total, progress);
     if (result.ok) {
         result = removeDeadJournals(dir, archive);
     }
@@ -285,9 +312,41 @@ Result restoreDataFiles(const QString& dir, const Archive& archive, const QStrin
     result = swapInFiles(dir, staging.path(), names);
     inUse.release();
     if (!result.ok) {
+        if (swapPending(dir)) {
+            staging.keep();
+        }
         return result;
     }
     *summary = QStringLiteral("Restored %1 from %2.").arg(fileCount(names.size()), archivePath);
+    return Result::success();
+}
+
+Result resolveRestore(const QString& dir, Resolution resolution, int waitMs, QString* summary) {
+    FolderLocks locks;
+    Result result = locks.claimJob(dir, waitMs, true);
+    if (result.ok) {
+        result = locks.shutOutPrograms();
+    }
+    bool found = false;
+    if (result.ok) {
+        result = resolveInterruptedSwap(dir, resolution, &found);
+    }
+    if (!result.ok) {
+        return result;
+    }
+    if (!found) {
+        *summary = QStringLiteral("There is no unfinished restore in %1.").arg(dir);
+    } else if (resolution == Resolution::Finish) {
+        *summary = QStringLiteral(
+                       "The unfinished restore in %1 is finished: the data files are "
+                       "those of the backup.")
+                       .arg(dir);
+    } else {
+        *summary = QStringLiteral(
+                       "The unfinished restore in %1 is undone: the data files are "
+                       "back as they were before it.")
+                       .arg(dir);
+    }
     return Result::success();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "archive_format.h"
+#include "file_swap.h"
 #include "result.h"
 
 namespace arcsafe {
@@ -20,16 +21,24 @@ class Progress {
 
 // Backs up every data file present in `dir` into `archivePath`, written whole or not at all,
 // then reads it back to check it.  Waits at most `waitMs` for other stations' transactions.
+// Damaged files are backed up as they are, and the summary names them.  Refused while a
+// restore of `dir` is unfinished.
 Result backupDataFiles(const QString& dir, const QString& archivePath, int waitMs,
                        Progress& progress, QString* summary);
 
-// Reads and checks a whole archive; nothing is handed out from a damaged one.
+// Reads and checks a whole archive, and each file in it as a sound data file of its name;
+// nothing is handed out from an archive that fails any check.
 Result readBackup(const QString& archivePath, Archive* archive, Progress& progress);
 
 // Replaces the data files of `dir` that `archive` holds by its copies, all or none; other files
-// are left alone.  Refuses while any station is inside a transaction on them.
+// are left alone.  Refuses while any Velmora program has the data files open, while any
+// station is inside a transaction on them, and while an earlier restore is unfinished.
 Result restoreDataFiles(const QString& dir, const Archive& archive, const QString& archivePath,
                         int waitMs, Progress& progress, QString* summary);
+
+// Finishes or undoes the unfinished restore of `dir`, as the user chose.  Refuses while any
+// Velmora program has the data files open.
+Result resolveRestore(const QString& dir, Resolution resolution, int waitMs, QString* summary);
 
 // The data files in `dir` that restoring `archive` would replace, and those it would add.
 void restorePlan(const QString& dir, const Archive& archive, QStringList* replaced,

@@ -21,6 +21,8 @@ int runAdd(const Invocation& inv) {
         return status;
 
     data::Store store(inv.directory);
+    if (int status = requireUsableMain(store))
+        return status;
     data::DataFile file(def->id, store);
     if (openDataFile(file, /*createMissing=*/true) != data::NoError)
         return reportStoreError();

@@ -69,6 +69,8 @@ int runCheck(const Invocation& inv) {
         return status;
 
     data::Store store(inv.directory);
+    if (int status = requireUsableMain(store))
+        return status;
     bool sound = true;
     for (const data::FileDef* def : files) sound = checkFile(store, *def) && sound;
     return sound ? ExitOk : ExitFailed;

@@ -79,6 +79,8 @@ int runDump(const Invocation& inv) {
         return status;
 
     data::Store store(inv.directory);
+    if (int status = requireUsableMain(store))
+        return status;
     data::DataFile file(def->id, store);
     if (openDataFile(file, /*createMissing=*/false) != data::NoError)
         return reportStoreError();

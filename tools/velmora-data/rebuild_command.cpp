@@ -16,6 +16,8 @@ int runRebuildKeys(const Invocation& inv) {
         return status;
 
     data::Store store(inv.directory);
+    if (int status = requireUsableMain(store))
+        return status;
     data::DataFile file(def->id, store);
     if (file.rebuildKeys() != data::NoError)
         return reportStoreError();

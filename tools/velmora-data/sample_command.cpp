@@ -126,6 +126,8 @@ int runSample(const Invocation& inv) {
         return ExitFailed;
     }
     data::Store store(inv.directory);
+    if (int status = requireUsableMain(store))
+        return status;
     DataFile roster(FileId::Roster, store);
     int code = roster.open();
     if (code == data::NoError) {

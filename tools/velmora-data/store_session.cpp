@@ -35,6 +35,20 @@ int requireDirectory(const std::string& directory) {
     return refuse("\"" + directory + "\" is not a directory");
 }
 
+int requireUsableMain(const data::Store& store) {
+    if (store.mainUsable())
+        return ExitOk;
+    data::setErrorState(store.mainProblem());
+    std::fprintf(stderr,
+                 "velmora-data: %s in \"%s\" cannot be used: %s\n"
+                 "  It makes a change to two data files one change, so nothing is read or "
+                 "written without it.\n"
+                 "  Move away what has its name; a new one is then made.\n",
+                 data::Store::mainFileName().c_str(), store.directory().c_str(),
+                 storeErrorText().c_str());
+    return ExitFailed;
+}
+
 int openDataFile(data::DataFile& file, bool createMissing) {
     int code = file.open();
     if (code == data::FileNotFoundErr && createMissing) {

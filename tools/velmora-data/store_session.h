@@ -22,6 +22,10 @@ bool isDirectory(const std::string& path);
 // Refuses (ExitRefused) when `directory` is not a directory; ExitOk otherwise.
 int requireDirectory(const std::string& directory);
 
+// Prints why the folder's velmora.main cannot be used and returns ExitFailed; ExitOk when it
+// can.  Without it the store opens no file, so every command asks this first.
+int requireUsableMain(const data::Store& store);
+
 // Opens the file; when `createMissing`, a file that does not exist is created empty first,
 // as the program does on its first open.
 int openDataFile(data::DataFile& file, bool createMissing);

@@ -115,6 +115,8 @@ QWidget* BrowseWindow::createWindow() {
     for (const BrowseButtonDesign& d : design_.buttons) {
         buttons_[d.control] = makeButton(window, d);
     }
+    // No default button: Enter in the list is not a command, Ctrl+Enter and double-click are.
+    setDialogButtons(nullptr, button(ExitButton));
 
     QSize size = units.toPixels(QSize(design_.width, design_.height));
     if (design_.statusBar) {

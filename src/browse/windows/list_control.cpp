@@ -472,15 +472,12 @@ bool ListControl::keyPressed(QKeyEvent* event) {
         case Qt::Key_PageDown:
             report(BrowseEvent::scrolled(ScrollAction::PageDown));
             return true;
+        // With Ctrl or without: the list has no columns to move along.
         case Qt::Key_Home:
-            if (ctrl) {
-                report(BrowseEvent::scrolled(ScrollAction::Top));
-            }
+            report(BrowseEvent::scrolled(ScrollAction::Top));
             return true;
         case Qt::Key_End:
-            if (ctrl) {
-                report(BrowseEvent::scrolled(ScrollAction::Bottom));
-            }
+            report(BrowseEvent::scrolled(ScrollAction::Bottom));
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:

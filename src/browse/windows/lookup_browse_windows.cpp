@@ -4,9 +4,12 @@
 
 #include "browse/lookup_browses.h"
 #include "browse/windows/browse_window.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 
 namespace velmora::browse {
+
+namespace names = runtime::names;
 
 namespace {
 
@@ -58,7 +61,7 @@ BrowseWindowDesign roadnameDesign() {
         254, 28, 4,
         {"&Select the Highlighted RailRoad", "&Add a RailRoad",
          "&View/Change the Highlighted RailRoad", "&Delete the Highlighted RailRoad"});
-    d.updateForm = "Updateroadname";
+    d.updateForm = names::Updateroadname;
     return d;
 }
 
@@ -76,7 +79,7 @@ BrowseWindowDesign rrcatDesign() {
         185, 28, 4,
         {"&Select the Highlighted Category", "&Add a Category",
          "&View/Change the Highlighted Category", "&Delete the Highlighted Category"});
-    d.updateForm = "Updaterrcat";
+    d.updateForm = names::Updaterrcat;
     return d;
 }
 
@@ -93,7 +96,7 @@ BrowseWindowDesign scalesDesign() {
     d.buttons = lookupButtons(83, 27, 2,
                               {"&Select the Highlighted Scale", "&Add a Scale",
                                "&Change the Highlighted Scale", "&Delete the Highlighted Scale"});
-    d.updateForm = "Updatescales";
+    d.updateForm = names::Updatescales;
     return d;
 }
 
@@ -114,7 +117,7 @@ BrowseWindowDesign userDesign() {
     d.buttons = {{ChangeButton, "&Edit the Information", 2, 51, 75, 12, 0, false, nullptr},
                  {ExitButton, "Close", 79, 51, 75, 12, 0, false, "DOOROUT.ICO"}};
     d.statusBar = true;
-    d.updateForm = "Updateuser";
+    d.updateForm = names::Updateuser;
     return d;
 }
 
@@ -138,10 +141,10 @@ std::unique_ptr<runtime::Procedure> makeViewUser() {
 
 void registerBrowseProcedures() {
     runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
-    registry.add(QStringLiteral("Browseroadname"), &makeBrowseroadname);
-    registry.add(QStringLiteral("Browserrcat"), &makeBrowserrcat);
-    registry.add(QStringLiteral("Browsescales"), &makeBrowsescales);
-    registry.add(QStringLiteral("viewUser"), &makeViewUser);
+    registry.add(QLatin1String(names::Browseroadname), &makeBrowseroadname);
+    registry.add(QLatin1String(names::Browserrcat), &makeBrowserrcat);
+    registry.add(QLatin1String(names::Browsescales), &makeBrowsescales);
+    registry.add(QLatin1String(names::viewUser), &makeViewUser);
 }
 
 }  // namespace velmora::browse

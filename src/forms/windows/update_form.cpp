@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "forms/lookup_form_parameters.h"
+#include "forms/windows/lookup_form_designs.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "runtime/status_text.h"
 #include "ui/dialog_units.h"
@@ -29,21 +31,6 @@ QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// An entry designed without a size gets the width its picture's characters need and the
-// height of one line.
-QSize entrySize(const EntryDesign& design) {
-    const int characters = StringEntry::widthOf(QLatin1String(design.picture));
-    return {design.width ? design.width : 4 * characters + 4, design.height ? design.height : 10};
-}
-
-// "Reporting Marks:" names its entry "Reporting Marks".
-QString nameFromPrompt(const char* prompt) {
-    QString name = QString::fromLatin1(prompt);
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    return name;
-}
-
 // Places a document window in the middle of the frame's client area, or a window of its own
 // over the frame.
 void centre(QWidget* window) {
@@ -58,7 +45,7 @@ void centre(QWidget* window) {
 
 }  // namespace
 
-UpdateForm::UpdateForm(const FormParameters& parameters, const FormDesign& design)
+UpdateForm::UpdateForm(const FormParameters& parameters, const ui::WindowDesign& design)
     : Procedure(fromView(parameters.procedure)), parameters_(parameters), design_(design) {}
 
 UpdateForm::~UpdateForm() = default;
@@ -68,9 +55,9 @@ bool UpdateForm::isHistoryKey(const QKeyEvent* event) {
            (event->key() == Qt::Key_QuoteLeft || event->key() == Qt::Key_Apostrophe);
 }
 
-StringEntry* UpdateForm::entry(int field) const {
+QLineEdit* UpdateForm::entry(int field) const {
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (design_.entries[i].field == field)
+        if (entryFields_[i] == field)
             return entries_[i];
     }
     return nullptr;
@@ -92,76 +79,38 @@ bool UpdateForm::prepare() {
 }
 
 QWidget* UpdateForm::createWindow() {
-    auto* window = new QWidget;
-    window->setObjectName(name());
-    window->setFont(design_.fontFamily
-                        ? ui::designFont(QLatin1String(design_.fontFamily), design_.fontPoints)
-                        : ui::systemFont());
-    window->setWindowIcon(ui::icon(QStringLiteral("VLMORA.ICO")));
-    const QString title = fromView(engine_->title(design_.designedTitle));
+    built_ = ui::buildWindow(design_);
+    QWidget* window = built_.window();
+    const QString title = fromView(engine_->title(design_.title));
     window->setWindowTitle(title);
     window->setAccessibleName(title);
-    const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
-    const QSize designed = units.toPixels(QSize(design_.width, design_.height));
-    // A document window without a layout is squeezed to its minimum size, and a form is
-    // never smaller than designed.
-    if (design_.resizable) {
-        window->setMinimumSize(designed);
-        window->resize(designed);
-        connect(&resizer_, &ui::WindowResizer::controlsLaidOut, this, [this] { refresh(); });
-    } else {
-        window->setFixedSize(designed);
-    }
 
     working_.emplace(engine_->file().record());
-    for (const EntryDesign& design : design_.entries) {
-        auto* prompt = new QLabel(QLatin1String(design.prompt), window);
-        prompt->move(units.toPixels(QPoint(design.promptX, design.promptY)));
-        prompt->adjustSize();
-        auto* entry = new StringEntry(QLatin1String(design.picture), window);
-        entry->setObjectName(fromView(engine_->file().def().fields[design.field].label));
-        entry->setAccessibleName(nameFromPrompt(design.prompt));
-        entry->setGeometry(units.toPixels(QRect(QPoint(design.x, design.y), entrySize(design))));
-        prompt->setBuddy(entry);
+    for (const ui::BuiltControl& control : built_.fieldControls()) {
+        auto* entry = qobject_cast<QLineEdit*>(control.widget);
+        if (!entry)
+            continue;
         entry->installEventFilter(this);
-        const int field = design.field;
+        const int field = control.design->field;
         connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
             working_->setUtf8(field, text.toStdString());
         });
         connect(entry, &QLineEdit::inputRejected, this, [this, entry] { rejectInput(entry); });
         entries_.push_back(entry);
+        entryFields_.push_back(field);
     }
 
-    ok_ = makeButton(window, design_.ok, QStringLiteral("OK"), QStringLiteral("TICK.ICO"));
+    ok_ = built_.control<QPushButton>("okButton");
     connect(ok_, &QPushButton::clicked, this, [this] { pressOk(); });
-    cancel_ =
-        makeButton(window, design_.cancel, QStringLiteral("Cancel"), QStringLiteral("CROSS.ICO"));
+    cancel_ = built_.control<QPushButton>("cancelButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { apply(engine_->onCancel()); });
-    if (design_.help) {
-        help_ =
-            makeButton(window, *design_.help, QStringLiteral("Help"), QStringLiteral("HELP1.ICO"));
+    setDialogButtons(ok_, cancel_);
+    help_ = built_.control<QPushButton>("helpButton");
+    if (help_) {
         connect(help_, &QPushButton::clicked, this,
                 [this] { ui::HelpViewer::showHelpFor(content()); });
     }
-    ui::HelpViewer::setHelpKeyword(window, QLatin1String(design_.helpKeyword));
     return window;
-}
-
-QPushButton* UpdateForm::makeButton(QWidget* window, const ButtonDesign& design,
-                                    const QString& text, const QString& icon) {
-    auto* button = new QPushButton(ui::icon(icon), text, window);
-    button->setObjectName(text.toLower() + QStringLiteral("Button"));
-    button->setAccessibleName(text);
-    if (design.points) {
-        const QString family = design_.fontFamily ? QLatin1String(design_.fontFamily)
-                                                  : QLatin1String(ui::kSystemFontFamily);
-        button->setFont(ui::designFont(family, design.points, design.bold));
-    }
-    const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
-    button->setGeometry(units.rect(design.x, design.y, design.width, design.height));
-    const int iconSide = std::max(12, button->height() - units.toPixelsY(8));
-    button->setIconSize(QSize(iconSide, iconSide));
-    return button;
 }
 
 void UpdateForm::beforeShow() {
@@ -171,14 +120,11 @@ void UpdateForm::beforeShow() {
 
 void UpdateForm::beforeRestore() {
     centre(window());
-    if (!design_.resizable)
-        return;
-    resizer_.SetUpResizer(content());
+    built_.setUpResizer(content(), [this] { refresh(); });
 }
 
 void UpdateForm::afterRestore() {
-    if (design_.resizable)
-        resizer_.LayOutControls();
+    built_.layOutControls();
     FrameToolbar::instance().setEnabled(runtime::ToolbarHistory, true);
 }
 
@@ -202,12 +148,12 @@ void UpdateForm::onGainedFocus() {
 }
 
 void UpdateForm::showStatusMessage() const {
-    runtime::showStatusText(QLatin1String(design_.statusMessage));
+    runtime::showStatusText(QLatin1String(design_.statusText));
 }
 
 void UpdateForm::redisplay() {
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const QString text = QString::fromStdString(working_->text(design_.entries[i].field));
+        const QString text = QString::fromStdString(working_->text(entryFields_[i]));
         if (entries_[i]->text() != text)
             entries_[i]->setText(text);
     }
@@ -229,6 +175,10 @@ void UpdateForm::apply(const FormReaction& reaction) {
     }
     if (reaction.focusFirstField)
         focusFirstControl();
+    if (reaction.focusField >= 0) {
+        if (QLineEdit* field = entry(reaction.focusField))
+            field->setFocus(Qt::OtherFocusReason);
+    }
     if (reaction.startAcceptAll)
         acceptAll();
     if (reaction.postCompleted)
@@ -244,7 +194,7 @@ void UpdateForm::apply(const FormReaction& reaction) {
 // focus and the save does not happen.
 void UpdateForm::acceptAll() {
     setAcceptAllInProgress(true);
-    for (StringEntry* entry : entries_) {
+    for (QLineEdit* entry : entries_) {
         if (!entry->hasAcceptableInput()) {
             setAcceptAllInProgress(false);
             rejectInput(entry);
@@ -288,7 +238,7 @@ int UpdateForm::focusedField() const {
     const QWidget* focus = QApplication::focusWidget();
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i] == focus)
-            return design_.entries[i].field;
+            return entryFields_[i];
     }
     return -1;
 }
@@ -298,7 +248,7 @@ bool UpdateForm::eventFilter(QObject* watched, QEvent* event) {
         const auto found = std::find(entries_.begin(), entries_.end(), watched);
         if (found != entries_.end()) {
             putIntoBuffer();
-            apply(engine_->recall(design_.entries[found - entries_.begin()].field));
+            apply(engine_->recall(entryFields_[found - entries_.begin()]));
             return true;
         }
     }
@@ -306,7 +256,7 @@ bool UpdateForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UpdateForm::onClosing() {
-    resizer_.DropResizer();
+    built_.dropResizer();
 }
 
 std::unique_ptr<runtime::Procedure> makeUpdateroadname() {
@@ -327,10 +277,10 @@ std::unique_ptr<runtime::Procedure> makeUpdateuser() {
 
 void registerFormProcedures() {
     runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
-    registry.add(QStringLiteral("Updateroadname"), &makeUpdateroadname);
-    registry.add(QStringLiteral("Updaterrcat"), &makeUpdaterrcat);
-    registry.add(QStringLiteral("Updatescales"), &makeUpdatescales);
-    registry.add(QStringLiteral("Updateuser"), &makeUpdateuser);
+    registry.add(QLatin1String(runtime::names::Updateroadname), &makeUpdateroadname);
+    registry.add(QLatin1String(runtime::names::Updaterrcat), &makeUpdaterrcat);
+    registry.add(QLatin1String(runtime::names::Updatescales), &makeUpdatescales);
+    registry.add(QLatin1String(runtime::names::Updateuser), &makeUpdateuser);
 }
 
 }  // namespace velmora::forms

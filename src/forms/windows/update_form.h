@@ -12,6 +12,7 @@
 // file instance while the form is open cannot change what the form shows; the copy goes into
 // the file's record buffer whenever the engine looks at the record.
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -21,10 +22,9 @@
 
 #include "data/record.h"
 #include "forms/form_engine.h"
-#include "forms/windows/form_designs.h"
-#include "forms/windows/string_entry.h"
 #include "runtime/procedure.h"
-#include "ui/resizer.h"
+#include "ui/window_builder.h"
+#include "ui/window_design.h"
 
 namespace velmora::forms {
 
@@ -32,15 +32,15 @@ class UpdateForm : public runtime::Procedure {
     Q_OBJECT
 
   public:
-    UpdateForm(const FormParameters& parameters, const FormDesign& design);
+    UpdateForm(const FormParameters& parameters, const ui::WindowDesign& design);
     ~UpdateForm() override;
 
     const FormParameters& parameters() const { return parameters_; }
-    const FormDesign& design() const { return design_; }
+    const ui::WindowDesign& design() const { return design_; }
 
     // The window's controls (null before the window exists).
-    StringEntry* entry(int field) const;
-    const std::vector<StringEntry*>& entries() const { return entries_; }
+    QLineEdit* entry(int field) const;
+    const std::vector<QLineEdit*>& entries() const { return entries_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* helpButton() const { return help_; }
@@ -65,8 +65,6 @@ class UpdateForm : public runtime::Procedure {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QPushButton* makeButton(QWidget* window, const ButtonDesign& design, const QString& text,
-                            const QString& icon);
     // The working copy into the file's record buffer, and back.
     void putIntoBuffer();
     void takeFromBuffer();
@@ -79,14 +77,15 @@ class UpdateForm : public runtime::Procedure {
     void showStatusMessage() const;
 
     const FormParameters& parameters_;
-    const FormDesign& design_;
+    const ui::WindowDesign& design_;
     std::optional<FormEngine> engine_;
     std::optional<data::Record> working_;
-    std::vector<StringEntry*> entries_;
+    ui::DesignedWindow built_;
+    std::vector<QLineEdit*> entries_;
+    std::vector<int> entryFields_;
     QPointer<QPushButton> ok_;
     QPointer<QPushButton> cancel_;
     QPointer<QPushButton> help_;
-    ui::WindowResizer resizer_;
 };
 
 std::unique_ptr<runtime::Procedure> makeUpdateroadname();

@@ -638,3 +638,26 @@ TEST_F(BrowsesInFrame, TheMenuOpensIndependentBrowsesSharingTheFile) {
 
 }  // namespace
 }  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+TEST_F(BrowseWindowsTest, HomeEndAndEscapeInTheList) {
+    station.roads(60);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    key(w, Qt::Key_End);
+    EXPECT_EQ(marks(w).back(), "R60");
+    EXPECT_EQ(w->engine()->state().CurrentRow, w->engine()->RowCount());
+    key(w, Qt::Key_Home);
+    EXPECT_EQ(marks(w).front(), "R01");
+    EXPECT_EQ(w->engine()->state().CurrentRow, 1);
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(forms_->requests.empty()) << "Enter alone is no command in a list";
+    QPointer<BrowseWindow> browse = w;
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "Escape is Exit";
+}
+
+}  // namespace
+}  // namespace velmora::browse

@@ -111,7 +111,7 @@ TEST_F(FormsInFrame, FrameToolbarButtonSavesAndMovesOn) {
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->isEnabled());
     EXPECT_EQ(next->toolTip(), "Save changes and go to next record");
-    StringEntry* name = form_->entry(roadname::ROADNAMES);
+    QLineEdit* name = form_->entry(roadname::ROADNAMES);
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Union Pacific Railroad"));
@@ -132,7 +132,7 @@ TEST_F(FormsInFrame, ClosingTheProgramWithUnsavedUserEditsCanBeCancelled) {
     user.record().setString(rruser::ADDRESS, "1 Main St");
     ASSERT_EQ(user.put(), 0);
     callFromBrowse(FileId::Rruser, makeUpdateuser(), RequestChange);
-    StringEntry* address = form_->entry(rruser::ADDRESS);
+    QLineEdit* address = form_->entry(rruser::ADDRESS);
     address->setFocus();
     address->selectAll();
     QTest::keyClicks(address, QStringLiteral("2 Elm St"));
@@ -163,7 +163,7 @@ TEST_F(FormsInFrame, NothingReachesAFormWhileItsBoxIsOpen) {
     ASSERT_EQ(other.getByNumber(1), 0);
     other.record().setString(scales::SCALE, "HOn3");
     ASSERT_EQ(other.put(), 0);
-    StringEntry* scale = form_->entry(scales::SCALE);
+    QLineEdit* scale = form_->entry(scales::SCALE);
     scale->setFocus();
     scale->selectAll();
     QTest::keyClicks(scale, QStringLiteral("N"));

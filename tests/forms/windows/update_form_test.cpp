@@ -82,7 +82,7 @@ class FormWindow : public test::FormsTest {
     DataFile& fileOf(FileId id) { return slotFor(id, browse_->thread().files()).file; }
 
     void type(int field, const QString& text) {
-        StringEntry* entry = form_->entry(field);
+        QLineEdit* entry = form_->entry(field);
         ASSERT_NE(entry, nullptr);
         entry->setFocus();
         entry->selectAll();
@@ -120,8 +120,8 @@ TEST_F(FormWindow, RailroadFormIsLaidOutAsDesigned) {
     const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
     EXPECT_EQ(window->minimumSize(), units.toPixels(QSize(233, 90)));
 
-    StringEntry* name = form->entry(roadname::ROADNAMES);
-    StringEntry* marks = form->entry(roadname::RPTMARK);
+    QLineEdit* name = form->entry(roadname::ROADNAMES);
+    QLineEdit* marks = form->entry(roadname::RPTMARK);
     EXPECT_EQ(name->geometry(), units.rect(55, 22, 164, 10));
     EXPECT_EQ(marks->geometry(), units.rect(73, 41, 40, 10));
     EXPECT_EQ(name->maxLength(), 40);
@@ -254,7 +254,7 @@ TEST_F(FormWindow, AnEntryThatFailsItsPictureStopsTheSaveAndKeepsTheFocus) {
     station.addRailroad("Union Pacific", "UP");
     startBrowse(FileId::Roadname);
     callForm(makeUpdateroadname(), RequestChange);
-    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    QLineEdit* marks = form_->entry(roadname::RPTMARK);
     marks->setText(QStringLiteral("U\u2192P"));  // an arrow: no byte of the files holds it
     form_->entry(roadname::ROADNAMES)->setFocus();
     click(form_->okButton());
@@ -283,14 +283,14 @@ TEST_F(FormWindow, HistoryKeyBringsBackTheUsersValueAfterAnotherStationsChange) 
     click(form_->okButton());
     ASSERT_TRUE(form_) << "the form stays open with the other station's version";
     EXPECT_EQ(captions(), Strings{"Record Was Not Updated"});
-    StringEntry* name = form_->entry(roadname::ROADNAMES);
+    QLineEdit* name = form_->entry(roadname::ROADNAMES);
     EXPECT_EQ(name->text(), "Union Pacific System");
     EXPECT_EQ(QApplication::focusWidget(), name);
 
     QTest::keyClick(name, Qt::Key_Apostrophe, Qt::ControlModifier);
     settle();
     EXPECT_EQ(name->text(), "My Union Pacific");
-    StringEntry* marks = form_->entry(roadname::RPTMARK);
+    QLineEdit* marks = form_->entry(roadname::RPTMARK);
     EXPECT_EQ(marks->text(), "UP");
     marks->setFocus();
     postToolbarCommand(form_, ToolbarHistory);  // the toolbar's "Previous value"
@@ -420,6 +420,119 @@ TEST_F(UserFormWindow, UnchangedCloseAsksNothing) {
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(form_);
     EXPECT_EQ(returned_.result.response, ResponseCancelled);
+}
+
+}  // namespace
+}  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// A railroad, category or scale is listed by its key field alone: saved blank it would be in
+// the file but never in its list.  The form says the field is needed and keeps the user there.
+TEST_F(FormWindow, LookupFormsRefuseABlankKeyField) {
+    struct Case {
+        std::function<std::unique_ptr<runtime::Procedure>()> make;
+        FileId file;
+        int key;
+        const char* name;
+        std::function<void()> addOne;
+    };
+    const Case cases[] = {
+        {makeUpdateroadname, FileId::Roadname, roadname::RPTMARK, "Reporting Marks",
+         [this] { station.addRailroad("Union Pacific", "UP"); }},
+        {makeUpdaterrcat, FileId::Rrcat, rrcat::CATEGORY, "Category",
+         [this] { station.addCategory("BOXCAR"); }},
+        {makeUpdatescales, FileId::Scales, scales::SCALE, "Scale",
+         [this] { station.addScale("HO"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.addOne();
+        for (int32_t request : {RequestInsert, RequestChange}) {
+            boxes.clear();
+            startBrowse(c.file);
+            callForm(c.make(), request);
+            ASSERT_TRUE(form_);
+            type(c.key, QStringLiteral("   "));
+            click(form_->okButton());
+            ASSERT_EQ(captions(), Strings{"Entry Required"});
+            EXPECT_NE(boxes.shown()[0].text.find(c.name), std::string::npos);
+            ASSERT_TRUE(form_) << "the form stays open";
+            EXPECT_FALSE(returned_.returned);
+            EXPECT_EQ(QApplication::focusWidget(), form_->entry(c.key));
+            EXPECT_EQ(station.values(c.file, c.key).size(), 1u) << "nothing written";
+            EXPECT_NE(station.values(c.file, c.key)[0], "");
+
+            type(c.key, QStringLiteral("NEW"));
+            click(form_->okButton());
+            EXPECT_TRUE(returned_.returned);
+            EXPECT_EQ(returned_.result.response, ResponseCompleted);
+            runtime::testing::closeEverything();
+            // Back to the one record for the next request.
+            if (request == RequestInsert) {
+                DataFile& f = station.file(c.file);
+                ASSERT_EQ(f.getByNumber(2), 0);
+                ASSERT_EQ(f.remove(), 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// Enter presses the button that has the focus, or OK from an entry; Escape is Cancel.
+TEST_F(FormWindow, EnterAndEscapeWorkAsInADialog) {
+    station.addScale("HO");
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        int32_t response;
+        const char* stored;
+    } ways[] = {
+        {"Enter in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("N"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Return);
+         },
+         ResponseCompleted, "N"},
+        {"Enter on OK",
+         [this] {
+             type(scales::SCALE, QStringLiteral("O"));
+             form_->okButton()->setFocus();
+             QTest::keyClick(form_->okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         ResponseCompleted, "O"},
+        {"Enter on Cancel",
+         [this] {
+             type(scales::SCALE, QStringLiteral("S"));
+             form_->cancelButton()->setFocus();
+             QTest::keyClick(form_->cancelButton(), Qt::Key_Return);
+         },
+         ResponseCancelled, "O"},
+        {"Escape in the entry",
+         [this] {
+             type(scales::SCALE, QStringLiteral("G"));
+             QTest::keyClick(form_->entry(scales::SCALE), Qt::Key_Escape);
+         },
+         ResponseCancelled, "O"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        startBrowse(FileId::Scales);
+        callForm(makeUpdatescales(), RequestChange);
+        ASSERT_TRUE(form_);
+        way.keys();
+        settle();
+        EXPECT_TRUE(returned_.returned);
+        EXPECT_EQ(returned_.result.response, way.response);
+        EXPECT_EQ(station.values(FileId::Scales, scales::SCALE), Strings{way.stored});
+        runtime::testing::closeEverything();
+    }
 }
 
 }  // namespace

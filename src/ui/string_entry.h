@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QString>
 
-namespace velmora::forms {
+namespace velmora::ui {
 
 class StringEntry : public QLineEdit {
     Q_OBJECT
@@ -21,4 +21,4 @@ class StringEntry : public QLineEdit {
     static int widthOf(const QString& picture);
 };
 
-}  // namespace velmora::forms
+}  // namespace velmora::ui

@@ -1,11 +1,11 @@
-#include "forms/windows/string_entry.h"
+#include "ui/string_entry.h"
 
-#include <QRegularExpression>
 #include <QValidator>
 
 #include "data/codepage.h"
+#include "ui/picture_entry.h"
 
-namespace velmora::forms {
+namespace velmora::ui {
 
 namespace {
 
@@ -21,9 +21,8 @@ class SingleByteValidator : public QValidator {
 }  // namespace
 
 int StringEntry::widthOf(const QString& picture) {
-    static const QRegularExpression pattern(QStringLiteral("^@?[sS](\\d+)$"));
-    const QRegularExpressionMatch match = pattern.match(picture);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    const PictureShape shape = pictureShape(picture);
+    return shape.kind == PictureKind::String ? shape.characters : 0;
 }
 
 StringEntry::StringEntry(const QString& picture, QWidget* parent) : QLineEdit(parent) {
@@ -31,4 +30,4 @@ StringEntry::StringEntry(const QString& picture, QWidget* parent) : QLineEdit(pa
     setValidator(new SingleByteValidator(this));
 }
 
-}  // namespace velmora::forms
+}  // namespace velmora::ui

@@ -1,0 +1,88 @@
+#pragma once
+// Conditions over named fields and variables, as the browses' filters and the reports'
+// selections write them:
+//
+//     UPPER(ros:MODROAD) = UPPER(BRW1::Sort1:Reset:roa:rptmark) AND (roa:rptmark=ros:modroad)
+//     (ros:modmfgr>'')
+//
+// The language: names bound by a NameScope; text literals in single quotes ('' for a quote);
+// numbers (12, 3.50); UPPER(x); = <> < > <= >=; AND, OR, NOT and parentheses, keywords in any
+// case.  Texts compare as the stored texts do: byte by byte by character code, letter case
+// counting, trailing blanks ignored (the shorter text counts as padded with blanks).  UPPER
+// turns the letters a to z into capitals, as the store's case-insensitive keys do.  A number
+// compared with a text reads the text as a number (blank or not a number: 0).  A value used
+// as a condition holds when it is a non-zero number or a text that is not blank.
+//
+// An expression is compiled once against a scope and then evaluated for each record; an
+// evaluation reads the buffers and variables the names are bound to and allocates nothing.
+//
+//     std::string error;
+//     std::optional<Expression> filter = Expression::compile(text, scope, &error);
+//     if (!filter) { /* error says what and where */ }
+//     ... if (filter->holds()) keep the record ...
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/decimal.h"
+#include "data/name_scope.h"
+
+namespace velmora::data {
+
+class Expression {
+  public:
+    // nullopt, and `error` says what is wrong and at which character, when the text does not
+    // parse or names something the scope does not know.
+    static std::optional<Expression> compile(std::string_view text, const NameScope& scope,
+                                             std::string* error = nullptr);
+
+    // Whether the condition holds for what the bound buffers and variables hold now.
+    bool holds() const;
+
+    // A field that the condition requires to equal a value, ignoring letter case: the first
+    // top-level AND term of the form UPPER(field) = UPPER(value) or field = value (either side),
+    // where the value is a text literal or a variable.  A view can seek that value on a key
+    // that begins with the field; the condition itself still decides for every record read.
+    struct FieldEquality {
+        const Record* record = nullptr;
+        int field = -1;
+        // The value the field must equal now (single-byte text, trailing blanks dropped); a
+        // variable is read when asked.
+        std::string value() const;
+
+      private:
+        friend class Expression;
+        const std::string* variable = nullptr;
+        std::string literal;
+    };
+    std::optional<FieldEquality> requiredEquality(const Record& record, int field) const;
+
+    enum class Op : uint8_t {
+        Text, Number, Name, Upper, Not, And, Or, Equal, NotEqual, Less, Greater, LessEqual,
+        GreaterEqual
+    };
+
+  private:
+    struct Node {
+        Op op = Op::Number;
+        int left = -1;   // operand nodes; Upper and Not use `left`
+        int right = -1;
+        int literal = -1;              // Text: index into texts_
+        Decimal number;                // Number
+        NameBinding binding;           // Name: a copy, so the scope may go
+    };
+    struct Value;
+
+    Value evaluate(int node) const;
+    bool truth(int node) const;
+
+    friend class ExpressionParser;
+    std::vector<Node> nodes_;
+    std::vector<std::string> texts_;
+    int root_ = -1;
+};
+
+}  // namespace velmora::data

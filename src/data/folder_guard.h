@@ -1,0 +1,24 @@
+#pragma once
+// What a store checks before it opens a data file of its folder for the first time: that no
+// restore of the folder is running or was left unfinished, and that the archiver sees this
+// program as present for as long as the store lives.
+//
+//   if (int code = guard.admit(directory)) return code;   // before opening a data file
+
+#include <cstdint>
+#include <string>
+
+#include "data/presence_lock.h"
+
+namespace velmora::data {
+
+class FolderGuard {
+  public:
+    // NoError, or RestoreRunningErr / RestoreNotFinishedErr as the current error.
+    int32_t admit(const std::string& directory);
+
+  private:
+    PresenceLock presence_;
+};
+
+}  // namespace velmora::data

@@ -1,0 +1,48 @@
+#pragma once
+// The names of the program's procedures.  A name is how the frame's menu and the calls between
+// layers find a procedure in the registry, and it is also the section under which the
+// procedure's window keeps its place in "vlmoraw.INI"; so every registration, every call by
+// name and every procedure's own constructor uses these constants, and a misspelt name fails
+// to compile instead of leaving a menu item disabled or a call unanswered.
+//
+//     registry.add(QLatin1String(names::Updateroadname), &makeUpdateroadname);
+//     call(QLatin1String(names::Updateroadname), RequestChange, ...);
+
+namespace velmora::runtime::names {
+
+// The frame and its own windows.
+inline constexpr char Main[] = "Main";
+inline constexpr char SplashScreen[] = "SplashScreen";
+inline constexpr char About[] = "About";
+
+// Browses.
+inline constexpr char Browseroadname[] = "Browseroadname";
+inline constexpr char Browserrcat[] = "Browserrcat";
+inline constexpr char Browsescales[] = "Browsescales";
+inline constexpr char viewUser[] = "viewUser";
+inline constexpr char Browseroster[] = "Browseroster";
+inline constexpr char browsestandad[] = "browsestandad";
+inline constexpr char PickInsCat[] = "PickInsCat";
+
+// Update forms.
+inline constexpr char Updateroadname[] = "Updateroadname";
+inline constexpr char Updaterrcat[] = "Updaterrcat";
+inline constexpr char Updatescales[] = "Updatescales";
+inline constexpr char Updateuser[] = "Updateuser";
+inline constexpr char Updateroster[] = "Updateroster";
+
+// Reports and their preview.
+inline constexpr char ReportCompleteRoster[] = "ReportCompleteRoster";
+inline constexpr char ReportInsuranceSummary[] = "ReportInsuranceSummary";
+inline constexpr char ReportInsuranceCategory[] = "ReportInsuranceCategory";
+inline constexpr char ReportRosterByRailroad[] = "ReportRosterByRailroad";
+inline constexpr char ReportRosterByCategory[] = "ReportRosterByCategory";
+inline constexpr char ReportRosterByScale[] = "ReportRosterByScale";
+inline constexpr char ReportRosterByManufacturer[] = "ReportRosterByManufacturer";
+inline constexpr char PrintPreview[] = "PrintPreview";
+
+// Data exchange and upkeep.
+inline constexpr char WindowExportFile[] = "WindowExportFile";
+inline constexpr char warning[] = "warning";
+
+}  // namespace velmora::runtime::names

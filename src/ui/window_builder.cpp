@@ -1,0 +1,701 @@
+#include "ui/window_builder.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ui/designed_controls.h"
+#include "ui/fonts.h"
+#include "ui/help_viewer.h"
+#include "ui/icons.h"
+#include "ui/picture_entry.h"
+#include "ui/resizer.h"
+
+namespace velmora::ui {
+
+const ControlDesign* WindowDesign::control(const char* controlName) const {
+    for (const ControlDesign& c : controls) {
+        if (std::strcmp(c.name, controlName) == 0) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+bool takesFocus(Kind kind) {
+    switch (kind) {
+        case Kind::Entry:
+        case Kind::TextBox:
+        case Kind::Button:
+        case Kind::List:
+        case Kind::Sheet:
+        case Kind::SpinBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+QColor colourOf(Rgb rgb) {
+    return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xFF000000u);
+}
+
+QString latin(const char* text) {
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+// What the resizer takes each kind of the table for.
+ControlKind resizerKind(Kind kind) {
+    switch (kind) {
+        case Kind::Prompt:
+            return ControlKind::Prompt;
+        case Kind::Text:
+            return ControlKind::String;
+        case Kind::Entry:
+            return ControlKind::Entry;
+        case Kind::TextBox:
+            return ControlKind::TextBox;
+        case Kind::Button:
+            return ControlKind::Button;
+        case Kind::List:
+            return ControlKind::List;
+        case Kind::Sheet:
+            return ControlKind::Sheet;
+        case Kind::Tab:
+            return ControlKind::Tab;
+        case Kind::Picture:
+            return ControlKind::Image;
+        case Kind::Box:
+            return ControlKind::Box;
+        case Kind::Panel:
+            return ControlKind::Panel;
+        case Kind::SpinBox:
+            return ControlKind::SpinBox;
+        case Kind::Group:
+            return ControlKind::Group;
+        case Kind::ProgressBar:
+        case Kind::Toolbar:
+            return ControlKind::Other;
+    }
+    return ControlKind::Other;
+}
+
+bool isValueControl(Kind kind) {
+    return kind == Kind::Entry || kind == Kind::TextBox || kind == Kind::SpinBox ||
+           kind == Kind::List;
+}
+
+Qt::Alignment alignmentOf(Align align) {
+    switch (align) {
+        case Align::Centre:
+            return Qt::AlignCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// A caption too wide for its button goes on two lines, broken at the blank nearest the middle.
+QString fitted(const QString& text, const QFont& font, int room) {
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(spokenText(text)) <= room) {
+        return text;
+    }
+    int best = -1;
+    const int middle = static_cast<int>(text.size()) / 2;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') &&
+            (best < 0 || std::abs(i - middle) < std::abs(best - middle))) {
+            best = i;
+        }
+    }
+    if (best < 0) {
+        return text;
+    }
+    QString broken = text;
+    broken[best] = QLatin1Char('\n');
+    return broken;
+}
+
+void setTextColour(QWidget* widget, Rgb rgb) {
+    QPalette palette = widget->palette();
+    const QColor colour = colourOf(rgb);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+// The widget of one control, before it is placed.
+QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* window) {
+    const QString text = latin(c.text);
+    switch (c.kind) {
+        case Kind::Prompt:
+            return new QLabel(text, parent);
+        case Kind::Text: {
+            QLabel* label =
+                makeString(parent, text, parent->font(),
+                           window->palette().color(QPalette::WindowText), alignmentOf(c.align));
+            if (c.fill) {
+                label->setAttribute(Qt::WA_TranslucentBackground, false);
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::Window, colourOf(*c.fill));
+                label->setPalette(palette);
+                label->setAutoFillBackground(true);
+            }
+            return label;
+        }
+        case Kind::Entry: {
+            QLineEdit* entry = makePictureEntry(latin(c.picture), parent);
+            entry->setReadOnly(c.readOnly);
+            return entry;
+        }
+        case Kind::TextBox: {
+            auto* box = new QPlainTextEdit(parent);
+            box->setReadOnly(c.readOnly);
+            box->setTabChangesFocus(true);
+            return box;
+        }
+        case Kind::Button: {
+            auto* button = new QPushButton(parent);
+            // These are windows, not dialogs: Enter presses the button that has the focus.
+            button->setAutoDefault(true);
+            button->setDefault(c.isDefault);
+            return button;
+        }
+        case Kind::List:
+            return new QListWidget(parent);
+        case Kind::Sheet:
+            return new QTabWidget(parent);
+        case Kind::Tab:
+            return new QWidget(parent);
+        case Kind::Picture: {
+            auto* picture = new QLabel(parent);
+            picture->setAlignment(Qt::AlignCenter);
+            picture->setAttribute(Qt::WA_TranslucentBackground);
+            return picture;
+        }
+        case Kind::Box:
+            return makeBox(parent,
+                           c.color ? colourOf(*c.color) : window->palette().color(QPalette::Mid),
+                           c.fill ? colourOf(*c.fill) : QColor());
+        case Kind::Panel:
+            return makePanel(parent,
+                             c.fill ? colourOf(*c.fill) : window->palette().color(QPalette::Window),
+                             !c.sunken);
+        case Kind::SpinBox: {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(c.low, c.high);
+            spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return spin;
+        }
+        case Kind::ProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setRange(c.low, c.high);
+            bar->setValue(c.low);
+            bar->setTextVisible(false);
+            return bar;
+        }
+        case Kind::Group:
+            return new QGroupBox(text, parent);
+        case Kind::Toolbar: {
+            auto* strip = new QFrame(parent);
+            strip->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+            strip->setAutoFillBackground(true);
+            return strip;
+        }
+    }
+    return new QWidget(parent);
+}
+
+// The designed size of a control given without one: what its content needs.
+QSize naturalSize(const ControlDesign& c, QWidget* widget, const DialogUnits& units) {
+    QSize size = units.toPixels(QSize(c.at.width, c.at.height));
+    if (c.at.width > 0 && c.at.height > 0) {
+        return size;
+    }
+    if (c.kind == Kind::Entry) {
+        // An entry is as wide as its picture's characters and one line high.
+        const int characters = std::max(1, pictureShape(latin(c.picture)).characters);
+        return units.toPixels(
+            QSize(c.at.width ? c.at.width : 4 * characters + 4, c.at.height ? c.at.height : 10));
+    }
+    const QSize hint = widget->sizeHint();
+    return {c.at.width ? size.width() : hint.width(), c.at.height ? size.height() : hint.height()};
+}
+
+void finishButton(QPushButton* button, const ControlDesign& c, const DialogUnits& units) {
+    const QString text = latin(c.text);
+    int room = button->width() - units.toPixelsX(6);
+    if (c.icon) {
+        button->setIcon(icon(latin(c.icon)));
+        const int side = iconSide(button->height(), units);
+        button->setIconSize(QSize(side, side));
+        room -= side + units.toPixelsX(2);
+    }
+    button->setText(fitted(text, button->font(), room));
+}
+
+void addMenuItems(QMenu* menu, const std::vector<MenuItemDesign>& items,
+                  std::map<int, QAction*>& actions) {
+    menu->setSeparatorsCollapsible(false);
+    for (const MenuItemDesign& item : items) {
+        if (std::strcmp(item.text, "-") == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (!item.items.empty()) {
+            QMenu* submenu = menu->addMenu(latin(item.text));
+            addMenuItems(submenu, item.items, actions);
+            action = submenu->menuAction();
+        } else {
+            action = menu->addAction(latin(item.text));
+        }
+        action->setStatusTip(latin(item.message));
+        action->setCheckable(item.checkable);
+        action->setEnabled(!item.disabled);
+        if (item.number != 0) {
+            actions[item.number] = action;
+        }
+    }
+}
+
+// Shows the controls of a sheet's tab while that tab is current.  They lie on the sheet's own
+// parent, in front of the sheet, so that they are placed in the window's units like every
+// other control and the resizer moves them with the rest.
+class TabPages : public QObject {
+  public:
+    explicit TabPages(QTabWidget* sheet) : QObject(sheet), sheet_(sheet) {
+        connect(sheet, &QTabWidget::currentChanged, this, &TabPages::show);
+    }
+    void add(QWidget* control, int page, bool hidden) {
+        controls_.push_back({control, page, hidden});
+    }
+    void show() {
+        const int current = sheet_->currentIndex();
+        for (const OnPage& on : controls_) {
+            if (on.control) {
+                on.control->setVisible(on.page == current && !on.hidden);
+            }
+        }
+    }
+
+  private:
+    struct OnPage {
+        QPointer<QWidget> control;
+        int page;
+        bool hidden;
+    };
+    QTabWidget* sheet_;
+    std::vector<OnPage> controls_;
+};
+
+// Keeps the bars of a window along its edges as it is resized: the menu bar and full-width
+// toolbars across the top, the status bar across the bottom.  The resizer leaves them alone.
+class EdgeKeeper : public QObject {
+  public:
+    EdgeKeeper(QWidget* window, QMenuBar* menuBar, std::vector<QWidget*> strips,
+               QStatusBar* statusBar)
+        : QObject(window), menuBar_(menuBar), strips_(std::move(strips)), statusBar_(statusBar) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QWidget*>(watched)->size();
+            if (menuBar_) {
+                menuBar_->resize(size.width(), menuBar_->height());
+            }
+            for (QWidget* strip : strips_) {
+                strip->resize(size.width(), strip->height());
+            }
+            if (statusBar_) {
+                statusBar_->setGeometry(0, size.height() - statusBar_->height(), size.width(),
+                                        statusBar_->height());
+            }
+        }
+        return false;
+    }
+
+  private:
+    QMenuBar* menuBar_;
+    std::vector<QWidget*> strips_;
+    QStatusBar* statusBar_;
+};
+
+}  // namespace
+
+QFont designedFont(const FontDesign& font, const QFont& base) {
+    if (font.inherits()) {
+        return base;
+    }
+    const QString family = font.family ? QLatin1String(font.family) : base.family();
+    const double points = font.points > 0 ? font.points : base.pointSizeF();
+    return designFont(family, points, font.bold, font.italic);
+}
+
+int iconSide(int buttonHeight, const DialogUnits& units) {
+    return std::clamp(buttonHeight - units.toPixelsY(8), 12, 32);
+}
+
+QString spokenText(const QString& text) {
+    QString spoken = text;
+    spoken.remove(QLatin1Char('&'));
+    return spoken.simplified();
+}
+
+// --- DesignedWindow -------------------------------------------------------------------------
+
+DesignedWindow::DesignedWindow() : units_(QSizeF(6, 13)) {}
+DesignedWindow::DesignedWindow(DesignedWindow&&) noexcept = default;
+DesignedWindow& DesignedWindow::operator=(DesignedWindow&&) noexcept = default;
+DesignedWindow::~DesignedWindow() = default;
+
+QWidget* DesignedWindow::control(const char* name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : controls_[it->second].widget;
+}
+
+QWidget* DesignedWindow::controlNumbered(int number) const {
+    for (const BuiltControl& built : controls_) {
+        if (number != 0 && built.design->number == number) {
+            return built.widget;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<BuiltControl> DesignedWindow::fieldControls() const {
+    std::vector<BuiltControl> found;
+    std::copy_if(controls_.begin(), controls_.end(), std::back_inserter(found),
+                 [](const BuiltControl& built) { return built.design->field >= 0; });
+    return found;
+}
+
+QAction* DesignedWindow::menuAction(int number) const {
+    const auto it = actions_.find(number);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QLabel* DesignedWindow::statusZone(int zone) const {
+    return zone >= 1 && zone <= static_cast<int>(statusZones_.size()) ? statusZones_[zone - 1]
+                                                                      : nullptr;
+}
+
+void DesignedWindow::setUpResizer(QWidget* frameWindow, std::function<void()> onLaidOut) {
+    if (!design_ || !design_->resizable || !window_) {
+        return;
+    }
+    if (!resizer_) {
+        resizer_ = std::make_unique<WindowResizer>();
+    }
+    resizer_->SetUpResizer(frameWindow ? frameWindow : window_.data());
+    QObject::disconnect(resizer_.get(), &WindowResizer::controlsLaidOut, nullptr, nullptr);
+    if (onLaidOut) {
+        QObject::connect(resizer_.get(), &WindowResizer::controlsLaidOut, resizer_.get(),
+                         std::move(onLaidOut));
+    }
+}
+
+void DesignedWindow::layOutControls() {
+    if (resizer_) {
+        resizer_->LayOutControls();
+    }
+}
+
+void DesignedWindow::dropResizer() {
+    if (resizer_) {
+        resizer_->DropResizer();
+    }
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker, QWidget* window) {
+    DesignedWindow built;
+    built.design_ = &design;
+    if (!window) {
+        switch (design.style) {
+            case WindowStyle::Document:
+                window = new QWidget;
+                break;
+            case WindowStyle::Dialog:
+                window = new QWidget(nullptr, Qt::Dialog);
+                break;
+            case WindowStyle::Splash:
+                window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+                break;
+        }
+    }
+    built.window_ = window;
+    window->setObjectName(latin(design.name));
+    const QString title = latin(design.title);
+    window->setWindowTitle(title);
+    window->setAccessibleName(design.accessibleName ? latin(design.accessibleName) : title);
+    window->setFont(designedFont(design.font, systemFont()));
+    if (design.icon) {
+        window->setWindowIcon(icon(latin(design.icon)));
+    }
+    if (design.fill) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, colourOf(*design.fill));
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+    }
+    if (design.helpKeyword) {
+        HelpViewer::setHelpKeyword(window, latin(design.helpKeyword));
+    }
+    const DialogUnits units = DialogUnits::forWidget(window);
+    built.units_ = units;
+
+    // The client area: below the menu bar, above the status bar.
+    const QSize client = units.toPixels(QSize(design.width, design.height));
+    int top = 0;
+    if (!design.menus.empty()) {
+        built.menuBar_ = new QMenuBar(window);
+        built.menuBar_->setObjectName(QStringLiteral("menuBar"));
+        built.menuBar_->setAccessibleName(QStringLiteral("Menu"));
+        for (const MenuItemDesign& menu : design.menus) {
+            QMenu* dropDown = built.menuBar_->addMenu(latin(menu.text));
+            dropDown->menuAction()->setStatusTip(latin(menu.message));
+            dropDown->menuAction()->setEnabled(!menu.disabled);
+            if (menu.number != 0) {
+                built.actions_[menu.number] = dropDown->menuAction();
+            }
+            addMenuItems(dropDown, menu.items, built.actions_);
+        }
+        setControlKind(built.menuBar_, ControlKind::None);
+        top = built.menuBar_->sizeHint().height();
+        built.menuBar_->setGeometry(0, 0, client.width(), top);
+    }
+    const QPoint clientOrigin(0, top);
+
+    std::map<QTabWidget*, TabPages*> sheets;
+    std::map<QWidget*, QTabWidget*> sheetOfPage;
+    for (const ControlDesign& c : design.controls) {
+        QWidget* parent = window;
+        TabPages* tabs = nullptr;
+        int page = -1;
+        if (c.parent) {
+            const auto it = built.byName_.find(c.parent);
+            if (it != built.byName_.end()) {
+                parent = built.controls_[it->second].widget;
+            }
+            if (it != built.byName_.end() &&
+                built.controls_[it->second].design->kind == Kind::Tab) {
+                if (QTabWidget* onSheet = sheetOfPage[parent]) {
+                    tabs = sheets[onSheet];
+                    page = onSheet->indexOf(parent);
+                    parent = onSheet->parentWidget();
+                }
+            }
+        }
+        // A tab is a page of its sheet, not a widget of its own place.
+        auto* sheet = c.kind == Kind::Tab ? qobject_cast<QTabWidget*>(parent) : nullptr;
+        QWidget* widget = maker && !sheet ? maker(c, parent) : nullptr;
+        if (!widget) {
+            widget = makeWidget(c, parent, window);
+        } else if (widget->parentWidget() != parent) {
+            widget->setParent(parent);
+        }
+        widget->setObjectName(latin(c.name));
+        if (!c.font.inherits()) {
+            widget->setFont(designedFont(c.font, window->font()));
+        }
+        if (c.color && c.kind != Kind::Box) {
+            setTextColour(widget, *c.color);
+        }
+        if (c.tip) {
+            widget->setToolTip(latin(c.tip));
+        }
+        if (c.message) {
+            widget->setStatusTip(latin(c.message));
+        }
+        if (c.helpKeyword) {
+            HelpViewer::setHelpKeyword(widget, latin(c.helpKeyword));
+        }
+        const QString spoken =
+            c.accessibleName ? latin(c.accessibleName) : spokenText(latin(c.text));
+        if (!spoken.isEmpty()) {
+            widget->setAccessibleName(spoken);
+        }
+        setControlKind(widget, resizerKind(c.kind));
+
+        if (sheet) {
+            sheetOfPage[widget] = sheet;
+            if (!sheets[sheet]) {
+                sheets[sheet] = new TabPages(sheet);
+            }
+            const int page = sheet->addTab(widget, latin(c.text));
+            if (c.font.bold) {
+                // The captions share one font; a bold tab makes them all bold.
+                QFont captions = sheet->tabBar()->font();
+                captions.setBold(true);
+                sheet->tabBar()->setFont(captions);
+            }
+            if (c.tip) {
+                sheet->setTabToolTip(page, latin(c.tip));
+            }
+            sheet->setTabEnabled(page, !c.disabled);
+        } else {
+            QRect place(units.toPixels(QPoint(c.at.x, c.at.y)) + clientOrigin,
+                        naturalSize(c, widget, units));
+            if (c.kind == Kind::Toolbar && c.at.width == 0) {
+                place.setWidth(client.width());
+            }
+            // Places are the window's; a control on a page, group or panel sits in its parent.
+            if (parent != window) {
+                place.translate(-parent->mapTo(window, QPoint(0, 0)));
+            }
+            widget->setGeometry(place);
+            if (auto* label = qobject_cast<QLabel*>(widget); label && c.kind == Kind::Picture) {
+                label->setPixmap(picture(latin(c.icon), label->size()));
+            }
+            if (c.kind == Kind::Text && c.field >= 0 && c.at.width == 1) {
+                setSizesItself(widget);
+            }
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                finishButton(button, c, units);
+            }
+        }
+        if (tabs) {
+            tabs->add(widget, page, c.hidden);
+        } else if (c.hidden && !sheet) {
+            widget->hide();
+        }
+        if (c.disabled && !sheet) {
+            widget->setEnabled(false);
+        }
+        built.byName_[c.name] = built.controls_.size();
+        built.controls_.push_back(BuiltControl{&c, widget});
+    }
+
+    for (const auto& [sheet, tabs] : sheets) {
+        tabs->show();
+    }
+
+    // Prompts name their controls, and take the user there by their access keys.
+    for (size_t i = 0; i < built.controls_.size(); ++i) {
+        const ControlDesign& c = *built.controls_[i].design;
+        if (c.kind != Kind::Prompt && !c.buddy) {
+            continue;
+        }
+        QWidget* named = nullptr;
+        const ControlDesign* namedDesign = nullptr;
+        if (c.buddy) {
+            named = built.control(c.buddy);
+            namedDesign = design.control(c.buddy);
+        } else {
+            for (size_t j = i + 1; j < built.controls_.size(); ++j) {
+                if (isValueControl(built.controls_[j].design->kind)) {
+                    named = built.controls_[j].widget;
+                    namedDesign = built.controls_[j].design;
+                    break;
+                }
+                if (built.controls_[j].design->kind == Kind::Prompt) {
+                    break;
+                }
+            }
+        }
+        if (!named) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(built.controls_[i].widget)) {
+            label->setBuddy(named);
+        }
+        if (!namedDesign->accessibleName) {
+            QString name = spokenText(latin(c.text));
+            if (name.endsWith(QLatin1Char(':'))) {
+                name.chop(1);
+            }
+            named->setAccessibleName(name);
+        }
+    }
+
+    // Tab order: the table's.
+    QWidget* previous = nullptr;
+    for (const BuiltControl& control : built.controls_) {
+        if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
+            continue;
+        }
+        QWidget* focusable =
+            control.widget->focusProxy() ? control.widget->focusProxy() : control.widget;
+        if (previous) {
+            QWidget::setTabOrder(previous, focusable);
+        }
+        previous = focusable;
+    }
+
+    QSize size = client + QSize(0, top);
+    if (design.statusBar) {
+        built.statusBar_ = new QStatusBar(window);
+        built.statusBar_->setObjectName(QStringLiteral("statusBar"));
+        built.statusBar_->setAccessibleName(QStringLiteral("Status bar"));
+        built.statusBar_->setSizeGripEnabled(false);
+        setControlKind(built.statusBar_, ControlKind::None);
+        int zone = 0;
+        for (int width : design.statusZones) {
+            auto* label = new QLabel(built.statusBar_);
+            label->setObjectName(QStringLiteral("statusZone%1").arg(++zone));
+            if (width > 0) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setFixedWidth(units.toPixelsX(width));
+                built.statusBar_->addPermanentWidget(label);
+            } else {
+                built.statusBar_->addWidget(label, 1);
+            }
+            built.statusZones_.push_back(label);
+        }
+        const int barHeight = built.statusBar_->sizeHint().height();
+        built.statusBar_->setGeometry(0, size.height(), size.width(), barHeight);
+        size.rheight() += barHeight;
+    }
+    std::vector<QWidget*> strips;
+    for (const BuiltControl& control : built.controls_) {
+        if (control.design->kind == Kind::Toolbar && control.design->at.width == 0) {
+            setControlKind(control.widget, ControlKind::None);
+            strips.push_back(control.widget);
+        }
+    }
+    if (built.menuBar_ || built.statusBar_ || !strips.empty()) {
+        new EdgeKeeper(window, built.menuBar_, std::move(strips), built.statusBar_);
+    }
+    if (design.resizable) {
+        // Also what a document window of the frame takes its first size from.
+        const QSize designedMinimum = size;
+        const QSize minimum(
+            design.minimumWidth == kDesignedMinimum ? designedMinimum.width()
+                                                    : units.toPixelsX(design.minimumWidth),
+            design.minimumHeight == kDesignedMinimum ? designedMinimum.height()
+                                                     : units.toPixelsY(design.minimumHeight));
+        window->setMinimumSize(minimum);
+        window->resize(size);
+    } else {
+        window->setFixedSize(size);
+    }
+    return built;
+}
+
+}  // namespace velmora::ui
