@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +115,10 @@ TEST_F(PreviewWindowTest, OpensOnPageOneFittedToTheWindow) {
     EXPECT_EQ(item(kItemNext)->statusTip(), "View the next page or pages of the report");
     EXPECT_EQ(item(kItemChangeDisplay)->text(), "&Change Display");
     EXPECT_EQ(box(kAcrossBox)->accessibleName(), "Across");
+    // What a highlighted item says shows in the window's own status bar.
+    item(kItemJump)->showStatusText(control(kPageBox));
+    EXPECT_EQ(window_->findChild<QStatusBar*>()->currentMessage(),
+              "Jump to a specific page of the report");
 }
 
 TEST_F(PreviewWindowTest, SevenPagesTwoByTwoPageWithTheKeys) {
