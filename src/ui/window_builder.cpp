@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -252,9 +251,9 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
                              c.fill ? colourOf(*c.fill) : window->palette().color(QPalette::Window),
                              !c.sunken);
         case Kind::SpinBox: {
+            // Takes what its picture shows; a typed value out of range becomes the bound.
             auto* spin = new BoundedSpinBox(c.picture ? latin(c.picture) : QString(), parent);
             spin->setRange(c.low, c.high);
-            spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return spin;
         }
         case Kind::ProgressBar: {

@@ -41,6 +41,7 @@ class BrowseWindow : public runtime::Procedure,
     ~BrowseWindow() override;
 
     const BrowseSpec& spec() const { return spec_; }
+    bool drivesToolbar() const override { return true; }
     const ui::WindowDesign& design() const { return design_; }
     // Null before the window exists.
     BrowseList* engine() const { return engine_.get(); }

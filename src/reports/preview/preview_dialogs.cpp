@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWidget>
 
+#include "reports/preview/preview_designs.h"
 #include "ui/bounded_spin_box.h"
-#include "ui/fonts.h"
-#include "ui/window_design.h"
 
 namespace velmora::reports::preview {
 
@@ -23,87 +23,6 @@ void centreOverCaller(QWidget* window, const runtime::Procedure* caller) {
         over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint()), over->size());
     placed.moveCenter(area.center());
     window->move(placed.topLeft());
-}
-
-using ui::Kind;
-
-const ui::WindowDesign& jumpDesign() {
-    static const ui::WindowDesign design{
-        .name = "PreviewJump",
-        .title = "Jump to a Report Page",
-        .width = 181,
-        .height = 26,
-        .font = {ui::kMsSansSerif, 10},
-        .style = ui::WindowStyle::Dialog,
-        .controls =
-            {
-                {.kind = Kind::Prompt, .name = "pagePrompt", .at = {5, 8}, .text = "&Page:"},
-                {.kind = Kind::SpinBox,
-                 .name = "pageBox",
-                 .at = {30, 7, 50, 12},
-                 .picture = "n5",
-                 .tip = "Select a page of the report",
-                 .low = 1},
-                {.kind = Kind::Button,
-                 .name = "okButton",
-                 .at = {89, 7, 40, 12},
-                 .text = "OK",
-                 .isDefault = true,
-                 .message = "Jump to the selected page"},
-                {.kind = Kind::Button,
-                 .name = "cancelButton",
-                 .at = {134, 7, 40, 12},
-                 .text = "Cancel",
-                 .message = "Cancel this selection"},
-            },
-    };
-    return design;
-}
-
-ui::ControlDesign boxGroup(const char* name, const char* title, int x) {
-    return {.kind = Kind::Group,
-            .name = name,
-            .at = {x, 10, 62, 32},
-            .text = title,
-            .parent = "pagesGroup"};
-}
-
-ui::ControlDesign pagesBox(const char* name, const char* group, int x) {
-    return {.kind = Kind::SpinBox,
-            .name = name,
-            .at = {x, 22, 50, 12},
-            .picture = "N2",
-            .parent = group,
-            .low = 1,
-            .high = 10};
-}
-
-// Designed without a font of its own: the system font's units.
-const ui::WindowDesign& displayDesign() {
-    static const ui::WindowDesign design{
-        .name = "PreviewDisplay",
-        .title = "Change the Report Display",
-        .width = 141,
-        .height = 64,
-        .style = ui::WindowStyle::Dialog,
-        .controls =
-            {
-                {.kind = Kind::Group,
-                 .name = "pagesGroup",
-                 .at = {3, 2, 135, 43},
-                 .text = "Pages Displayed"},
-                boxGroup("acrossGroup", "Across", 7),
-                pagesBox("acrossBox", "acrossGroup", 13),
-                boxGroup("downGroup", "Down", 72),
-                pagesBox("downBox", "downGroup", 79),
-                {.kind = Kind::Button,
-                 .name = "okButton",
-                 .at = {98, 47, 40, 14},
-                 .text = "OK",
-                 .isDefault = true},
-            },
-    };
-    return design;
 }
 
 bool isEnter(const QEvent* event) {
@@ -124,13 +43,13 @@ bool isEscape(const QEvent* event) {
 // --- Jump to a Report Page ----------------------------------------------------------------
 
 JumpWindow::JumpWindow(int page, int lastPage, std::shared_ptr<int> chosen)
-    : Procedure(QStringLiteral("PreviewJump")),
+    : Procedure(QLatin1String(jumpWindowDesign().name)),
       page_(page),
       lastPage_(std::max(1, lastPage)),
       chosen_(std::move(chosen)) {}
 
 QWidget* JumpWindow::createWindow() {
-    built_ = ui::buildWindow(jumpDesign());
+    built_ = ui::buildWindow(jumpWindowDesign());
     pageBox_ = built_.control<ui::BoundedSpinBox>("pageBox");
     pageBox_->setRange(1, lastPage_);
     pageBox_->setValue(page_);
@@ -169,11 +88,10 @@ bool JumpWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- Change the Report Display ------------------------------------------------------------
 
 DisplayWindow::DisplayWindow(std::shared_ptr<ThumbnailGrid> grid)
-    : Procedure(QStringLiteral("PreviewDisplay")), grid_(std::move(grid)) {}
+    : Procedure(QLatin1String(displayWindowDesign().name)), grid_(std::move(grid)) {}
 
 QWidget* DisplayWindow::createWindow() {
-    built_ = ui::buildWindow(displayDesign());
-    // Bound directly to the preview's across and down.
+    built_ = ui::buildWindow(displayWindowDesign());
     const auto bind = [this](const char* name, int ThumbnailGrid::*value) {
         auto* box = built_.control<ui::BoundedSpinBox>(name);
         box->setValue((*grid_).*value);

@@ -5,54 +5,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include "data/message_boxes.h"
+#include "reports/windows/progress_window_design.h"
 #include "ui/shared_printer.h"
-#include "ui/window_design.h"
 
 namespace velmora::reports {
 
 namespace {
 
-using ui::Kind;
-
 const QString kRunningTitle = QStringLiteral("Generating Report");
 const QString kStartText = QStringLiteral("0% Completed");
 
-// Designed without a font of its own: the system font's units.
-const ui::WindowDesign& progressDesign() {
-    static const ui::WindowDesign design{
-        .name = "ReportProgress",
-        .title = "Progress...",
-        .width = 142,
-        .height = 59,
-        .accessibleName = "Generating Report",
-        .controls =
-            {
-                {.kind = Kind::Text,
-                 .name = "upperText",
-                 .at = {0, 3, 141, 10},
-                 .align = ui::Align::Centre,
-                 .accessibleName = "Report"},
-                {.kind = Kind::ProgressBar,
-                 .name = "progressBar",
-                 .at = {15, 15, 111, 12},
-                 .accessibleName = "Report progress",
-                 .low = 0,
-                 .high = 100},
-                {.kind = Kind::Text,
-                 .name = "lowerText",
-                 .at = {0, 30, 141, 10},
-                 .text = "0% Completed",
-                 .align = ui::Align::Centre,
-                 .accessibleName = "Percentage completed"},
-                {.kind = Kind::Button,
-                 .name = "cancelButton",
-                 .at = {45, 42, 50, 15},
-                 .text = "Cancel"},
-            },
-    };
-    return design;
+void tellPagesMissing() {
+    data::MessageBox box;
+    box.caption = "Report Error";
+    box.text =
+        "Some pages of the report could not be written to the temporary folder (is its "
+        "disk full?).  The preview shows the pages that were written.";
+    data::messageBoxes().show(box);
 }
 
 void tellPrintingFailed() {
@@ -100,7 +72,7 @@ bool ReportProcedure::prepare() {
 }
 
 QWidget* ReportProcedure::createWindow() {
-    built_ = ui::buildWindow(progressDesign());
+    built_ = ui::buildWindow(progressWindowDesign());
     QWidget* window = built_.window();
     upperText_ = built_.control<QLabel>("upperText");
     bar_ = built_.control<QProgressBar>("progressBar");
@@ -181,6 +153,9 @@ bool ReportProcedure::closingCheck() {
 void ReportProcedure::preview() {
     state_ = State::Previewing;
     run_->finish();
+    if (run_->report().writeFailed()) {
+        tellPagesMissing();
+    }
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
     thread().local<PageImageList>() = run_->pages();

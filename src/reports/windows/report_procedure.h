@@ -69,8 +69,8 @@ class ReportProcedure : public runtime::Procedure {
     std::unique_ptr<RosterReader> reader_;
     std::unique_ptr<ReportRun> run_;
     State state_ = State::Starting;
-    QTimer* timer_ = nullptr;
     ui::DesignedWindow built_;
+    QTimer* timer_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* upperText_ = nullptr;
     QLabel* lowerText_ = nullptr;
