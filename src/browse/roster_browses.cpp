@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "runtime/procedure_names.h"
+
 namespace velmora::browse {
 
 namespace ros = data::roster;
@@ -39,7 +41,7 @@ std::vector<MenuItem> modelMenu() {
 
 BrowseSpec browsestandadSpec() {
     BrowseSpec spec;
-    spec.procedure = "browsestandad";
+    spec.procedure = runtime::names::browsestandad;
     spec.file = data::FileId::Roster;
     // The fields after the shown columns ride along so that the record buffer gets them.
     spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,
