@@ -44,7 +44,9 @@
 //   it; that control is then called by the prompt's text.  One without a prompt, alone in a
 //   group, is called by the group's caption.
 // - A tab is a page of the sheet named as its parent; the controls whose parent is the tab
-//   lie on that page.
+//   show while that tab is current (and are not `hidden`).  They lie in front of the sheet
+//   on the sheet's own parent, so that they keep the window's units and the resizer moves
+//   them with the rest; a control over every tab (a roster browse's list) names no tab.
 // - `number` is the control's number in its window, for windows whose code speaks of controls
 //   by number (toolbar commands, menu items); names serve the rest.
 
