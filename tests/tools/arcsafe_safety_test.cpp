@@ -143,8 +143,9 @@ TEST(PlantedLinks, AreNeverFollowedAndNothingTheArchiverDidNotMakeIsRemoved) {
 // A restore killed half-way, and a restore note put there by hand.
 
 // Runs a restore of `fixture`'s other set in a child process that is killed at its `killAt`th
-// rename, as a crash or a power cut would stop it.
-void killRestoreAtRename(RestoreFixture& fixture, int killAt) {
+// rename (or just after it), as a crash or a power cut would stop it; 0 kills it after the
+// rename that completes the swap, when only tidying up is left.
+void killRestoreAtRename(RestoreFixture& fixture, int killAt, bool afterIt = false) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -163,10 +164,15 @@ void killRestoreAtRename(RestoreFixture& fixture, int killAt) {
         const auto rename = killed.rename;
         int renames = 0;
         killed.rename = [&](const QString& from, const QString& to) {
-            if (++renames == killAt) {
+            const bool last = ++renames == killAt;
+            if (last && !afterIt) {
                 raise(SIGKILL);
             }
-            return rename(from, to);
+            const bool renamed = rename(from, to);
+            if (last) {
+                raise(SIGKILL);
+            }
+            return renamed;
         };
         arcsafe::swapInFiles(qs(fixture.data.path()), staging.path(), names, killed);
         _exit(4);
@@ -217,6 +223,26 @@ TEST(UnfinishedRestore, KeepsEveryProgramAwayAndOnlyTheUsersChoiceEndsIt) {
                         .entryList({".arcsafe-staging-*"}, QDir::AllEntries | QDir::Hidden)
                         .isEmpty());
     }
+}
+
+// Killed after the swap completed, while the old files are still kept beside the new: the
+// files are the backup's, the program opens them, and the next restore tidies up first.
+TEST(UnfinishedRestore, ARestoreCutShortWhileTidyingUpIsTidiedByTheNext) {
+    RestoreFixture fixture;
+    const std::string dir = fixture.data.path();
+    // Five renames put the copies in place; the sixth completes the swap.
+    killRestoreAtRename(fixture, 6, true);
+    EXPECT_EQ(dataFilesOf(dir), fixture.newSet);
+    EXPECT_FALSE(arcsafe::swapPending(qs(dir)));
+    EXPECT_TRUE(QFileInfo::exists(qs(dir + "/ROSTER.vdb.old"))) << "nothing was left to tidy";
+    EXPECT_EQ(recordsIn(dir, FileId::Roster), 7);
+
+    const ChildRun run = fixture.restore();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(dataFilesOf(dir), fixture.newSet);
+    EXPECT_TRUE(
+        QDir(qs(dir)).entryList({"*.old", ".arcsafe-*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << namesOf(contentsOf(qs(dir)));
 }
 
 TEST(UnfinishedRestore, ANoteNotWrittenByTheArchiverForThisFolderIsNeverActedOn) {
