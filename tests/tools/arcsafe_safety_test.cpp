@@ -183,45 +183,52 @@ void killRestoreAtRename(RestoreFixture& fixture, int killAt, bool afterIt = fal
 }
 
 TEST(UnfinishedRestore, KeepsEveryProgramAwayAndOnlyTheUsersChoiceEndsIt) {
-    for (const bool finish : {false, true}) {
-        SCOPED_TRACE(finish ? "finish" : "undo");
-        RestoreFixture fixture;
-        const std::string dir = fixture.data.path();
-        killRestoreAtRename(fixture, 3);
-        const DirContents mixed = contentsOf(qs(dir));
-        ASSERT_NE(dataFilesOf(dir), fixture.oldSet);
-        ASSERT_NE(dataFilesOf(dir), fixture.newSet);
+    // Before the first file is replaced, half-way, and before the last.
+    for (const int killAt : {1, 3, 5}) {
+        for (const bool finish : {false, true}) {
+            SCOPED_TRACE((finish ? "finish, killed at rename " : "undo, killed at rename ") +
+                         std::to_string(killAt));
+            RestoreFixture fixture;
+            const std::string dir = fixture.data.path();
+            killRestoreAtRename(fixture, killAt);
+            const DirContents mixed = contentsOf(qs(dir));
+            ASSERT_NE(dataFilesOf(dir), fixture.newSet);
+            if (killAt > 1) {
+                ASSERT_NE(dataFilesOf(dir), fixture.oldSet);
+            }
 
-        {
-            Store store(dir);
-            DataFile roster(FileId::Roster, store);
-            EXPECT_EQ(roster.open(), RestoreNotFinishedErr);
-            EXPECT_TRUE(contains(lastError().text, "arcsafe.exe -r")) << lastError().text;
-            EXPECT_EQ(roster.rebuildKeys(), RestoreNotFinishedErr);
+            {
+                Store store(dir);
+                DataFile roster(FileId::Roster, store);
+                EXPECT_EQ(roster.open(), RestoreNotFinishedErr);
+                EXPECT_TRUE(contains(lastError().text, "arcsafe.exe -r")) << lastError().text;
+                EXPECT_EQ(roster.rebuildKeys(), RestoreNotFinishedErr);
+            }
+            const ChildRun add = runVelmoraData(dir, {"add", "ROSTER", "ROS:MODMODEL=Meanwhile"});
+            EXPECT_NE(add.exitCode, 0) << add.output;
+            EXPECT_TRUE(contains(add.output, "Restore Not Finished")) << add.output;
+            EXPECT_TRUE(contains(add.output, "arcsafe.exe -r")) << add.output;
+
+            ChildRun run = runArcsafe(dir, {"--archive", qs(fixture.out.file("b.vma")), "--yes"});
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_TRUE(contains(run.output, "--undo")) << run.output;
+            run = fixture.restore();
+            EXPECT_EQ(run.exitCode, 1) << "a second restore does not undo the first\n"
+                                       << run.output;
+            EXPECT_EQ(contentsOf(qs(dir)), mixed) << "neither touched a file";
+
+            run = runArcsafe(dir, {"-r", finish ? "--finish" : "--undo", "--yes"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(dataFilesOf(dir), finish ? fixture.newSet : fixture.oldSet);
+            EXPECT_FALSE(arcsafe::swapPending(qs(dir)));
+            EXPECT_EQ(recordsIn(dir, FileId::Roster), finish ? 7 : 40) << "the program opens them";
+            for (const std::string& name : DataNames) {
+                EXPECT_FALSE(QFileInfo::exists(qs(dir + "/" + name + ".old"))) << name;
+            }
+            EXPECT_TRUE(QDir(qs(dir))
+                            .entryList({".arcsafe-staging-*"}, QDir::AllEntries | QDir::Hidden)
+                            .isEmpty());
         }
-        const ChildRun add = runVelmoraData(dir, {"add", "ROSTER", "ROS:MODMODEL=Meanwhile"});
-        EXPECT_NE(add.exitCode, 0) << add.output;
-        EXPECT_TRUE(contains(add.output, "Restore Not Finished")) << add.output;
-        EXPECT_TRUE(contains(add.output, "arcsafe.exe -r")) << add.output;
-
-        ChildRun run = runArcsafe(dir, {"--archive", qs(fixture.out.file("b.vma")), "--yes"});
-        EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_TRUE(contains(run.output, "--undo")) << run.output;
-        run = fixture.restore();
-        EXPECT_EQ(run.exitCode, 1) << "a second restore does not undo the first\n" << run.output;
-        EXPECT_EQ(contentsOf(qs(dir)), mixed) << "neither touched a file";
-
-        run = runArcsafe(dir, {"-r", finish ? "--finish" : "--undo", "--yes"});
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(dataFilesOf(dir), finish ? fixture.newSet : fixture.oldSet);
-        EXPECT_FALSE(arcsafe::swapPending(qs(dir)));
-        EXPECT_EQ(recordsIn(dir, FileId::Roster), finish ? 7 : 40) << "the program opens them";
-        for (const std::string& name : DataNames) {
-            EXPECT_FALSE(QFileInfo::exists(qs(dir + "/" + name + ".old"))) << name;
-        }
-        EXPECT_TRUE(QDir(qs(dir))
-                        .entryList({".arcsafe-staging-*"}, QDir::AllEntries | QDir::Hidden)
-                        .isEmpty());
     }
 }
 
