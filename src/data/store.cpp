@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "data/codepage.h"
+#include "data/store_cursor.h"
 #include "data/folder_guard.h"
 #include "data/folder_vfs.h"
 #include "data/key_rebuild.h"
@@ -151,6 +152,8 @@ struct Store::Impl {
     bool readTransaction = false;
     int readsInTransaction = 0;
     bool writeTransaction = false;
+    // Runs of reads stepping a statement inside the read transaction.
+    LiveReads live;
     // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
     FolderGuard guard;
 
@@ -168,6 +171,7 @@ struct Store::Impl {
     }
     // Before a write, an attach or a detach: none of them may sit inside the read.
     void endRead() {
+        live.endAll();
         if (!readTransaction)
             return;
         exec("COMMIT");
@@ -341,16 +345,6 @@ void Store::endTransaction(bool rolledBack) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct DataFile::Cursor {
-    enum class Order { None, Key, Physical };
-    enum class Anchor { Start, AtValue, After, AtPosition };
-    Order order = Order::None;
-    int key = -1;
-    Anchor anchor = Anchor::Start;
-    KeyTuple tuple;
-    int64_t rowid = 0;
-};
-
 DataFile::DataFile(FileId id, Store& store)
     : def_(&fileDef(id)), store_(&store), record_(*def_), cursor_(new Cursor) {}
 
@@ -413,7 +407,8 @@ int DataFile::open() {
     int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
-        impl.exec("PRAGMA " + schema + ".cache_size = -32768");
+        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB) +
+                  "; PRAGMA " + schema + ".mmap_size = " + std::to_string(StoreMapBytes));
     if (code == NoError && !impl.main.readOnlyFolder)
         code = keepRollbackJournal(impl.db, schema);
     if (code == NoError)
@@ -497,7 +492,8 @@ void DataFile::close() {
     attached_ = false;
     current_ = 0;
     watched_ = watchNext_ = false;
-    *cursor_ = Cursor{};
+    cursor_->finalize();
+    cursor_->place(Cursor::Order::None, -1, Cursor::Anchor::Start);
     auto& impl = store_->impl();
     int& users = impl.attached[id()];
     if (--users > 0)
@@ -547,20 +543,15 @@ int DataFile::failed() {
 // --- reading ---------------------------------------------------------------------------------
 
 void DataFile::setOrder(int key) {
-    *cursor_ = Cursor{};
-    cursor_->order = Cursor::Order::Key;
-    cursor_->key = key;
+    cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::Start);
 }
 
 void DataFile::setOrderAtValue(int key) {
-    setOrder(key);
-    cursor_->anchor = Cursor::Anchor::AtValue;
-    cursor_->tuple = keyTuple(*def_, key, record_);
+    cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::AtValue, keyTuple(*def_, key, record_));
 }
 
 void DataFile::setPhysicalOrder() {
-    *cursor_ = Cursor{};
-    cursor_->order = Cursor::Order::Physical;
+    cursor_->place(Cursor::Order::Physical, -1, Cursor::Anchor::Start);
 }
 
 int DataFile::next() {
@@ -573,53 +564,29 @@ int DataFile::previous() {
 int DataFile::readRelative(bool forward) {
     if (!isOpen())
         return refuse(FileNotOpenErr);
-    Cursor& c = *cursor_;
-    if (c.order == Cursor::Order::None)
+    if (cursor_->order == Cursor::Order::None)
         return refuse(NoRecordErr);
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
-    int key = c.order == Cursor::Order::Key ? c.key : -1;
+    impl.beforeRead();
+    RowRead row;
+    int rc =
+        cursor_->read({impl.db, &impl.live, impl.readTransaction}, *def_, forward, record_, &row);
+    int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(NoRecordErr) : failed();
+    if (code == NoError)
+        took(row);
+    impl.afterRead();
+    return code == NoError ? ok() : code;
+}
 
-    SeekKind kind = SeekKind::Start;
-    switch (c.anchor) {
-        case Cursor::Anchor::Start:
-            kind = SeekKind::Start;
-            break;
-        case Cursor::Anchor::AtValue:
-            kind = SeekKind::FromValue;
-            break;
-        case Cursor::Anchor::After:
-            kind = SeekKind::AfterRow;
-            break;
-        case Cursor::Anchor::AtPosition:
-            kind = SeekKind::FromRow;
-            break;
-    }
-    sqlite3_stmt* stmt = impl.prepare(
-        id(),
-        sqlText(*def_, Seek + (key + 1) * 16 + static_cast<int>(kind) * 2 + forward,
-                [&](const std::string& sc) { return seekSql(*def_, sc, key, kind, forward); }));
-    if (!stmt)
-        return failed();
-    int n = 1;
-    if (kind != SeekKind::Start) {
-        n = bindTuple(stmt, n, c.tuple);
-        if (kind == SeekKind::AfterRow || kind == SeekKind::FromRow) {
-            sqlite3_bind_int64(stmt, n++, c.rowid);
-        }
-    }
-    int code = fetch(stmt, NoRecordErr);
-    if (code != NoError)
-        return code;
-    c.anchor = Cursor::Anchor::After;
-    c.rowid = current_;
-    c.tuple = key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{};
-    return ok();
+void DataFile::took(const RowRead& row) {
+    current_ = row.rowid;
+    watched_ = watchNext_;
+    watchedRevision_ = row.revision;
+    watchNext_ = false;
 }
 
 int DataFile::readRecord(int64_t rowid) {
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, ByRowid, [&](const std::string& sc) {
                                           return byRowidSql(*def_, sc);
                                       }));
@@ -634,13 +601,8 @@ int DataFile::fetch(sqlite3_stmt* stmt, int whenNone) {
     impl.beforeRead();
     int rc = sqlite3_step(stmt);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(whenNone) : failed();
-    if (code == NoError) {
-        RowRead row = readRow(stmt, *def_, record_);
-        current_ = row.rowid;
-        watched_ = watchNext_;
-        watchedRevision_ = row.revision;
-        watchNext_ = false;
-    }
+    if (code == NoError)
+        took(readRow(stmt, *def_, record_));
     sqlite3_reset(stmt);  // outside a burst, no read lock is kept between two reads
     impl.afterRead();
     return code == NoError ? ok() : code;
@@ -654,23 +616,13 @@ int DataFile::get(int key) {
     if (k.opt && tupleIsBlank(tuple))
         return refuse(RecordNotFoundErr);
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(
         id(), sqlText(*def_, EqualKey + key,
                       [&](const std::string& sc) { return equalKeySql(*def_, sc, key); }));
     if (!stmt)
         return failed();
     bindTuple(stmt, 1, tuple);
-    impl.beforeRead();
-    int rc = sqlite3_step(stmt);
-    int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
-    int code = rc == SQLITE_ROW || rc == SQLITE_DONE ? NoError : failed();
-    sqlite3_reset(stmt);
-    if (code != NoError)
-        return code;
-    if (rowid == 0)
-        return refuse(RecordNotFoundErr);
-    return readRecord(rowid);
+    return fetch(stmt, RecordNotFoundErr);
 }
 
 int DataFile::getByNumber(int64_t recordNumber) {
@@ -708,12 +660,8 @@ int DataFile::reset(std::string_view position) {
     auto pos = decodePosition(*def_, position);
     if (!pos)
         return refuse(RecordNotFoundErr);
-    *cursor_ = Cursor{};
-    cursor_->order = pos->key >= 0 ? Cursor::Order::Key : Cursor::Order::Physical;
-    cursor_->key = pos->key;
-    cursor_->anchor = Cursor::Anchor::AtPosition;
-    cursor_->tuple = pos->tuple;
-    cursor_->rowid = pos->rowid;
+    cursor_->place(pos->key >= 0 ? Cursor::Order::Key : Cursor::Order::Physical, pos->key,
+                   Cursor::Anchor::AtPosition, std::move(pos->tuple), pos->rowid);
     return ok();
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/store.h"
+
 namespace velmora::tool {
 namespace {
 
@@ -33,6 +35,11 @@ IntegrityReport checkIntegrity(const std::string& path, bool quick) {
         return report;
     }
     sqlite3_busy_timeout(db, 5000);
+    // The check reads every page several times over; with SQLite's small default cache each
+    // read is a system call again.
+    std::string memory = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
+                         "; PRAGMA mmap_size = " + std::to_string(data::StoreMapBytes);
+    sqlite3_exec(db, memory.c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     bool sound = false;
     if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &stmt,
