@@ -15,10 +15,10 @@
 #include <unordered_map>
 
 #include "data/codepage.h"
-#include "data/store_cursor.h"
 #include "data/folder_guard.h"
 #include "data/folder_vfs.h"
 #include "data/key_rebuild.h"
+#include "data/store_cursor.h"
 #include "data/store_folder.h"
 #include "data/store_schema.h"
 
@@ -95,9 +95,9 @@ int keepRollbackJournal(sqlite3* db, const std::string& schema) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         return storeError(db, sqlite3_extended_errcode(db));
     int rc = sqlite3_step(stmt);
-    bool wal = rc == SQLITE_ROW &&
-               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) ==
-                   "wal";
+    bool wal =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
     if (rc != SQLITE_ROW)
         rc = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
@@ -109,9 +109,9 @@ int keepRollbackJournal(sqlite3* db, const std::string& schema) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         return storeError(db, sqlite3_extended_errcode(db));
     rc = sqlite3_step(stmt);
-    bool switched = rc == SQLITE_ROW &&
-                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(
-                        stmt, 0))) == "delete";
+    bool switched =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "delete";
     int ext = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
     if (switched)
@@ -552,7 +552,7 @@ int DataFile::previous() {
     return readRelative(false);
 }
 
-int DataFile::readRelative(bool forward) {
+int DataFile::readRelative(bool forward, const std::function<void(const StoredRow&)>* stored) {
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (cursor_->order == Cursor::Order::None)
@@ -560,13 +560,21 @@ int DataFile::readRelative(bool forward) {
     auto& impl = store_->impl();
     impl.beforeRead();
     RowRead row;
-    int rc =
-        cursor_->read({impl.db, &impl.live, impl.readTransaction}, *def_, forward, record_, &row);
+    int rc = stored ? cursor_->read(
+                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                          [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
+                    : cursor_->read(
+                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                          [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_); }, &row);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(NoRecordErr) : failed();
     if (code == NoError)
         took(row);
     impl.afterRead();
     return code == NoError ? ok() : code;
+}
+
+int DataFile::nextStored(const std::function<void(const StoredRow&)>& use) {
+    return readRelative(true, &use);
 }
 
 void DataFile::took(const RowRead& row) {
