@@ -281,10 +281,19 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
         std::string schema = schemaName(f->def());
         int rc = impl_->exec("UPDATE " + schema + ".velmora_meta SET layout = layout WHERE 0");
         if (rc != SQLITE_OK) {
+            // Only a lock held elsewhere is "Unable To Log Transaction"; a file that cannot
+            // be written at all says why (access denied, a read-only disk, ...).
+            rc = sqlite3_extended_errcode(impl_->db);
+            bool locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+            if (!locked)
+                storeError(impl_->db, rc);
+            ErrorState failure = lastError();
             impl_->exec("ROLLBACK");
             impl_->busy(DefaultBusyMs);
-            setError(LogTransactionErr);
-            return LogTransactionErr;
+            if (locked)
+                return refuse(LogTransactionErr);
+            setErrorState(failure);
+            return failure.code;
         }
     }
     impl_->busy(DefaultBusyMs);
@@ -750,12 +759,14 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
-    if (store_->inTransaction())
-        return refuse(LogTransactionErr);
+    // Inside the caller's transaction the load is part of it, and so is its failure: the
+    // caller rolls back.  Otherwise it is a transaction of its own.
+    const bool own = !store_->inTransaction();
+    if (own && store_->beginTransaction(DefaultBusyMs / 1000, {this}) != NoError)
+        return errorCode();
+    beforeWrite();
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    if (impl.exec("BEGIN IMMEDIATE") != SQLITE_OK)
-        return refuse(LogTransactionErr);
     // Loading without the keys and building them afterwards is many times faster than
     // keeping every index up to date row by row.
     int code = dropIndexes(impl.db, *def_, schema);
@@ -779,15 +790,16 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     if (code == NoError)
         code = createIndexes(impl.db, *def_, schema);
     impl.exec("PRAGMA threads = 0");
-    if (code == NoError && impl.exec("COMMIT") != SQLITE_OK) {
-        code = failed();
+    impl.forget(id());  // the indexes' statements may refer to dropped objects
+    if (own && code == NoError)
+        code = store_->commit();
+    if (own && code != NoError) {
+        ErrorState failure = lastError();
+        store_->rollback();
+        setErrorState(failure);
     }
-    if (code != NoError) {
-        impl.exec("ROLLBACK");
-        impl.forget(id());  // the indexes' statements may refer to dropped objects
+    if (code != NoError)
         return code;
-    }
-    impl.forget(id());
     current_ = 0;
     return ok();
 }

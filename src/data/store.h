@@ -180,8 +180,9 @@ class DataFile {
     int remove();
     // Removes every record.
     int empty();
-    // Adds the records `produce` fills into the buffer until it returns false, in one
-    // transaction, building the keys once at the end (for loading large files).
+    // Adds the records `produce` fills into the buffer until it returns false, building the
+    // keys once at the end (for loading large files).  In a transaction of its own, or as part
+    // of the caller's, who then rolls back when it fails.
     int addBulk(const std::function<bool(Record&)>& produce);
 
     // --- Questions -----------------------------------------------------------------------
