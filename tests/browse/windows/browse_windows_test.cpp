@@ -877,3 +877,33 @@ TEST_F(BrowsesInFrame, ASavedMaximisedBrowseOpensMaximised) {
 
 }  // namespace
 }  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// The user browse has a size of its own: it offers no maximise, and a saved maximised state
+// does not stretch it into an empty window.
+TEST_F(BrowsesInFrame, TheUserBrowseCannotBeMaximised) {
+    station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
+    QFile ini(runtime::testing::AppEnvironment::settingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[viewUser]\nMaximize=Yes\nXPosit=40\nYPosit=30\nWidth=300\nHeight=200\n");
+    ini.close();
+    frame_->menuAction(QStringLiteral("&User Information"))->trigger();
+    settle();
+    QMdiSubWindow* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(document->isMaximized());
+    EXPECT_FALSE(document->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(document->pos(), unitsOf(w).toPixels(QPoint(40, 30)));
+    const QSize designed = w->content()->size();
+    // A double click on the title bar does not maximise it either.
+    QTest::mouseDClick(document, Qt::LeftButton, {}, QPoint(document->width() / 2, 8));
+    settle();
+    EXPECT_FALSE(document->isMaximized());
+    EXPECT_EQ(w->content()->size(), designed);
+}
+
+}  // namespace
+}  // namespace velmora::browse
