@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/bounded_spin_box.h"
 #include "ui/designed_controls.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
@@ -204,9 +204,9 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
                              c.fill ? colourOf(*c.fill) : window->palette().color(QPalette::Window),
                              !c.sunken);
         case Kind::SpinBox: {
-            auto* spin = new QSpinBox(parent);
+            // Takes what its picture shows; a typed value out of range becomes the bound.
+            auto* spin = new BoundedSpinBox(latin(c.picture), parent);
             spin->setRange(c.low, c.high);
-            spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return spin;
         }
         case Kind::ProgressBar: {

@@ -7,11 +7,12 @@
 
 #include "reports/preview/preview_dialogs.h"
 #include "reports/preview/preview_window.h"
+#include "runtime/procedure_names.h"
 #include "ui/window_placement.h"
 
 namespace velmora::reports::preview {
 
-PrintPreview::PrintPreview() : Procedure(QStringLiteral("PrintPreview")) {}
+PrintPreview::PrintPreview() : Procedure(QLatin1String(runtime::names::PrintPreview)) {}
 
 PreviewWindow* PrintPreview::previewWindow() const {
     return qobject_cast<PreviewWindow*>(content());

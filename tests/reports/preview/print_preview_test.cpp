@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -57,14 +56,12 @@ class PrintPreviewTest : public ::testing::Test {
     PreviewWindow* window(PrintPreview* preview) const { return preview->previewWindow(); }
     template <typename T = QWidget>
     T* control(PrintPreview* preview, int number) const {
-        return window(preview)->findChild<T*>(QStringLiteral("control%1").arg(number));
+        return qobject_cast<T*>(window(preview)->control(number));
     }
     QAction* item(PrintPreview* preview, int number) const {
-        return window(preview)->findChild<QAction*>(QStringLiteral("item%1").arg(number));
+        return window(preview)->menuItem(number);
     }
-    QString pageZone(PrintPreview* preview) const {
-        return window(preview)->findChild<QLabel*>(QStringLiteral("zone2"))->text();
-    }
+    QString pageZone(PrintPreview* preview) const { return window(preview)->statusZone(2)->text(); }
 
     std::unique_ptr<test::TestPages> pages_;
     TestWindow* report_ = nullptr;
