@@ -18,6 +18,7 @@
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
 #include "browse/lookup_browses.h"
+#include "browse/roster_browses.h"
 #include "data/store.h"
 
 using namespace velmora;
@@ -35,24 +36,6 @@ class NoForm : public UpdateFormPort {
   public:
     void callUpdateForm(int32_t) override {}
 };
-
-// The entire roster in railroad order, with the step locator on the marks.
-BrowseSpec rosterSpec() {
-    namespace ros = data::roster;
-    BrowseSpec spec;
-    spec.procedure = "browsestandad";
-    spec.file = data::FileId::Roster;
-    spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,
-                      ros::MODMFGR, ros::RECORDNUMBER, ros::MODMODEL};
-    SortOrder sort;
-    sort.key = ros::STANDARD;
-    sort.searchField = ros::MODROAD;
-    sort.locator = LocatorKind::Step;
-    sort.clearedByLocator = {ros::CATEGORY, ros::MODMODEL, ros::MODNUMBER};
-    spec.sorts = {sort};
-    spec.hasSelect = false;
-    return spec;
-}
 
 // A ROADNAME of `count` railroads with six-letter marks, made once beside the sample rosters.
 std::string railroads(long count) {
@@ -117,7 +100,7 @@ OpenBrowse& opened(bool roster) {
     slot = std::make_unique<OpenBrowse>();
     OpenBrowse& b = *slot;
     const std::string dir = roster ? bench::sampleRoster(kModels) : railroads(kRailroads);
-    const BrowseSpec spec = roster ? rosterSpec() : roadnameBrowseSpec();
+    const BrowseSpec spec = roster ? browsestandadSpec() : roadnameBrowseSpec();
     b.store = std::make_unique<data::Store>(dir);
     b.file = std::make_unique<data::DataFile>(spec.file, *b.store);
     if (b.file->open() != 0) {

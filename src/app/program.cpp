@@ -9,7 +9,6 @@
 #include "app/about_window.h"
 #include "app/data_folder.h"
 #include "app/main_frame.h"
-#include "runtime/procedure_message_boxes.h"
 #include "app/splash_screen.h"
 #include "browse/windows/browse_window.h"
 #include "data/message_boxes.h"
@@ -17,6 +16,8 @@
 #include "exchange/exchange_procedures.h"
 #include "forms/windows/update_form.h"
 #include "reports/preview/preview_procedures.h"
+#include "reports/windows/report_procedures.h"
+#include "runtime/procedure_message_boxes.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "ui/fonts.h"
@@ -42,6 +43,7 @@ void registerAllProcedures() {
     browse::registerBrowseProcedures();
     forms::registerFormProcedures();
     exchange::registerExchangeProcedures();
+    reports::registerReportProcedures();
     reports::preview::registerPreviewProcedures();
 }
 

@@ -37,6 +37,7 @@ enum ErrorCode : int32_t {
     UnknownErrorPostedErr = 81,
     RecordChangedErr = 89,
     FileSystemErr = 90,
+    RecordLimitErr = 94,  // a file holds no further record (the model numbers are used up)
     // The program's own, beyond the storage's codes: the archiver is restoring the data folder,
     // or a restore of it was cut short and must be finished or undone first.
     RestoreNotFinishedErr = 97,

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "data/errors.h"
+#include "data/file_opening.h"
 #include "data/message_boxes.h"
 #include "data/warnings.h"
 #include "runtime/call_protocol.h"
@@ -58,7 +60,10 @@ FormEngine::FormEngine(const FormParameters& parameters, DataFile& file, OldKeyV
       oldKeys_(oldKeys),
       navigationRequest_(navigationRequest),
       history_(historyRecord(parameters.procedure, parameters.file)),
-      savedCopy_(file.def()) {}
+      savedCopy_(file.def()) {
+    if (parameters.numbering)
+        numbering_.emplace(file, *parameters.numbering);
+}
 
 void FormEngine::enter(int32_t request) {
     localRequest_ = request;
@@ -77,7 +82,33 @@ bool FormEngine::prepare() {
         deleteWithoutWindow();
         return false;
     }
+    if (localRequest_ == RequestInsert && numbering_) {
+        lastAddedPosition_.clear();
+        return numberNewRecord();
+    }
     return true;
+}
+
+// The new record exists in the file from here on, numbered, with the values the caller
+// primed; the window edits it and the save writes over it.
+bool FormEngine::numberNewRecord() {
+    prewritten_ = 0;
+    if (!numbering_->run(savedCopy_))
+        return false;
+    prewritten_ = file_.recordNumber();
+    return true;
+}
+
+// The file instance is shared with the other windows of the program, which may have read
+// other records of it since: the record written in advance is made the current one again
+// before it is written or removed, keeping what the buffer holds.
+bool FormEngine::makeCurrent(int64_t recordNumber) {
+    if (file_.recordNumber() == recordNumber)
+        return true;
+    const Record edits = file_.record();
+    const int read = file_.getByNumber(recordNumber);
+    file_.record() = edits;
+    return read == NoError;
 }
 
 void FormEngine::deleteWithoutWindow() {
@@ -176,6 +207,8 @@ FormReaction FormEngine::save() {
         navigationRequest_ = 0;
         return {.focusField = required};
     }
+    if (localRequest_ == RequestInsert && numbering_)
+        return saveNumbered();
     if (localRequest_ == RequestInsert) {
         if (file_.add() == NoError) {
             response_ = ResponseCompleted;
@@ -207,6 +240,34 @@ FormReaction FormEngine::save() {
         navigationRequest_ = 0;
         return {.redisplay = true, .focusFirstField = true};
     }
+}
+
+FormReaction FormEngine::saveNumbered() {
+    if (prewritten_ != 0 && makeCurrent(prewritten_) && file_.put() == NoError)
+        return afterSavedNumbered();
+    if (prewritten_ != 0 && errorCode() == DupKeyErr)
+        ShowWarning(WarningDuplicateKey, parameters_.duplicateKeyName);
+    else
+        ShowWarning(WarningAddFailed);
+    navigationRequest_ = 0;
+    return {.focusFirstField = true};
+}
+
+FormReaction FormEngine::afterSavedNumbered() {
+    prewritten_ = 0;
+    if (ShowWarning(WarningRecordAdded) != ButtonYes) {
+        response_ = ResponseCompleted;
+        return {.close = true};
+    }
+    lastAddedPosition_ = file_.position(parameters_.numbering->key);
+    if (numberNewRecord())
+        return {.redisplay = true, .focusFirstField = true};
+    // No further model could be numbered (and the user has been told): the form ends with
+    // the one just saved, as after answering No, but without asking the caller for another.
+    response_ = ResponseCompleted;
+    navigationRequest_ = 0;
+    file_.reget(lastAddedPosition_);
+    return {.redisplay = true, .close = true};
 }
 
 int FormEngine::writeChange() {
@@ -242,6 +303,18 @@ int FormEngine::reacquireGivenRecord() {
 }
 
 FormReaction FormEngine::closingCheck() {
+    if (numbering_ && localRequest_ == RequestInsert && response_ != ResponseCompleted) {
+        // Left without saving: the record written in advance goes again.  The new records
+        // saved before it stay, and the caller is given the last of them.
+        if (prewritten_ != 0 && makeCurrent(prewritten_))
+            file_.remove();
+        prewritten_ = 0;
+        if (!lastAddedPosition_.empty()) {
+            response_ = ResponseCompleted;
+            file_.reget(lastAddedPosition_);
+        }
+        return {};
+    }
     if (response_ == ResponseCompleted || !parameters_.changeOnly)
         return {};
     if (localRequest_ != RequestChange || !recordChanged())
@@ -254,6 +327,42 @@ FormReaction FormEngine::closingCheck() {
         default:
             return {};
     }
+}
+
+const LookupField* FormEngine::lookup(int field) const {
+    for (const LookupField& lookup : parameters_.lookups) {
+        if (lookup.field == field)
+            return &lookup;
+    }
+    return nullptr;
+}
+
+DataFile& FormEngine::lookupFile(FileId id) {
+    return lookupFiles_ ? lookupFiles_(id) : sharedSlot(id).file;
+}
+
+std::string_view FormEngine::onLookupFieldEntered(int field) {
+    const LookupField* found = lookup(field);
+    if (!found)
+        return {};
+    DataFile& file = lookupFile(found->file);
+    file.record().setString(found->fileField, file_.record().string(field));
+    return file.get(found->key) == NoError ? std::string_view() : found->browse;
+}
+
+std::string_view FormEngine::onLookupButton(int field) {
+    const LookupField* found = lookup(field);
+    if (!found)
+        return {};
+    lookupFile(found->file).record().setString(found->fileField, file_.record().string(field));
+    return found->browse;
+}
+
+FormReaction FormEngine::onLookupReturned(int field, int32_t response) {
+    const LookupField* found = lookup(field);
+    if (found && response == ResponseCompleted)
+        file_.record().setString(field, lookupFile(found->file).record().string(found->fileField));
+    return {.redisplay = true};
 }
 
 }  // namespace velmora::forms

@@ -16,15 +16,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/record.h"
 #include "data/store.h"
+#include "forms/auto_number.h"
 #include "forms/integrity.h"
 
 namespace velmora::forms {
+
+// A field of the form's record that takes its value from a lookup file: entering it looks the
+// value up, and the lookup browse is called when the file has no such record.
+struct LookupField {
+    int field;                // of the form's record
+    data::FileId file;        // the lookup file
+    int fileField;            // its field holding the value
+    int key;                  // its key on that field
+    std::string_view browse;  // the browse called in select mode ("Browseroadname")
+};
 
 // What one form is, as far as its record is concerned.
 struct FormParameters {
@@ -40,6 +52,12 @@ struct FormParameters {
     // The field a lookup record is listed by: it must not be saved blank.  -1: none.
     int requiredField = -1;
     std::string_view requiredFieldName;  // as its prompt names it: "Reporting Marks"
+    // A new record is numbered and written before its window opens, and after each one saved
+    // the user may go on with another; `duplicateKeyName` names the numbering key in the
+    // "Duplicate Key Error" ("ros:autonumber").
+    std::optional<AutoNumbering> numbering = std::nullopt;
+    std::string_view duplicateKeyName = {};
+    std::vector<LookupField> lookups = {};
 };
 
 // What the window does after an event, in this order.
@@ -82,6 +100,17 @@ class FormEngine {
     const data::Record& savedCopy() const { return savedCopy_; }
     // The values last tried to save in this form during the run.
     const data::Record& history() const { return history_; }
+    // The numbering of new records (only in a form with numbering).
+    AutoNumberRoster* numbering() { return numbering_ ? &*numbering_ : nullptr; }
+    // The last new record saved and followed by another in this call; empty when none.
+    const std::string& LastAddedPosition() const { return lastAddedPosition_; }
+    // The record numbered and written in advance and not yet saved; 0 when none.
+    int64_t prewrittenRecord() const { return prewritten_; }
+
+    // Where the lookup files are (the shared instances unless set).
+    void setLookupFiles(std::function<data::DataFile&(data::FileId)> files) {
+        lookupFiles_ = std::move(files);
+    }
 
     // Entry: the request the procedure was called with.
     void enter(int32_t request);
@@ -111,8 +140,23 @@ class FormEngine {
     // A close request or close-down request.
     FormReaction closingCheck();
 
+    // --- Lookups (on the record buffer; `field` is a lookup field) -----------------------------
+    // The field's entry gained the focus: its value is looked up.  The browse to call in select
+    // mode when the lookup file has no such record; empty when it has.
+    std::string_view onLookupFieldEntered(int field);
+    // The field's lookup button: the browse to call, positioned on the field's value.
+    std::string_view onLookupButton(int field);
+    // The browse called for `field` answered: a completed selection becomes the field's value.
+    FormReaction onLookupReturned(int field, int32_t response);
+
   private:
     bool recordChanged() const { return !(file_.record() == savedCopy_); }
+    const LookupField* lookup(int field) const;
+    data::DataFile& lookupFile(data::FileId id);
+    bool numberNewRecord();
+    FormReaction saveNumbered();
+    FormReaction afterSavedNumbered();
+    bool makeCurrent(int64_t recordNumber);
     void deleteWithoutWindow();
     int writeChange();
     int reacquireGivenRecord();
@@ -128,6 +172,10 @@ class FormEngine {
     data::Record& history_;
     data::Record savedCopy_;
     std::function<void(bool)> busy_;
+    std::function<data::DataFile&(data::FileId)> lookupFiles_;
+    std::optional<AutoNumberRoster> numbering_;
+    std::string lastAddedPosition_;
+    int64_t prewritten_ = 0;
     int32_t localRequest_ = 0;
     int32_t entryRequest_ = 0;
     int32_t response_ = 0;

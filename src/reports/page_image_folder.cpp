@@ -27,7 +27,7 @@ QString userFolder() {
         }
         const QByteArray native = QFile::encodeName(path);
         ::mkdir(native.constData(), 0700);
-        struct stat info{};
+        struct stat info {};
         if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
             continue;

@@ -12,7 +12,8 @@
 // and afterwards prints or discards the images and empties the list.
 //
 //     thread().local<reports::PageImageList>() = pages;
-//     call("PrintPreview", 0, [this](CallResult r) { printPages = r.response == ResponseCompleted; });
+//     call("PrintPreview", 0, [this](CallResult r) { printPages = r.response == ResponseCompleted;
+//     });
 
 #include <string>
 #include <vector>

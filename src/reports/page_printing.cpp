@@ -34,8 +34,8 @@ bool printPageImages(const PageImageList& pages, QPrinter& printer) {
         painter.translate(-margin);
         // Playing a picture scales it from the picture's resolution to the device's; the page
         // is in thousandths of an inch whatever the picture's resolution says.
-        const double scale = printer.resolution() / kUnitsPerInch * picture.logicalDpiX() /
-                             printer.logicalDpiX();
+        const double scale =
+            printer.resolution() / kUnitsPerInch * picture.logicalDpiX() / printer.logicalDpiX();
         painter.scale(scale, scale);
         painter.drawPicture(0, 0, picture);
         painter.restore();

@@ -231,8 +231,9 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
         case ItemKind::Total:
             return formatValue(
                 ReportValue::ofNumber(
-                    group >= 0 ? totals_[static_cast<size_t>(group)][static_cast<size_t>(c.totalIndex)]
-                               : data::Decimal()),
+                    group >= 0
+                        ? totals_[static_cast<size_t>(group)][static_cast<size_t>(c.totalIndex)]
+                        : data::Decimal()),
                 item.picture);
         case ItemKind::PageNumber:
             return pageNumberText(pageCount_);

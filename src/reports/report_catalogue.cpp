@@ -24,11 +24,12 @@ struct HeaderPlaces {
 Band pageHeader(const std::string& title, int y, int height, const HeaderPlaces& at,
                 std::vector<Item> rest) {
     Band band{1000, y, 6021, height, {}};
-    band.items.push_back(text(title, at.titleX, 21, at.titleWidth, 219, Align::Center, arial(10, true)));
+    band.items.push_back(
+        text(title, at.titleX, 21, at.titleWidth, 219, Align::Center, arial(10, true)));
     const char* lines[] = {"RRU:USERNAME", "RRU:ADDRESS", "RRU:LOCATION"};
     for (int line = 0; line < 3; ++line) {
-        band.items.push_back(field(lines[line], "s30", at.linesX, at.lineY[line], at.linesWidth, 208,
-                                   Align::Center));
+        band.items.push_back(field(lines[line], "s30", at.linesX, at.lineY[line], at.linesWidth,
+                                   208, Align::Center));
     }
     for (Item& item : rest) {
         band.items.push_back(std::move(item));
@@ -37,10 +38,13 @@ Band pageHeader(const std::string& title, int y, int height, const HeaderPlaces&
 }
 
 Band pageFooter() {
-    return {1000, 10250, 6010, 406,
-            {rule(0, 0, 6010, kHeavyLine), pageNumber(2719, 135, arial(8)),
-             runDate("d2", 4875, 115), text("Velmora for Windows", 94, 146, 0, 0, Align::Left,
-                                            arial(8, false, true))}};
+    return {
+        1000,
+        10250,
+        6010,
+        406,
+        {rule(0, 0, 6010, kHeavyLine), pageNumber(2719, 135, arial(8)), runDate("d2", 4875, 115),
+         text("Velmora for Windows", 94, 146, 0, 0, Align::Left, arial(8, false, true))}};
 }
 
 ReportLayout layout(Band header, Band detail) {
@@ -71,7 +75,10 @@ ReportDefinition rosterByCategory() {
                     headingBox(0, 1146, 6010, 271), heading("Reporting Marks & Number", 104, 1208),
                     heading("Scale", 2010, 1208), heading("Model", 2625, 1208),
                     heading("Model Manufacturer", 4396, 1208)}),
-        {0, 0, 7177, 313,
+        {0,
+         0,
+         7177,
+         313,
          {field("ROS:MODROAD", "s6", 94, 31, 583, 167, Align::Center),
           field("ROS:MODNUMBER", "n_12", 698, 31, 1229, 146),
           field("ROS:MODSCALE", "s4", 1958, 31, 375, 167),
@@ -95,9 +102,11 @@ ReportDefinition rosterByRailroad() {
                     headingBox(0, 1146, 6010, 271), heading("Category / Model", 104, 1208),
                     heading("Road Number", 2458, 1208), heading("Scale", 3771, 1198),
                     heading("Model Manufacturer", 4406, 1198)}),
-        {0, 0, 7177, 469,
-         {field("ROS:CATEGORY", "s30", 31, 21, 2240, 167),
-          field("ROS:MODMODEL", "s20", 677, 198),
+        {0,
+         0,
+         7177,
+         469,
+         {field("ROS:CATEGORY", "s30", 31, 21, 2240, 167), field("ROS:MODMODEL", "s20", 677, 198),
           field("ROS:MODNUMBER", "n_12", 2427, 21, 1094, 146),
           field("ROS:MODSCALE", "s4", 3792, 21, 427, 167),
           field("ROS:MODMFGR", "s20", 4396, 21, 1583, 167), rule(83, 417, 5823)}});
@@ -113,18 +122,21 @@ ReportDefinition rosterByScale() {
     report.lookup = FileId::Scales;
     report.lookupField = data::scales::SCALE;
     report.layout = layout(
-        pageHeader("Roster by Model Railroad Scale", 500, 1479, {},
-                   {text("The selected Model Scale is:", 990, 927, 3000, 208, Align::Center),
-                    field("SCA:SCALE", "s4", 3990, 917, 1000, 208, Align::Center),
-                    headingBox(0, 1146, 6010, 271), heading("Reporting Marks & Number", 21, 1219),
-                    heading("Category / Model", 2063, 1208),
-                    heading("Model Manufacturer", 4479, 1219)}),
-        {0, 0, 7125, 469,
+        pageHeader(
+            "Roster by Model Railroad Scale", 500, 1479, {},
+            {text("The selected Model Scale is:", 990, 927, 3000, 208, Align::Center),
+             field("SCA:SCALE", "s4", 3990, 917, 1000, 208, Align::Center),
+             headingBox(0, 1146, 6010, 271), heading("Reporting Marks & Number", 21, 1219),
+             heading("Category / Model", 2063, 1208), heading("Model Manufacturer", 4479, 1219)}),
+        {0,
+         0,
+         7125,
+         469,
          {field("ROS:MODROAD", "s6", 52, 21, 583, 208, Align::Center),
           field("ROS:MODNUMBER", "n_12", 646, 21, 1073, 146),
           field("ROS:CATEGORY", "s30", 2000, 21, 2250, 167),
-          field("ROS:MODMODEL", "s20", 2385, 188),
-          field("ROS:MODMFGR", "s20", 4396, 21, 1563, 208), rule(104, 417, 5833)}});
+          field("ROS:MODMODEL", "s20", 2385, 188), field("ROS:MODMFGR", "s20", 4396, 21, 1563, 208),
+          rule(104, 417, 5833)}});
     return report;
 }
 
@@ -134,17 +146,20 @@ ReportDefinition rosterByManufacturer() {
     report.files = {FileId::Roster, FileId::Rruser};
     report.selection = Selection::NotBlank;
     report.rosterField = ros::MODMFGR;
-    report.layout = layout(
-        pageHeader("Roster by Model Manufacturer", 500, 1229, {},
-                   {headingBox(10, 896, 6010, 271), heading("Model Manufacturer", 63, 958),
-                    heading("Scale", 1521, 958), heading("Category / Model", 1979, 958),
-                    heading("Rpt Marks", 4167, 958), heading("Road Number", 4990, 958)}),
-        {0, 0, 7177, 479,
-         {field("ROS:MODMFGR", "s20", 21, 10, 1521, 208),
-          field("ROS:MODSCALE", "s4", 1563, 10, 344, 208),
-          field("ROS:CATEGORY", "s30", 1938, 10, 2281, 167),
-          field("ROS:MODMODEL", "s20", 2188, 198), field("ROS:MODROAD", "s6", 4250, 10),
-          field("ROS:MODNUMBER", "n_12", 4875, 10, 1094, 146), rule(94, 417, 5833)}});
+    report.layout =
+        layout(pageHeader("Roster by Model Manufacturer", 500, 1229, {},
+                          {headingBox(10, 896, 6010, 271), heading("Model Manufacturer", 63, 958),
+                           heading("Scale", 1521, 958), heading("Category / Model", 1979, 958),
+                           heading("Rpt Marks", 4167, 958), heading("Road Number", 4990, 958)}),
+               {0,
+                0,
+                7177,
+                479,
+                {field("ROS:MODMFGR", "s20", 21, 10, 1521, 208),
+                 field("ROS:MODSCALE", "s4", 1563, 10, 344, 208),
+                 field("ROS:CATEGORY", "s30", 1938, 10, 2281, 167),
+                 field("ROS:MODMODEL", "s20", 2188, 198), field("ROS:MODROAD", "s6", 4250, 10),
+                 field("ROS:MODNUMBER", "n_12", 4875, 10, 1094, 146), rule(94, 417, 5833)}});
     return report;
 }
 
@@ -157,12 +172,14 @@ ReportDefinition completeRoster() {
                    {headingBox(0, 927, 6010, 490), heading("Reporting Marks & Number", 31, 958),
                     heading("Category", 1875, 958), heading("Model", 2021, 1208),
                     heading("Scale", 3552, 1208), heading("Model Manufacturer", 4313, 1208)}),
-        {0, 0, 7177, 531,
+        {0,
+         0,
+         7177,
+         531,
          {field("ROS:MODROAD", "s6", 83, 42, 583, 208, Align::Center),
           field("ROS:MODNUMBER", "n_12", 677, 42, 1073, 146),
           field("ROS:CATEGORY", "s30", 1833, 31, 2250, 167),
-          field("ROS:MODMODEL", "s20", 1990, 240),
-          field("ROS:MODSCALE", "s4", 3573, 240, 458, 208),
+          field("ROS:MODMODEL", "s20", 1990, 240), field("ROS:MODSCALE", "s4", 3573, 240, 458, 208),
           field("ROS:MODMFGR", "s20", 4271, 240, 1563, 208), rule(104, 469, 5802)}});
     return report;
 }
@@ -177,15 +194,18 @@ ReportDefinition insuranceCategory() {
     report.lookupField = data::rrcat::CATEGORY;
     report.insuranceTotals = true;
     report.layout = layout(
-        pageHeader("Insurance Listing for Selected Category", 500, 1500, {},
-                   {text("The Selected CATEGORY is...", 469, 844, 2344, 208, Align::Right),
-                    field("CAT:CATEGORY", "s30", 2917, 844, 2719, 208, Align::Left,
-                          arial(11, true, true)),
-                    headingBox(0, 1115, 6010, 365), heading("Reporting Marks", 94, 1135),
-                    heading("Scale", 1698, 1135), heading("Model Manufacturer", 2448, 1135),
-                    heading("Road Number", 688, 1292), heading("Model", 3083, 1292),
-                    heading("Current Value", 4823, 1292)}),
-        {0, 0, 7177, 490,
+        pageHeader(
+            "Insurance Listing for Selected Category", 500, 1500, {},
+            {text("The Selected CATEGORY is...", 469, 844, 2344, 208, Align::Right),
+             field("CAT:CATEGORY", "s30", 2917, 844, 2719, 208, Align::Left, arial(11, true, true)),
+             headingBox(0, 1115, 6010, 365), heading("Reporting Marks", 94, 1135),
+             heading("Scale", 1698, 1135), heading("Model Manufacturer", 2448, 1135),
+             heading("Road Number", 688, 1292), heading("Model", 3083, 1292),
+             heading("Current Value", 4823, 1292)}),
+        {0,
+         0,
+         7177,
+         490,
          {field("ROS:MODROAD", "s6", 156, 50, 635, 208, Align::Right),
           field("ROS:MODSCALE", "s4", 1719, 50), field("ROS:MODMFGR", "s20", 2365, 50),
           field("ROS:MODNUMBER", "n_12", 552, 240, 0, 0, Align::Right),
@@ -194,7 +214,10 @@ ReportDefinition insuranceCategory() {
     report.layout.groups = {
         {"CAT:CATEGORY",
          {0, 0, 7177, 52, {}},
-         {0, 0, 7177, 344,
+         {0,
+          0,
+          7177,
+          344,
           {rule(73, 73, 5844),
            text("The TOTAL listed value for this category is...$", 583, 104, 2875, 208),
            total("CategoryTotal", "n-15.2", 3417, 125, 1490, 208, Align::Center)}}}};
@@ -215,27 +238,32 @@ ReportDefinition insuranceSummary() {
     at.lineY[0] = 260;
     at.lineY[1] = 479;
     at.lineY[2] = 740;
-    report.layout = layout(pageHeader("Insurance Summary Report", 479, 1500, at,
-                                      {headingBox(0, 1115, 6010, 365),
-                                       heading("Category", 292, 1146, arial(12, true)),
-                                       heading("Total Value", 4469, 1146, arial(12, true))}),
-                           {0, 0, 7177, 52, {}});
+    report.layout = layout(
+        pageHeader("Insurance Summary Report", 479, 1500, at,
+                   {headingBox(0, 1115, 6010, 365), heading("Category", 292, 1146, arial(12, true)),
+                    heading("Total Value", 4469, 1146, arial(12, true))}),
+        {0, 0, 7177, 52, {}});
     report.layout.pageArea = {1021, 1990, 6000, 8260};
-    report.layout.groups = {
-        {"RRU:USERNAME",
-         {},
-         {0, 0, 5990, 365,
-          {rule(125, 63, 5375, kHeavyLine),
-           text("The TOTAL value of the collection is...$", 135, 115, 3271, 208, Align::Right,
-                arial(12, true)),
-           total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left,
-                 arial(12, true))}}},
-        {"ROS:CATEGORY",
-         {0, 0, 7177, 52, {}},
-         {0, 0, 7177, 292,
-          {field("ROS:CATEGORY", "s30", 188, 10, 3094, 208),
-           total("CategoryTotal", "n-15.2", 4271, 10, 1219, 208, Align::Right),
-           rule(135, 240, 5354)}}}};
+    report.layout.groups = {{"RRU:USERNAME",
+                             {},
+                             {0,
+                              0,
+                              5990,
+                              365,
+                              {rule(125, 63, 5375, kHeavyLine),
+                               text("The TOTAL value of the collection is...$", 135, 115, 3271, 208,
+                                    Align::Right, arial(12, true)),
+                               total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left,
+                                     arial(12, true))}}},
+                            {"ROS:CATEGORY",
+                             {0, 0, 7177, 52, {}},
+                             {0,
+                              0,
+                              7177,
+                              292,
+                              {field("ROS:CATEGORY", "s30", 188, 10, 3094, 208),
+                               total("CategoryTotal", "n-15.2", 4271, 10, 1219, 208, Align::Right),
+                               rule(135, 240, 5354)}}}};
     return report;
 }
 
@@ -243,7 +271,7 @@ ReportDefinition insuranceSummary() {
 
 const std::vector<ReportDefinition>& reportCatalogue() {
     static const std::vector<ReportDefinition> catalogue = {
-        rosterByCategory(), rosterByRailroad(),  rosterByScale(),   rosterByManufacturer(),
+        rosterByCategory(), rosterByRailroad(),  rosterByScale(),    rosterByManufacturer(),
         completeRoster(),   insuranceCategory(), insuranceSummary(),
     };
     return catalogue;

@@ -24,10 +24,10 @@ struct ReportDefinition {
     std::vector<data::FileId> files;  // opened in this order
     int key = data::roster::STANDARD;
     Selection selection = Selection::All;
-    int rosterField = -1;                       // Equals and NotBlank
-    std::optional<data::FileId> lookup;         // the file whose shared record is selected
-    int lookupField = -1;                       // Equals
-    bool insuranceTotals = false;               // CategoryTotal and CollectionTotal are kept
+    int rosterField = -1;                // Equals and NotBlank
+    std::optional<data::FileId> lookup;  // the file whose shared record is selected
+    int lookupField = -1;                // Equals
+    bool insuranceTotals = false;        // CategoryTotal and CollectionTotal are kept
     ReportLayout layout;
 };
 

@@ -34,8 +34,8 @@ Qt::Alignment alignment(Align align) {
 }  // namespace
 
 QFont reportFont(const FontSpec& spec) {
-    QFont font = ui::designFont(QString::fromStdString(spec.family), spec.points, spec.bold,
-                                spec.italic);
+    QFont font =
+        ui::designFont(QString::fromStdString(spec.family), spec.points, spec.bold, spec.italic);
     // Sized in page units, so that the page image is the same on any device it is played on.
     font.setPixelSize(static_cast<int>(std::lround(spec.points * kUnitsPerPoint)));
     font.setKerning(false);
@@ -56,8 +56,9 @@ void paintText(QPainter& painter, const Item& item, const QFont& font, int x, in
         return;
     }
     painter.setPen(Qt::black);
-    painter.drawText(box, static_cast<int>(alignment(item.align) | Qt::AlignTop) |
-                              Qt::TextDontClip | Qt::TextSingleLine,
+    painter.drawText(box,
+                     static_cast<int>(alignment(item.align) | Qt::AlignTop) | Qt::TextDontClip |
+                         Qt::TextSingleLine,
                      text);
 }
 

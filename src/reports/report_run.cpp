@@ -66,8 +66,9 @@ bool ReportRun::seekFirst() {
     if (!report_.open(&pages_)) {
         data::MessageBox box;
         box.caption = "Report Error";
-        box.text = "The report cannot be prepared: there is no private folder for its pages in "
-                   "the temporary folder.";
+        box.text =
+            "The report cannot be prepared: there is no private folder for its pages in "
+            "the temporary folder.";
         data::messageBoxes().show(box);
         return false;
     }
@@ -81,8 +82,8 @@ bool ReportRun::runBatch() {
     reader_.beginBatch();
     for (int i = 0; i < kBatchSize; ++i) {
         if (definition_.insuranceTotals) {
-            categoryTotal_ = assignTotal(current_.decimal(data::roster::CURRENTVALUE),
-                                         kCategoryTotalDigits);
+            categoryTotal_ =
+                assignTotal(current_.decimal(data::roster::CURRENTVALUE), kCategoryTotalDigits);
             collectionTotal_ = assignTotal(categoryTotal_, kCollectionTotalDigits);
         }
         if (passesSelection(definition_, current_,

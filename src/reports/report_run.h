@@ -66,6 +66,7 @@ class ReportRun : public ValueSource {
     int shownPercentage() const { return shown_; }
     Report& report() { return report_; }
     PageImageList& pages() { return pages_; }
+    const PageImageList& pages() const { return pages_; }
 
     // "  5% Completed": the percentage right-aligned in three positions.
     static std::string progressText(int percent);

@@ -15,7 +15,7 @@
 namespace velmora::app {
 namespace {
 
-class DataFolder : public ::testing::Test {
+class ProgramFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         previousHome_ = qgetenv("HOME");
@@ -37,7 +37,7 @@ class DataFolder : public ::testing::Test {
     QString previousDir_;
 };
 
-TEST_F(DataFolder, TheFolderComesFromTheCommandLineAndIsMadeWhenMissing) {
+TEST_F(ProgramFolder, TheFolderComesFromTheCommandLineAndIsMadeWhenMissing) {
     struct Case {
         QStringList arguments;
         QString expected;  // relative to the working folder; "~" for the home folder
@@ -60,7 +60,7 @@ TEST_F(DataFolder, TheFolderComesFromTheCommandLineAndIsMadeWhenMissing) {
     }
 }
 
-TEST_F(DataFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
+TEST_F(ProgramFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     QFile plain(work() + "/roster.txt");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -80,7 +80,7 @@ TEST_F(DataFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     EXPECT_FALSE(QFileInfo::exists(home() + "/Velmora")) << "a refused line makes nothing";
 }
 
-TEST_F(DataFolder, OnlyAskingForHelpGetsIt) {
+TEST_F(ProgramFolder, OnlyAskingForHelpGetsIt) {
     for (const char* asking : {"--help", "-h"}) {
         const std::optional<QString> help = commandLineHelp({"velmora", asking});
         ASSERT_TRUE(help.has_value()) << asking;

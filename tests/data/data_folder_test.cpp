@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/file_opening.h"
+#include "data/presence_lock.h"
 #include "data/store.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_dir.h"
@@ -164,7 +165,8 @@ TEST(DataFolder, MainFileThatHoldsNoDatabaseIsReplacedByAFreshOne) {
     EXPECT_EQ(sqliteValue(dir.file("velmora.main"), "SELECT count(*) FROM sqlite_master"), "0");
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "SCALES.vdb" || name == "velmora.main") << name << " left behind";
+        EXPECT_TRUE(name == "SCALES.vdb" || name == "velmora.main" || name == PresenceFileName)
+            << name << " left behind";
     }
 }
 

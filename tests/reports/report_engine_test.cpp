@@ -1,8 +1,8 @@
 // The report engine on small layouts: pagination, group breaks with exact totals, the page
 // images and their removal, printed to PDF and read back.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -63,12 +63,17 @@ class TableValues : public ValueSource {
 
 ReportLayout smallLayout() {
     ReportLayout layout;
-    layout.pageHeader = {1000, 500, 6000, 1000, {text("Small Report Title", 0, 0, 6000, 200, Align::Center)}};
+    layout.pageHeader = {
+        1000, 500, 6000, 1000, {text("Small Report Title", 0, 0, 6000, 200, Align::Center)}};
     layout.pageArea = {1000, 2000, 6000, 4000};
-    layout.pageFooter = {1000, 10250, 6010, 406,
-                         {rule(0, 0, 6010, kHeavyLine), pageNumber(2719, 135, arial(8)),
-                          runDate("d2", 4875, 115)}};
-    layout.detail = {0, 0, 6000, 1000, {field("NAME", "s20", 100, 100), field("VALUE", "n10.2", 3000, 100)}};
+    layout.pageFooter = {
+        1000,
+        10250,
+        6010,
+        406,
+        {rule(0, 0, 6010, kHeavyLine), pageNumber(2719, 135, arial(8)), runDate("d2", 4875, 115)}};
+    layout.detail = {
+        0, 0, 6000, 1000, {field("NAME", "s20", 100, 100), field("VALUE", "n10.2", 3000, 100)}};
     return layout;
 }
 
@@ -139,10 +144,18 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
     ReportLayout layout = smallLayout();
     layout.pageArea.height = 8000;
     layout.detail.height = 300;
-    Group outer{"OWNER", {}, {0, 0, 6000, 300, {text("Grand", 100, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}};
-    Group inner{"CATEGORY", {0, 0, 6000, 52, {}},
-                {0, 0, 6000, 300, {field("CATEGORY", "s30", 100, 0), text("sum", 2000, 0),
-                                   total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}};
+    Group outer{
+        "OWNER",
+        {},
+        {0, 0, 6000, 300, {text("Grand", 100, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}};
+    Group inner{"CATEGORY",
+                {0, 0, 6000, 52, {}},
+                {0,
+                 0,
+                 6000,
+                 300,
+                 {field("CATEGORY", "s30", 100, 0), text("sum", 2000, 0),
+                  total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}};
     layout.groups = {outer, inner};
     TableValues values({"NAME", "VALUE", "CATEGORY", "OWNER"});
     // 0.10 + 0.20 is exactly 0.30 here, as it never is in binary floating point.
@@ -169,7 +182,7 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
         "Boxcars\\s+sum\\s+0\\.30[\\s\\S]*Diesels\\s+sum\\s+35\\.50[\\s\\S]*"
         "diesels\\s+sum\\s+-5\\.00[\\s\\S]*Grand\\s+30\\.80");
     EXPECT_TRUE(std::regex_search(page, footers)) << page;
-    EXPECT_THAT(page, HasSubstr(" 1/05/2026"));
+    EXPECT_THAT(page, ContainsRegex("(^|[^0-9])1/05/2026"));
 }
 
 TEST_F(ReportEngineTest, AReportWithoutBandsHasOnePageOfHeaderAndFooter) {
@@ -218,7 +231,7 @@ TEST(PageImageFolderTest, LeftoversOfStoppedRunsGoAndFoldersOfRunningOnesStay) {
     ASSERT_FALSE(own.isEmpty());
     const QDir user(QFileInfo(own).path());
     // Nobody but the user may look into his pages or put anything there.
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(user.path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
     EXPECT_EQ(info.st_uid, ::getuid());

@@ -1,0 +1,78 @@
+#pragma once
+// A report as a procedure of its own thread: the progress window ("Generating Report", a bar,
+// the percentage and Cancel) drives a ReportRun batch by batch on a 1/100-second timer; a run
+// that reaches the end of the roster hands its pages to "PrintPreview", called on the report's
+// thread with the page image list in the thread's local item, and prints them on the shared
+// printer when the preview answers "completed".  Every page image is removed in the end,
+// printed or not.
+//
+//     Procedure::start(std::make_unique<ReportProcedure>(*findReport("ReportCompleteRoster")),
+//                      25000);
+
+#include <functional>
+#include <memory>
+
+#include "reports/report_definition.h"
+#include "reports/report_run.h"
+#include "runtime/procedure.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace velmora::reports {
+
+class ReportProcedure : public runtime::Procedure {
+    Q_OBJECT
+
+  public:
+    // The name under which the preview is called.
+    static constexpr char kPreviewProcedure[] = "PrintPreview";
+    static constexpr int kTimerInterval = 10;  // milliseconds
+
+    // Makes the run's read of ROSTER from the instance the procedure opened; by default the
+    // store's own read.
+    using ReaderFactory = std::function<std::unique_ptr<RosterReader>(data::DataFile& roster)>;
+
+    explicit ReportProcedure(const ReportDefinition& definition, ReaderFactory readers = {});
+    ~ReportProcedure() override;
+
+    // The run, while the procedure lasts (for what the progress window shows).
+    const ReportRun* run() const { return run_.get(); }
+
+  protected:
+    std::vector<data::FileId> dataFiles() const override { return definition_.files; }
+    bool prepare() override;
+    QWidget* createWindow() override;
+    WindowKind windowKind() const override { return WindowKind::TopLevel; }
+    bool remembersPosition() const override { return false; }
+    bool forgetsStartingRightClick() const override { return false; }
+    void onWindowOpened() override;
+    bool closingCheck() override;
+    void onClosing() override;
+
+  private:
+    enum class State { Starting, Generating, Previewing, Ended };
+
+    RunInputs takeInputs();
+    void runBatch();
+    void cancel();
+    void preview();
+    void previewAnswered(runtime::CallResult result);
+    void closeReport(bool print);
+    void showProgress(int percent, const std::string& text);
+
+    const ReportDefinition& definition_;
+    ReaderFactory readers_;
+    std::unique_ptr<RosterReader> reader_;
+    std::unique_ptr<ReportRun> run_;
+    State state_ = State::Starting;
+    QTimer* timer_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* upperText_ = nullptr;
+    QLabel* lowerText_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+};
+
+}  // namespace velmora::reports

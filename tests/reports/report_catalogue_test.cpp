@@ -1,0 +1,213 @@
+// The seven reports run as the menu and the browses start them, printed through the real
+// engine and printer path to PDF and read back with pdftotext: titles, the collector's lines,
+// the selection, the details in key order, the insurance groups and totals, the page footer on
+// every page and the page break at the band that no longer fits.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <regex>
+
+#include "reports/report_windows_fixture.h"
+
+namespace velmora::reports::testing {
+namespace {
+
+[[maybe_unused]] ReportsEnvironment* const environment = registerReportsEnvironment();
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Each text found after the one before it.
+void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const std::string& part : parts) {
+        const size_t found = text.find(part, at);
+        EXPECT_NE(found, std::string::npos) << "\"" << part << "\" after offset " << at << " in\n"
+                                            << text;
+        if (found == std::string::npos) {
+            return;
+        }
+        at = found + part.size();
+    }
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string today() {
+    const QDate date = QDate::currentDate();
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.month())
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.year())
+        .toStdString();
+}
+
+class ReportCatalogueTest : public ReportWindowTest {
+  protected:
+    void SetUp() override {
+        ReportWindowTest::SetUp();
+        writeUser("John Collector", "12 Main Street", "Springfield, IL");
+    }
+
+    // Five models of three categories, two scales and four railroads; `more` adds to them.
+    void writeSampleRoster(const std::vector<Model>& more = {}) {
+        writeRoster([&](data::DataFile& roster) {
+            addModel(roster, {"BNSF", "300", "Boxcars", "50' Boxcar", "N", "Kadee", "25.50"});
+            addModel(roster, {"ATSF", "200", "Diesels", "GP9", "HO", "Athearn", "120.00"});
+            addModel(roster, {"UP", "500", "Diesels", "SD40-2", "N", "Kato", "1250.75"});
+            addModel(roster, {"CSX", "400", "Cabooses", "Bay Window", "HO", "", "7.00"});
+            addModel(roster, {"ATSF", "100", "Boxcars", "40' Boxcar", "HO", "Athearn", "10.00"});
+            for (const Model& model : more) {
+                addModel(roster, model);
+            }
+        });
+    }
+
+    static void expectPageFrame(const std::vector<std::string>& pages, const std::string& title) {
+        for (size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            expectInOrder(pages[page],
+                          {title, "John Collector", "12 Main Street", "Springfield, IL"});
+            EXPECT_THAT(pages[page], ContainsRegex("Page {3,4}" + std::to_string(page + 1)));
+            EXPECT_THAT(pages[page], HasSubstr(today()));
+            EXPECT_THAT(pages[page], HasSubstr("Velmora for Windows"));
+        }
+    }
+};
+
+TEST_F(ReportCatalogueTest, CompleteRosterListsEveryModelInRailroadOrder) {
+    writeSampleRoster({{"", "7", "", "Unknown Kit", "", "", "1.00"}});
+    const std::vector<std::string> pages = printReport("ReportCompleteRoster");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Complete Roster by Model RailRoad Name");
+    const std::string& page = pages[0];
+    expectInOrder(page,
+                  {"Reporting Marks & Number", "Category", "Model", "Scale", "Model Manufacturer"});
+    // ROS:STANDARD: railroad, category, model, road number; the model without railroad first.
+    expectInOrder(page,
+                  {"Unknown Kit", "ATSF",     "100",     "Boxcars", "40' Boxcar", "HO",  "Athearn",
+                   "ATSF",        "200",      "Diesels", "GP9",     "BNSF",       "300", "CSX",
+                   "400",         "Cabooses", "UP",      "500",     "SD40-2",     "Kato"});
+}
+
+TEST_F(ReportCatalogueTest, ABandThatNoLongerFitsStartsTheNextPage) {
+    writeRoster([](data::DataFile& roster) {
+        for (int i = 1; i <= 16; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Model %02d", i);
+            addModel(roster, {"ATSF", std::to_string(i), "Boxcars", name});
+        }
+    });
+    const std::vector<std::string> pages = printReport("ReportCompleteRoster");
+    // Fifteen details of 531 fill 7965 of the 8250 of the page area; the sixteenth goes over.
+    ASSERT_EQ(pages.size(), 2u);
+    expectPageFrame(pages, "Complete Roster by Model RailRoad Name");
+    EXPECT_THAT(pages[0], HasSubstr("Model 15"));
+    EXPECT_THAT(pages[0], Not(HasSubstr("Model 16")));
+    EXPECT_THAT(pages[1], HasSubstr("Model 16"));
+    EXPECT_THAT(pages[1], Not(HasSubstr("Model 15")));
+}
+
+TEST_F(ReportCatalogueTest, CategoryReportPrintsTheSelectedCategoryWithCaseCounting) {
+    writeSampleRoster({{"PRR", "600", "boxcars", "X29", "HO", "Bowser", "3.00"}});
+    data::sharedSlot(data::FileId::Rrcat).file.record().setText(data::rrcat::CATEGORY, "Boxcars");
+    const std::vector<std::string> pages = printReport("ReportRosterByCategory");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Roster by Model Railroad Category");
+    const std::string& page = pages[0];
+    EXPECT_THAT(page, ContainsRegex("The selected Category is: +Boxcars"));
+    expectInOrder(page, {"Reporting Marks & Number", "Scale", "Model", "Model Manufacturer"});
+    expectInOrder(page, {"ATSF", "100", "HO", "40' Boxcar", "Athearn", "BNSF", "300", "N",
+                         "50' Boxcar", "Kadee"});
+    EXPECT_THAT(page, Not(HasSubstr("X29")));
+    EXPECT_THAT(page, Not(HasSubstr("GP9")));
+}
+
+TEST_F(ReportCatalogueTest, RailroadReportPrintsTheSelectedRailroadsModels) {
+    writeSampleRoster();
+    data::Record& railroad = data::sharedSlot(data::FileId::Roadname).file.record();
+    railroad.setText(data::roadname::ROADNAMES, "Atchison, Topeka & Santa Fe");
+    railroad.setText(data::roadname::RPTMARK, "ATSF");
+    const std::vector<std::string> pages = printReport("ReportRosterByRailroad");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Roster by Model Railroad Name");
+    const std::string& page = pages[0];
+    EXPECT_THAT(page, ContainsRegex("The selected RailRoad is: +Atchison, Topeka & Santa Fe"));
+    expectInOrder(page, {"Category / Model", "Road Number", "Scale", "Model Manufacturer"});
+    expectInOrder(page, {"Boxcars", "100", "HO", "Athearn", "40' Boxcar", "Diesels", "200", "GP9"});
+    EXPECT_THAT(page, Not(HasSubstr("Kadee")));
+    EXPECT_THAT(page, Not(HasSubstr("Bay Window")));
+}
+
+TEST_F(ReportCatalogueTest, ScaleReportPrintsTheSelectedScalesModels) {
+    writeSampleRoster();
+    data::sharedSlot(data::FileId::Scales).file.record().setText(data::scales::SCALE, "N");
+    const std::vector<std::string> pages = printReport("ReportRosterByScale");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Roster by Model Railroad Scale");
+    const std::string& page = pages[0];
+    EXPECT_THAT(page, ContainsRegex("The selected Model Scale is: +N"));
+    expectInOrder(page, {"BNSF", "300", "Boxcars", "Kadee", "50' Boxcar", "UP", "500", "Diesels",
+                         "Kato", "SD40-2"});
+    EXPECT_THAT(page, Not(HasSubstr("Athearn")));
+}
+
+TEST_F(ReportCatalogueTest, ManufacturerReportLeavesOutBlankManufacturersInRailroadOrder) {
+    writeSampleRoster();
+    const std::vector<std::string> pages = printReport("ReportRosterByManufacturer");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Roster by Model Manufacturer");
+    const std::string& page = pages[0];
+    expectInOrder(page,
+                  {"Model Manufacturer", "Scale", "Category / Model", "Rpt Marks", "Road Number"});
+    expectInOrder(
+        page, {"Athearn", "ATSF", "100", "Athearn", "ATSF", "200", "Kadee", "BNSF", "Kato", "UP"});
+    EXPECT_THAT(page, Not(HasSubstr("CSX")));
+}
+
+TEST_F(ReportCatalogueTest, InsuranceListingEndsWithTheCategoryTotalOnce) {
+    writeSampleRoster();
+    data::sharedSlot(data::FileId::Rrcat).file.record().setText(data::rrcat::CATEGORY, "Boxcars");
+    const std::vector<std::string> pages = printReport("ReportInsuranceCategory");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Insurance Listing for Selected Category");
+    const std::string& page = pages[0];
+    EXPECT_THAT(page, ContainsRegex("The Selected CATEGORY is\\.\\.\\. +Boxcars"));
+    expectInOrder(page, {"Reporting Marks", "Scale", "Model Manufacturer", "Road Number", "Model",
+                         "Current Value"});
+    expectInOrder(
+        page, {"ATSF", "HO", "Athearn", "100", "40' Boxcar", "10.00", "BNSF", "N", "Kadee", "300",
+               "50' Boxcar", "25.50", "The TOTAL listed value for this category is...$", "35.50"});
+    EXPECT_EQ(occurrences(page, "35.50"), 1);
+    EXPECT_EQ(occurrences(page, "The TOTAL listed value"), 1);
+    EXPECT_THAT(page, Not(HasSubstr("120.00")));
+}
+
+TEST_F(ReportCatalogueTest, InsuranceSummaryTotalsEachCategoryAndTheCollection) {
+    writeSampleRoster();
+    const std::vector<std::string> pages = printReport("ReportInsuranceSummary");
+    ASSERT_EQ(pages.size(), 1u);
+    expectPageFrame(pages, "Insurance Summary Report");
+    const std::string& page = pages[0];
+    expectInOrder(page, {"Category", "Total Value"});
+    // ROS:MODCATTYPE order; each line the sum of its own category.
+    const std::regex lines(
+        "Boxcars +35\\.50[\\s\\S]*Cabooses +7\\.00[\\s\\S]*Diesels +1,370\\.75[\\s\\S]*"
+        "The TOTAL value of the collection is\\.\\.\\.\\$ +1,413\\.25");
+    EXPECT_TRUE(std::regex_search(page, lines)) << page;
+    EXPECT_EQ(occurrences(page, "The TOTAL value of the collection"), 1);
+    EXPECT_THAT(page, Not(HasSubstr("GP9")));
+}
+
+}  // namespace
+}  // namespace velmora::reports::testing

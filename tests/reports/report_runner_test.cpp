@@ -1,0 +1,190 @@
+// The reports as procedures: the progress window, Cancel, the empty roster, the preview's
+// answer acted upon, the shared buffers left alone, two reports side by side, and the reports
+// known only while the preview is.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "reports/report_windows_fixture.h"
+
+namespace velmora::reports::testing {
+namespace {
+
+[[maybe_unused]] ReportsEnvironment* const environment = registerReportsEnvironment();
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class ReportRunnerTest : public ReportWindowTest {};
+
+TEST_F(ReportRunnerTest, ACompleteRunShowsItsProgressAndHandsEveryPageToThePreview) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3); });
+    preview().answer = runtime::ResponseCancelled;
+    const StartedReport report = start("ReportCompleteRoster");
+    QWidget* window = report.procedure->content();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Progress..."));
+    auto* lower = window->findChild<QLabel*>(QStringLiteral("lowerText"));
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    ASSERT_TRUE(lower && bar);
+    EXPECT_EQ(lower->text(), QStringLiteral("0% Completed"));
+    ASSERT_TRUE(
+        waitUntil([&] { return window->windowTitle() == QStringLiteral("Generating Report"); }));
+
+    ASSERT_TRUE(waitForEnd(report));
+    // Left without printing: still a report that ran to its end.
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
+    ASSERT_EQ(preview().calls.size(), 1u);
+    const StandInPreview::Call& call = preview().calls[0];
+    ASSERT_EQ(call.pages.size(), 1u);
+    EXPECT_TRUE(call.everyPageExists);
+    EXPECT_LE(call.pages[0].size(), static_cast<size_t>(kPageImageNameLimit));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(call.pages[0])));
+}
+
+TEST_F(ReportRunnerTest, TheProgressWindowIsReachableByKeyboardAndNamed) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3); });
+    const StartedReport report = start("ReportCompleteRoster");
+    QWidget* window = report.procedure->content();
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(cancel->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(window->findChild<QProgressBar*>()->accessibleName().isEmpty());
+    EXPECT_FALSE(
+        window->findChild<QLabel*>(QStringLiteral("lowerText"))->accessibleName().isEmpty());
+    ASSERT_TRUE(waitForEnd(report));
+}
+
+TEST_F(ReportRunnerTest, CancelInTheMiddleDiscardsEverythingAndNothingReachesThePreview) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3000); });
+    const QString pdf = out.filePath(QStringLiteral("cancelled.pdf"));
+    printToPdf(printer(), pdf);
+    const StartedReport report = start("ReportCompleteRoster");
+    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->pages().size() >= 3; }));
+    const PageImageList written = report.procedure->run()->pages();
+    const int64_t readAtCancel = report.procedure->run()->recordsRead();
+    QTest::mouseClick(
+        report.procedure->content()->findChild<QPushButton*>(QStringLiteral("cancelButton")),
+        Qt::LeftButton);
+    ASSERT_TRUE(waitForEnd(report));
+    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
+    EXPECT_TRUE(preview().calls.empty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    for (const std::string& page : written) {
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
+    }
+    EXPECT_LT(readAtCancel, 3000);
+}
+
+TEST_F(ReportRunnerTest, AnEmptyRosterClosesAtOnceWithoutPreview) {
+    writeRoster([](data::DataFile&) {});
+    const StartedReport report = start("ReportInsuranceSummary");
+    ASSERT_TRUE(waitForEnd(report));
+    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
+    EXPECT_TRUE(preview().calls.empty());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ReportRunnerTest, ASelectionThatMatchesNothingStillCallsThePreview) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 30); });
+    data::FileSlot& categories = data::sharedSlot(data::FileId::Rrcat);
+    categories.file.record().setText(data::rrcat::CATEGORY, "Cabooses");
+    const StartedReport report = start("ReportRosterByCategory");
+    ASSERT_TRUE(waitForEnd(report));
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
+    ASSERT_EQ(preview().calls.size(), 1u);
+    // The page header and footer alone.
+    EXPECT_EQ(preview().calls[0].pages.size(), 1u);
+}
+
+TEST_F(ReportRunnerTest, WindowsMovingTheSharedBuffersBetweenBatchesChangeNothingPrinted) {
+    writeRoster([](data::DataFile& roster) {
+        for (int i = 1; i <= 60; ++i) {
+            addModel(roster, {"ATSF", std::to_string(i), i % 2 ? "Boxcars" : "Diesels",
+                              "Model " + std::to_string(i)});
+        }
+    });
+    data::FileSlot& categories = data::sharedSlot(data::FileId::Rrcat);
+    categories.file.record().setText(data::rrcat::CATEGORY, "Boxcars");
+    const QString pdf = out.filePath(QStringLiteral("category.pdf"));
+    printToPdf(printer(), pdf);
+    const StartedReport report = start("ReportRosterByCategory");
+    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->recordsRead() >= 25; }));
+    ASSERT_FALSE(*report.ended);
+    // Another window loads another category and reads the roster into the shared record.
+    categories.file.record().setText(data::rrcat::CATEGORY, "Diesels");
+    data::FileSlot& roster = data::sharedSlot(data::FileId::Roster);
+    data::useFile(roster);
+    roster.file.setOrder(data::roster::AUTONUMBER);
+    ASSERT_EQ(roster.file.next(), 0);
+    ASSERT_EQ(roster.file.next(), 0);
+    const data::Record editing = roster.file.record();
+    ASSERT_TRUE(waitForEnd(report));
+    EXPECT_EQ(roster.file.record(), editing);
+    data::releaseFile(roster);
+
+    const std::vector<std::string> pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    std::string all;
+    for (const std::string& page : pages) {
+        EXPECT_THAT(page, HasSubstr("The selected Category is:"));
+        EXPECT_THAT(page, HasSubstr("Boxcars"));
+        EXPECT_THAT(page, Not(HasSubstr("Diesels")));
+        all += page;
+    }
+    EXPECT_THAT(all, HasSubstr("Model 59"));
+    EXPECT_THAT(all, Not(HasSubstr("Model 60")));
+}
+
+TEST_F(ReportRunnerTest, TwoReportsSideBySideHaveTheirOwnWindowsAndPages) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 400); });
+    const StartedReport first = start("ReportCompleteRoster");
+    const StartedReport second = start("ReportInsuranceSummary");
+    EXPECT_NE(first.procedure->content(), second.procedure->content());
+    EXPECT_NE(first.procedure->thread().number(), second.procedure->thread().number());
+    ASSERT_TRUE(waitUntil([&] {
+        return first.procedure->run()->recordsRead() > 50 &&
+               second.procedure->run()->recordsRead() > 50;
+    }));
+    EXPECT_TRUE(first.procedure->content()->isVisible());
+    EXPECT_TRUE(second.procedure->content()->isVisible());
+    ASSERT_TRUE(waitForEnd(first));
+    ASSERT_TRUE(waitForEnd(second));
+    ASSERT_EQ(preview().calls.size(), 2u);
+    const StandInPreview::Call& a = preview().calls[0];
+    const StandInPreview::Call& b = preview().calls[1];
+    EXPECT_NE(a.thread, b.thread);
+    EXPECT_TRUE(a.everyPageExists && b.everyPageExists);
+    EXPECT_EQ(a.pages.size() + b.pages.size(), 27u + 3u);
+    for (const std::string& page : a.pages) {
+        EXPECT_EQ(std::count(b.pages.begin(), b.pages.end(), page), 0);
+    }
+}
+
+TEST_F(ReportRunnerTest, ReportsAreKnownExactlyWhileThePreviewIs) {
+    runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
+    const QStringList reports = {"ReportRosterByCategory", "ReportRosterByRailroad",
+                                 "ReportRosterByScale",    "ReportRosterByManufacturer",
+                                 "ReportCompleteRoster",   "ReportInsuranceCategory",
+                                 "ReportInsuranceSummary"};
+    for (const QString& name : reports) {
+        EXPECT_TRUE(registry.contains(name)) << name.toStdString();
+    }
+    registry.remove(QLatin1String(ReportProcedure::kPreviewProcedure));
+    for (const QString& name : reports) {
+        EXPECT_FALSE(registry.contains(name)) << name.toStdString();
+    }
+    ReportsEnvironment::registerPreview();
+    for (const QString& name : reports) {
+        EXPECT_TRUE(registry.contains(name)) << name.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::reports::testing
