@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 
@@ -97,6 +98,8 @@ TEST_F(PrintPreviewTest, PrintAnswersCompletedEveryOtherWayOutCancelled) {
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->thread().number(), report_->thread().number());
         EXPECT_EQ(preview->window()->windowTitle(), "Report Preview");
+        EXPECT_TRUE(preview->window()->screen()->availableGeometry().contains(
+            preview->window()->frameGeometry()));
         EXPECT_EQ(pageZone(preview), "Page 1 of 3");
         c.leave(*this, preview);
         settle();
