@@ -115,10 +115,15 @@ TEST_F(PreviewWindowTest, OpensOnPageOneFittedToTheWindow) {
     EXPECT_EQ(item(kItemNext)->statusTip(), "View the next page or pages of the report");
     EXPECT_EQ(item(kItemChangeDisplay)->text(), "&Change Display");
     EXPECT_EQ(box(kAcrossBox)->accessibleName(), "Across");
-    // What a highlighted item says shows in the window's own status bar.
+    // What a highlighted item says shows in the window's own status bar, and what a control
+    // says while it has the focus.
+    auto* bar = window_->findChild<QStatusBar*>();
     item(kItemJump)->showStatusText(control(kPageBox));
-    EXPECT_EQ(window_->findChild<QStatusBar*>()->currentMessage(),
-              "Jump to a specific page of the report");
+    EXPECT_EQ(bar->currentMessage(), "Jump to a specific page of the report");
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    control(kPageBox)->setFocus();
+    EXPECT_EQ(bar->currentMessage(), "Enter a page number from 1 to 7");
 }
 
 TEST_F(PreviewWindowTest, SevenPagesTwoByTwoPageWithTheKeys) {
