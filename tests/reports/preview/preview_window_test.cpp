@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -241,6 +242,11 @@ TEST_F(PreviewWindowTest, ClickingAThumbnailZoomsAndClickingThePageGoesBack) {
     EXPECT_EQ(zone(3), "No Zoom");
     EXPECT_EQ(visiblePages(), (std::vector<int>{4, 5, 6, 7}));
     EXPECT_EQ(zone(2), "Pages 4-7 of 7");
+    // Screen readers see each page image as a graphic named by its page, to be pressed.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(thumbnail(3));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Graphic);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Page 6");
     // Thumbnails take the keyboard too.
     thumbnail(2)->setFocus();
     QTest::keyClick(thumbnail(2), Qt::Key_Space);
