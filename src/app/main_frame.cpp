@@ -19,6 +19,9 @@
 #include <algorithm>
 
 #include "app/backdrop_area.h"
+#include "app/document_mnemonics.h"
+#include "app/edit_target.h"
+#include "app/window_messages.h"
 #include "app/splash_screen.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
@@ -101,8 +104,31 @@ QLabel* Main::statusZone(int zone) const {
 }
 
 void Main::setStatusText(int zone, const QString& text) {
-    if (QLabel* label = statusZone(zone)) {
+    if (zone == 1 && messages_) {
+        messages_->setWindowMessage(text);
+    } else if (QLabel* label = statusZone(zone)) {
         label->setText(text);
+    }
+}
+
+bool Main::anyWindowDrivesToolbar() {
+    ProcedureThreads& threads = ProcedureThreads::instance();
+    std::vector<ProcedureThread*> all = threads.started();
+    all.push_back(&threads.first());
+    for (const ProcedureThread* thread : all) {
+        for (const Procedure* procedure : thread->procedures()) {
+            if (procedure->isRunning() && procedure->drivesToolbar()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Main::resetToolbarWhenUndriven() {
+    // The last browse or form has gone: the toolbar is as the frame opened it again.
+    if (!anyWindowDrivesToolbar()) {
+        FrameToolbar::instance().reset();
     }
 }
 
@@ -120,6 +146,8 @@ QWidget* Main::createWindow() {
     // The toolbar belongs to the browses and forms; the user cannot hide it.
     frame_->setContextMenuPolicy(Qt::PreventContextMenu);
 
+    DocumentMnemonics::install();
+    EditTarget::instance();
     area_ = new BackdropArea(QLatin1String(kBackground), frame_);
     area_->setObjectName(QStringLiteral("documentArea"));
     frame_->setCentralWidget(area_);
@@ -140,7 +168,10 @@ QWidget* Main::createWindow() {
     updateMenuStates();
 
     Procedure::setDocumentArea(area_);
+    messages_ = new WindowMessages(frame_, area_, statusZone(1));
     runtime::setStatusTextPort(this);
+    connect(&ProcedureThreads::instance(), &ProcedureThreads::threadEnded, this,
+            &Main::resetToolbarWhenUndriven);
     return frame_;
 }
 
@@ -313,7 +344,9 @@ void Main::printSetup() {
 }
 
 void Main::editCommand(const char* slot) {
-    QWidget* focus = QApplication::focusWidget();
+    // With the menu opened from the keyboard, the focus is the menu's: the command is for the
+    // entry the user was in.
+    QWidget* focus = EditTarget::instance().target();
     if (!focus) {
         return;
     }

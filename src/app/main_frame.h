@@ -29,6 +29,7 @@ class QToolButton;
 namespace velmora::app {
 
 class BackdropArea;
+class WindowMessages;
 
 class Main : public runtime::Procedure, public runtime::StatusTextPort {
     Q_OBJECT
@@ -68,6 +69,8 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     void blockInputForBox(bool blocked) override;
 
   private:
+    static bool anyWindowDrivesToolbar();
+    void resetToolbarWhenUndriven();
     void buildMenus();
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void buildToolbar();
@@ -92,6 +95,7 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     std::vector<QAction*> windowListActions_;
     std::map<int, QWidget*> toolbarControls_;
     std::vector<QLabel*> statusZones_;
+    WindowMessages* messages_ = nullptr;
     std::map<QString, QAction*> actionsByText_;
     // Items that start or call a procedure, by the procedure's name.
     std::multimap<QString, QAction*> procedureActions_;

@@ -1,6 +1,8 @@
 #include "data/decimal.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 
@@ -118,15 +120,29 @@ int Decimal::digitCount() const {
 }
 
 std::string Decimal::toString() const {
+    char text[TextRoom];
+    return std::string(text, write(text));
+}
+
+char* Decimal::write(char* out) const {
     uint64_t u = units_ < 0 ? 0 - static_cast<uint64_t>(units_) : static_cast<uint64_t>(units_);
-    std::string digits = std::to_string(u);
-    if (places_ > 0) {
-        if (static_cast<int>(digits.size()) <= places_) {
-            digits.insert(0, places_ + 1 - digits.size(), '0');
-        }
-        digits.insert(digits.size() - places_, 1, '.');
+    char digits[TextRoom];
+    char* end = std::to_chars(digits, digits + sizeof digits, u).ptr;
+    int count = static_cast<int>(end - digits);
+    if (units_ < 0)
+        *out++ = '-';
+    if (places_ <= 0)
+        return std::copy(digits, end, out);
+    if (count > places_) {
+        out = std::copy(digits, end - places_, out);
+        *out++ = '.';
+        return std::copy(end - places_, end, out);
     }
-    return units_ < 0 ? "-" + digits : digits;
+    // Fewer digits than places: 5 units of 0.01 are 0.05.
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = count; i < places_; ++i) *out++ = '0';
+    return std::copy(digits, end, out);
 }
 
 Decimal Decimal::plus(const Decimal& other, bool* ok) const {

@@ -159,6 +159,12 @@ class Procedure : public QObject {
     // procedure without a window, which ends itself with finish().
     virtual QWidget* createWindow() = 0;
     virtual WindowKind windowKind() const { return WindowKind::Document; }
+    // Browses and forms take the frame's toolbar over; when the last of them has ended the
+    // toolbar goes back to how the frame opened it.
+  public:
+    virtual bool drivesToolbar() const { return false; }
+
+  protected:
     // Reports do not remember their windows' places.
     virtual bool remembersPosition() const { return true; }
     // Reports act on the click that started them; windows forget it.

@@ -57,8 +57,8 @@ bool contains(const std::string& text, const std::string& part) {
 // Tests and programs share the build's bin folder.
 std::string velmoraData() {
     const char* bin = std::getenv("VELMORA_BIN");
-    const QString folder = bin && *bin ? QString::fromLocal8Bit(bin)
-                                       : QCoreApplication::applicationDirPath();
+    const QString folder =
+        bin && *bin ? QString::fromLocal8Bit(bin) : QCoreApplication::applicationDirPath();
     return (folder + "/velmora-data").toStdString();
 }
 
@@ -114,6 +114,17 @@ TEST(PlantedLinks, AreNeverFollowedAndNothingTheArchiverDidNotMakeIsRemoved) {
     ASSERT_EQ(::symlink(victim.path().c_str(), (dir + "/.arcsafe-staging-x").c_str()), 0);
     ASSERT_EQ(::mkdir((dir + "/.arcsafe-staging-old").c_str(), 0755), 0);
     writeBytes(qs(dir + "/.arcsafe-staging-old/note"), "someone's");
+    // The locks' file through a link: a backup goes ahead without it, a restore refuses.
+    ASSERT_TRUE(QFile::remove(qs(dir + "/velmora.presence")));
+    ASSERT_EQ(::symlink(victim.file("precious.txt").c_str(), (dir + "/velmora.presence").c_str()),
+              0);
+    ChildRun refused = fixture.restore();
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_TRUE(contains(refused.output, "velmora.presence is not a regular file"))
+        << refused.output;
+    ChildRun backup = runArcsafe(dir, {"--archive", qs(fixture.out.file("a.vma")), "--yes"});
+    EXPECT_EQ(backup.exitCode, 0) << backup.output;
+    ASSERT_TRUE(QFile::remove(qs(dir + "/velmora.presence")));
 
     ChildRun run = runArcsafe(dir, {"--archive", qs(fixture.out.file("b.vma")), "--yes"});
     EXPECT_EQ(run.exitCode, 0) << run.output;

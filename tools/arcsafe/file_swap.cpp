@@ -318,11 +318,12 @@ Result swapInFiles(const QString& dir, const QString& stagedDir, const QStringLi
             QStringLiteral("Cannot read the folder %1.  Nothing was changed.").arg(dir));
     }
     for (const QString& name : names) {
-        // A kept copy from an earlier restore whose clean-up failed would otherwise be taken
-        // for one of ours when this swap is undone.
+        // The name the old file is kept under must be free: whatever has it is not ours to
+        // remove, and would be taken for the kept file if this swap were undone.
         const QString kept = data.filePath(keptName(name));
-        if (present(kept) && !removeName(kept)) {
-            return Result::failure(QStringLiteral("Cannot remove the old %1.  Nothing was changed.")
+        if (present(kept)) {
+            return Result::failure(QStringLiteral("%1 is in the way of the restore; move it "
+                                                  "elsewhere first.  Nothing was changed.")
                                        .arg(keptName(name)));
         }
         SwapStep step;

@@ -50,6 +50,9 @@ void putRecord(OutputBuffer& out, const Record& record) {
         if (def.fields[i].type == FieldType::String) {
             auto b = record.fieldBytes(field);
             putText(out, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+        } else if (def.fields[i].type == FieldType::Decimal) {
+            char text[data::Decimal::TextRoom];
+            out.put(std::string_view(text, record.decimal(field).write(text)));
         } else {
             out.put(record.text(field));
         }

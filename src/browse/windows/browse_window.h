@@ -69,6 +69,7 @@ class BrowseWindow : public runtime::Procedure,
     ~BrowseWindow() override;
 
     const BrowseSpec& spec() const { return spec_; }
+    bool drivesToolbar() const override { return true; }
     const BrowseWindowDesign& design() const { return design_; }
     // Null before the window exists.
     BrowseList* engine() const { return engine_.get(); }

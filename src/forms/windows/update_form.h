@@ -36,6 +36,7 @@ class UpdateForm : public runtime::Procedure {
     ~UpdateForm() override;
 
     const FormParameters& parameters() const { return parameters_; }
+    bool drivesToolbar() const override { return true; }
     const ui::WindowDesign& design() const { return design_; }
 
     // The window's controls (null before the window exists).

@@ -13,6 +13,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -657,6 +661,148 @@ TEST_F(BrowseWindowsTest, HomeEndAndEscapeInTheList) {
     QPointer<BrowseWindow> browse = w;
     key(w, Qt::Key_Escape);
     EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "Escape is Exit";
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// The letter a button's text marks as its access key.
+QChar accessKey(const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+}
+
+// Every access key of every browse reaches its button, also where the frame's menu has the
+// same letter (View, Edit); the menu keeps the letters no button of the window claims.
+TEST_F(BrowsesInFrame, AccessKeysOfTheActiveWindowGoFirst) {
+    station.roads(5);
+    station.fill(data::FileId::Rrcat, {{"BOXCAR"}, {"CABOOSE"}});
+    station.fill(data::FileId::Scales, {{"HO"}, {"N"}});
+    station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
+    QString frameLetters;
+    for (QAction* menu : frame_->frameWindow()->menuBar()->actions()) {
+        frameLetters += accessKey(menu->text());
+    }
+    ASSERT_TRUE(frameLetters.contains(QLatin1Char('V')));
+    ASSERT_TRUE(frameLetters.contains(QLatin1Char('E')));
+    int collisions = 0;
+    for (const char* item : {"View Railroad Name File", "View Equipment Category File",
+                             "View Model Scales File", "&User Information"}) {
+        SCOPED_TRACE(item);
+        frame_->menuAction(QLatin1String(item))->trigger();
+        settle();
+        auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
+        ASSERT_NE(w, nullptr);
+        QPushButton* exit = w->button(ExitButton);
+        for (QPushButton* b : w->content()->findChildren<QPushButton*>()) {
+            const QChar letter = accessKey(b->text().remove(QLatin1Char('\n')));
+            if (letter.isNull() || b == exit || !b->isEnabled()) {
+                continue;
+            }
+            SCOPED_TRACE(b->accessibleName().toStdString());
+            collisions += frameLetters.contains(letter);
+            QSignalSpy pressed(b, &QAbstractButton::clicked);
+            w->list()->focus();
+            QTest::keyClick(QApplication::focusWidget(), letter.toLatin1(), Qt::AltModifier);
+            settle();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no frame menu opened";
+            if (auto* menu = QApplication::activePopupWidget()) {
+                menu->close();
+            }
+            EXPECT_EQ(pressed.count(), 1);
+        }
+        // A letter of the frame's menu that the window does not claim opens that menu.
+        w->list()->focus();
+        QTest::keyClick(QApplication::focusWidget(), 'W', Qt::AltModifier);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), "&Window");
+        menu->close();
+        settle();
+        if (exit && !accessKey(exit->text()).isNull()) {
+            QPointer<BrowseWindow> browse = w;
+            w->list()->focus();
+            QTest::keyClick(QApplication::focusWidget(), accessKey(exit->text()).toLatin1(),
+                            Qt::AltModifier);
+            settle();
+            EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "E&xit";
+        } else {
+            w->postCloseRequest();
+            settle();
+        }
+    }
+    EXPECT_GE(collisions, 3) << "View/Change twice and Edit the Information";
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+TEST_F(BrowsesInFrame, TheStatusBarSaysWhatTheActiveWindowAndTheFocusedControlSay) {
+    station.roads(30);
+    QLabel* zone = frame_->statusZone(1);
+    EXPECT_EQ(zone->text(), "");
+    frame_->menuAction(QStringLiteral("View Railroad Name File"))->trigger();
+    settle();
+    auto* browse =
+        dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(zone->text(), "Browsing Records");
+    EXPECT_TRUE(FrameToolbar::instance().isEnabled(ToolbarNextPage));
+
+    // A window without a message of its own, whose button has one.
+    TestWindow* other = runtime::testing::startWindow(QStringLiteral("Other"));
+    ASSERT_NE(other, nullptr);
+    settle();
+    other->button()->setStatusTip(QStringLiteral("Press the button"));
+    frame_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->window()));
+    other->entry()->setFocus();
+    settle();
+    EXPECT_EQ(zone->text(), "") << "the browse's message is not the other window's";
+    QTest::keyClick(other->entry(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), other->button());
+    EXPECT_EQ(zone->text(), "Press the button") << "shown while the control has the focus";
+
+    // The pointer resting on the browse's list does not take the zone over.
+    QStatusTipEvent hover(QStringLiteral("Browsing Records"));
+    QApplication::sendEvent(table(browse)->viewport(), &hover);
+    EXPECT_EQ(zone->text(), "Press the button");
+    EXPECT_TRUE(frame_->frameWindow()->statusBar()->currentMessage().isEmpty())
+        << "no passing message hides the zones";
+
+    // A menu item's message shows while it is highlighted.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(zone->text(), "Setup printer");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    if (QApplication::activePopupWidget() == nullptr && frame_->frameWindow()->menuBar()->activeAction())
+        QTest::keyClick(frame_->frameWindow()->menuBar(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(zone->text(), "Press the button");
+
+    // Once every window has closed the zone is empty and the toolbar as the frame opened.
+    other->postCloseRequest();
+    browse->postCloseRequest();
+    settle();
+    EXPECT_TRUE(frame_->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(zone->text(), "");
+    for (int control = ToolbarInsert; control <= ToolbarHistory; ++control) {
+        EXPECT_FALSE(FrameToolbar::instance().isEnabled(control)) << control;
+    }
+    EXPECT_TRUE(FrameToolbar::instance().isEnabled(ToolbarHelp));
+    EXPECT_EQ(FrameToolbar::instance().toolTip(ToolbarInsert), "Add");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMainWindow>
@@ -204,6 +206,41 @@ TEST_F(FormsInFrame, NothingReachesAFormWhileItsBoxIsOpen) {
     EXPECT_FALSE(form_);
     ASSERT_TRUE(result_.has_value());
     EXPECT_EQ(result_->response, ResponseCancelled);
+}
+
+// Edit's Cut, Copy and Paste chosen with the keyboard act on the entry that had the focus, with
+// its selection, as they do with the mouse.
+TEST_F(FormsInFrame, EditCommandsFromTheKeyboardActOnTheFocusedEntry) {
+    station.addRailroad("Union Pacific", "UP");
+    callFromBrowse(FileId::Roadname, makeUpdateroadname(), RequestChange);
+    QLineEdit* name = form_->entry(roadname::ROADNAMES);
+    const auto choose = [&](char item) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), "&Edit");
+        QTest::keyClick(menu, item);
+        settle();
+    };
+    QApplication::clipboard()->clear();
+    name->setFocus();
+    name->setSelection(0, 5);
+    choose('T');
+    EXPECT_EQ(QApplication::clipboard()->text(), "Union");
+    EXPECT_EQ(name->text(), " Pacific");
+    EXPECT_EQ(QApplication::focusWidget(), name) << "the focus is back in the entry";
+
+    name->setSelection(1, 7);
+    choose('C');
+    EXPECT_EQ(QApplication::clipboard()->text(), "Pacific");
+    EXPECT_EQ(name->selectedText(), "Pacific") << "the selection outlives the menu";
+
+    name->setCursorPosition(0);
+    choose('P');
+    EXPECT_EQ(name->text(), "Pacific Pacific");
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
+    settle();
 }
 
 }  // namespace
