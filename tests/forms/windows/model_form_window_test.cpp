@@ -243,6 +243,31 @@ TEST_F(ModelFormWindow, TheCloseBoxOnANewModelLeavesNothingBehind) {
     EXPECT_EQ(numbers(), std::vector<int>{1});
 }
 
+TEST_F(ModelFormWindow, YesToRecordAddedShowsTheNextNewModelAndCancelReturnsTheSavedOne) {
+    callForm(RequestInsert);
+    typeInto(control<QLineEdit>("ROS:MODMODEL"), QStringLiteral("GP9"));
+    form_->sheet()->setCurrentIndex(2);
+    settle();
+    form_->notesBox()->setFocus();
+    QTest::keyClicks(form_->notesBox(), QStringLiteral("first"));
+    boxes.answer(ButtonYes);
+    click(form_->okButton());
+    EXPECT_EQ(captions(), Strings{"Record Added"});
+    EXPECT_FALSE(returned_.has_value()) << "the form stays open for the next model";
+    EXPECT_EQ(control<QLineEdit>("ROS:RECORDNUMBER")->text(), "2");
+    EXPECT_EQ(control<QLineEdit>("ROS:MODMODEL")->text(), "");
+    EXPECT_EQ(form_->notesBox()->notes(), "");
+    EXPECT_EQ(form_->sheet()->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), control("ROS:MODNUMBER"));
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
+
+    click(form_->cancelButton());
+    ASSERT_TRUE(returned_.has_value());
+    EXPECT_EQ(returned_->response, ResponseCompleted);
+    EXPECT_EQ(roster().record().trimmed(ros::MODMODEL), "GP9") << "for the browse to highlight";
+    EXPECT_EQ(numbers(), std::vector<int>{1});
+}
+
 TEST_F(ModelFormWindow, NotesAloneChangedAreSaved) {
     station.addModel({1, "UP", "BOXCAR", "HO"});
     callForm(RequestChange);
