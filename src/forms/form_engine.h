@@ -58,6 +58,8 @@ struct FormParameters {
     std::optional<AutoNumbering> numbering = std::nullopt;
     std::string_view duplicateKeyName = {};
     std::vector<LookupField> lookups = {};
+    // The files the form opens, in this order; empty: its own file alone.
+    std::vector<data::FileId> files = {};
 };
 
 // What the window does after an event, in this order.

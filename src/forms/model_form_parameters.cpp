@@ -31,6 +31,7 @@ const FormParameters& UpdaterosterParameters() {
                 {ros::PROROAD, FileId::Roadname, roadname::RPTMARK, roadname::ROADNAME,
                  runtime::names::Browseroadname},
             },
+        .files = {FileId::Roadname, FileId::Roster, FileId::Rrcat, FileId::Scales},
     };
     return parameters;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Entries chosen by their display picture: "@s30" a text of at most 30 storable characters
-// (StringEntry), "@n_12", "@n10.2", "@n-15.2" a number read through its picture (NumberEntry),
-// "@d2" a date as month/day/four-digit year.  A text the picture cannot hold fails
-// hasAcceptableInput().
+// (StringEntry), "@n_12", "@n10.2", "@n-15.2" a number as the picture shows and reads it
+// (NumberEntry: what it cannot read stays as typed, to be mended, and says why), "@d2" a date
+// as month/day/four-digit year.  A text that breaks the picture fails hasAcceptableInput().
 
 #include <QString>
 

@@ -60,7 +60,7 @@ enum class Kind : uint8_t {
     Prompt,       // a text that names the control after it (its buddy)
     Text,         // a text, fixed or showing a value
     Entry,        // a one-line entry, edited through its display picture
-    TextBox,      // an entry of several lines
+    TextBox,      // an entry of several lines; with a picture "@s180", a memo of that size
     Button,       // a push button, with text and/or icon
     List,         // a list; the window usually makes its own list control (ControlMaker)
     Sheet,        // a tab sheet; its pages are the tabs that name it as parent

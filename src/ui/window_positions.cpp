@@ -257,8 +257,9 @@ void RestoreWindowPosition(QWidget* window, const QString& settingsFile, const Q
     if (!parts.frame->isMaximized()) {
         placeWindow(parts, profile, section);
     }
-    setMaximized(parts.frame,
-                 profile.value(section, QLatin1String(kMaximizeKey)) == QLatin1String(kYes));
+    // A window of fixed size is never maximised: it would stand in an empty frame.
+    setMaximized(parts.frame, isResizable(parts) && profile.value(section, QLatin1String(
+                                                        kMaximizeKey)) == QLatin1String(kYes));
 }
 
 }  // namespace velmora::ui
