@@ -388,6 +388,12 @@ TEST_F(BrowseWindowsTest, TroughArrowsAndWheelScrollByMouse) {
     QApplication::sendEvent(table(w)->viewport(), &wheel);
     settle();
     EXPECT_EQ(w->engine()->state().CurrentRow, 3) << "two notches down";
+    QWheelEvent overTheBar(QPointF(4, 40), bar->mapToGlobal(QPointF(4, 40)), QPoint(),
+                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                           false);
+    QApplication::sendEvent(bar, &overTheBar);
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 4) << "the wheel over the bar too";
 }
 
 TEST_F(BrowseWindowsTest, ClicksHighlightAndTypedLettersLocate) {
