@@ -209,6 +209,15 @@ TEST_F(WindowPositions, PlacesOffTheScreenComeBackOnIt) {
         EXPECT_LE(std::abs(reopened->width() - window->width()), 2) << iniText().constData();
     }
 
+    // Mostly off the screen: the whole window comes back.
+    writeIni("[Browseroadname]\nMaximize=No\nXPosit=2147483647\nYPosit=80\nWidth=400\n"
+             "Height=250\n");
+    {
+        auto window = designedWindow();
+        RestoreWindowPosition(window.get(), kSettingsFileName, kSection);
+        EXPECT_TRUE(screen.contains(window->geometry())) << ::testing::PrintToString(window->geometry());
+    }
+
     // A window the user dragged off the screen is saved inside it.
     auto window = designedWindow();
     window->show();
