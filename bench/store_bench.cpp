@@ -1,6 +1,12 @@
 // What one page of a browse costs: 20 records read forward or backward from a saved position,
-// in two key orders and physical order, and a get by record number.  The figures should not
-// grow with the size of the roster.
+// in two key orders and physical order, and a get by record number, on rosters of 10 000,
+// 100 000 and 1 000 000 models.  Each figure of the store ("/Store") stands beside bare
+// SQLite's one LIMIT 20 query for the same page ("/Bare"), run in the same process on the same
+// file; the figures should not grow with the size of the roster.
+//
+// EqualRun: a page read from the first and from the 150th place of the longest run of equal
+// ROS:MODROADNAME values of the 1 000 000-model roster.  A step inside a run must cost what it
+// costs elsewhere, so the two should be alike.
 
 #include <benchmark/benchmark.h>
 
@@ -10,22 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "bare_sqlite.h"
 #include "bench_data.h"
 #include "data/store.h"
 
 using namespace velmora::data;
+using velmora::bench::BareFile;
 
 namespace {
 
 constexpr int PageRows = 20;
 constexpr int Positions = 256;
+constexpr int Physical = -1;
 
-// One open roster per size, with saved positions spread over the whole file.
+// One open roster per size, with saved positions spread over the whole file, and the same file
+// opened by bare SQLite beside it.
 struct Roster {
     std::unique_ptr<Store> store;
     std::unique_ptr<DataFile> file;
+    std::unique_ptr<BareFile> bare;
+    std::vector<int64_t> rowids;                        // the records of the positions
     std::map<int, std::vector<std::string>> positions;  // per key; -1 physical
-    std::vector<int64_t> numbers;                       // record numbers present
+    std::vector<int64_t> numbers;                       // ROS:RECORDNUMBER values present
 };
 
 Roster& roster(long models) {
@@ -35,19 +47,22 @@ Roster& roster(long models) {
     if (it != open.end())
         return it->second;
     Roster& r = open[models];
-    r.store = std::make_unique<Store>(velmora::bench::sampleRoster(models));
+    std::string dir = velmora::bench::sampleRoster(models);
+    r.store = std::make_unique<Store>(dir);
     r.file = std::make_unique<DataFile>(FileId::Roster, *r.store);
     if (r.file->open() != 0) {
         std::fprintf(stderr, "cannot open the roster: %s\n", lastError().text.c_str());
         std::exit(1);
     }
+    r.bare = std::make_unique<BareFile>(r.store->pathOf(r.file->def()));
     std::mt19937_64 random(7);
     std::uniform_int_distribution<int64_t> pick(1, models);
     for (int i = 0; i < Positions; ++i) {
         if (r.file->getByNumber(pick(random)) != 0)
             continue;
-        for (int key :
-             {-1, static_cast<int>(roster::STANDARD), static_cast<int>(roster::MODROADNAME)}) {
+        r.rowids.push_back(r.file->recordNumber());
+        for (int key : {Physical, static_cast<int>(roster::STANDARD),
+                        static_cast<int>(roster::MODROADNAME)}) {
             r.positions[key].push_back(r.file->position(key));
         }
         int64_t n = r.file->record().decimal(roster::RECORDNUMBER).units();
@@ -57,9 +72,8 @@ Roster& roster(long models) {
     return r;
 }
 
-void readPage(benchmark::State& state, int key, bool forward) {
-    Roster& r = roster(state.range(0));
-    const auto& positions = r.positions[key];
+void storePage(benchmark::State& state, Roster& r, const std::vector<std::string>& positions,
+               bool forward) {
     size_t i = 0;
     for (auto _ : state) {
         ReadBurst burst(*r.store);  // as a list reads its page: within one event
@@ -73,26 +87,91 @@ void readPage(benchmark::State& state, int key, bool forward) {
     state.SetItemsProcessed(state.iterations() * PageRows);
 }
 
-void BM_PageForward_Standard(benchmark::State& s) {
-    readPage(s, roster::STANDARD, true);
-}
-void BM_PageBackward_Standard(benchmark::State& s) {
-    readPage(s, roster::STANDARD, false);
-}
-void BM_PageForward_ModRoadName(benchmark::State& s) {
-    readPage(s, roster::MODROADNAME, true);
-}
-void BM_PageBackward_ModRoadName(benchmark::State& s) {
-    readPage(s, roster::MODROADNAME, false);
-}
-void BM_PageForward_Physical(benchmark::State& s) {
-    readPage(s, -1, true);
-}
-void BM_PageBackward_Physical(benchmark::State& s) {
-    readPage(s, -1, false);
+// The page as one query: from the record on, in key order, 20 rows.
+struct BarePage {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::vector<sqlite3_value*>> starts;  // per position: key values, then rowid
+
+    BarePage(Roster& r, int key, bool forward) {
+        const char* dir = forward ? "" : " DESC";
+        std::string terms = "rowid", order = std::string("rowid") + dir, condition;
+        BareFile::Key index;
+        if (key != Physical) {
+            index = r.bare->key("k_" + std::string(r.file->def().keys[key].name()));
+            terms = index.columns + ", rowid";
+            order.clear();
+            for (const std::string& name : index.names) order += name + dir + ", ";
+            order += std::string("rowid") + dir;
+            condition = index.condition.empty() ? "" : index.condition + " AND ";
+        }
+        std::string values = "?";
+        for (size_t i = 0; i < index.names.size(); ++i) values += ", ?";
+        stmt = r.bare->prepare("SELECT " + r.bare->columns() + " FROM records WHERE " + condition +
+                               "(" + terms + ") " + (forward ? ">=" : "<=") + " (" + values +
+                               ") ORDER BY " + order + " LIMIT 20");
+        // Each position's values, read once.
+        sqlite3_stmt* values_of =
+            r.bare->prepare("SELECT " + terms + " FROM records WHERE rowid = ?");
+        for (int64_t rowid : r.rowids) {
+            sqlite3_bind_int64(values_of, 1, rowid);
+            std::vector<sqlite3_value*> start;
+            if (sqlite3_step(values_of) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(values_of); ++c)
+                    start.push_back(sqlite3_value_dup(sqlite3_column_value(values_of, c)));
+            }
+            sqlite3_reset(values_of);
+            starts.push_back(std::move(start));
+        }
+        sqlite3_finalize(values_of);
+    }
+};
+
+void barePage(benchmark::State& state, Roster& r, int key, bool forward) {
+    BarePage page(r, key, forward);
+    size_t i = 0;
+    int64_t seen = 0;
+    for (auto _ : state) {
+        const auto& start = page.starts[i++ % page.starts.size()];
+        for (size_t c = 0; c < start.size(); ++c)
+            sqlite3_bind_value(page.stmt, static_cast<int>(c + 1), start[c]);
+        while (sqlite3_step(page.stmt) == SQLITE_ROW) seen += velmora::bench::touchRow(page.stmt);
+        sqlite3_reset(page.stmt);
+    }
+    benchmark::DoNotOptimize(seen);
+    state.SetItemsProcessed(state.iterations() * PageRows);
 }
 
-void BM_GetByAutonumber(benchmark::State& state) {
+void registerPages() {
+    struct Order {
+        const char* name;
+        int key;
+    };
+    for (Order order : {Order{"Standard", roster::STANDARD},
+                        Order{"ModRoadName", roster::MODROADNAME}, Order{"Physical", Physical}}) {
+        for (bool forward : {true, false}) {
+            std::string base =
+                std::string("Page/") + order.name + (forward ? "/Forward" : "/Backward");
+            benchmark::RegisterBenchmark((base + "/Store").c_str(),
+                                         [=](benchmark::State& s) {
+                                             Roster& r = roster(s.range(0));
+                                             storePage(s, r, r.positions[order.key], forward);
+                                         })
+                ->Arg(10000)
+                ->Arg(100000)
+                ->Arg(1000000)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(
+                (base + "/Bare").c_str(),
+                [=](benchmark::State& s) { barePage(s, roster(s.range(0)), order.key, forward); })
+                ->Arg(10000)
+                ->Arg(100000)
+                ->Arg(1000000)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+void BM_GetByAutonumber_Store(benchmark::State& state) {
     Roster& r = roster(state.range(0));
     size_t i = 0;
     for (auto _ : state) {
@@ -104,15 +183,100 @@ void BM_GetByAutonumber(benchmark::State& state) {
     }
 }
 
+void BM_GetByAutonumber_Bare(benchmark::State& state) {
+    Roster& r = roster(state.range(0));
+    BareFile::Key index = r.bare->key("k_AUTONUMBER");
+    sqlite3_stmt* stmt =
+        r.bare->prepare("SELECT " + r.bare->columns() + " FROM records WHERE " +
+                        (index.condition.empty() ? "" : index.condition + " AND ") + index.columns +
+                        " = ? LIMIT 1");
+    size_t i = 0;
+    int64_t seen = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int64(stmt, 1, r.numbers[i++ % r.numbers.size()]);
+        if (sqlite3_step(stmt) != SQLITE_ROW)
+            state.SkipWithError("record not found");
+        seen += velmora::bench::touchRow(stmt);
+        sqlite3_reset(stmt);
+    }
+    benchmark::DoNotOptimize(seen);
+    sqlite3_finalize(stmt);
+}
+
 #define ROSTER_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_PageForward_Standard) ROSTER_SIZES;
-BENCHMARK(BM_PageBackward_Standard) ROSTER_SIZES;
-BENCHMARK(BM_PageForward_ModRoadName) ROSTER_SIZES;
-BENCHMARK(BM_PageBackward_ModRoadName) ROSTER_SIZES;
-BENCHMARK(BM_PageForward_Physical) ROSTER_SIZES;
-BENCHMARK(BM_PageBackward_Physical) ROSTER_SIZES;
-BENCHMARK(BM_GetByAutonumber) ROSTER_SIZES;
+BENCHMARK(BM_GetByAutonumber_Store)->Name("Get/Autonumber/Store") ROSTER_SIZES;
+BENCHMARK(BM_GetByAutonumber_Bare)->Name("Get/Autonumber/Bare") ROSTER_SIZES;
+
+// --- a long run of equal key values -------------------------------------------------------
+
+constexpr long RunRoster = 1000000;
+
+// Positions in ROS:MODROADNAME of the 1st and the 150th record of its longest run.
+struct EqualRun {
+    long length = 0;
+    std::string first, place150;
+};
+
+const EqualRun& equalRun() {
+    static const EqualRun run = [] {
+        EqualRun out;
+        Roster& r = roster(RunRoster);
+        BareFile::Key index = r.bare->key("k_MODROADNAME");
+        std::string condition = index.condition.empty() ? "" : " WHERE " + index.condition;
+        sqlite3_stmt* longest =
+            r.bare->prepare("SELECT min(rowid), count(*) AS n FROM records" + condition +
+                            " GROUP BY " + index.columns + " ORDER BY n DESC LIMIT 1");
+        if (sqlite3_step(longest) != SQLITE_ROW) {
+            std::fprintf(stderr, "no run of equal keys\n");
+            std::exit(1);
+        }
+        int64_t first = sqlite3_column_int64(longest, 0);
+        out.length = sqlite3_column_int(longest, 1);
+        sqlite3_finalize(longest);
+        // Equal keys are read in record-number order: walk the run through the store.
+        r.file->getByNumber(first);
+        out.first = r.file->position(roster::MODROADNAME);
+        r.file->reset(out.first);
+        for (long place = 1; place <= 150 && place <= out.length; ++place) r.file->next();
+        out.place150 = r.file->position(roster::MODROADNAME);
+        return out;
+    }();
+    return run;
+}
+
+void BM_EqualRun(benchmark::State& state, bool place150, bool bare) {
+    const EqualRun& run = equalRun();
+    Roster& r = roster(RunRoster);
+    std::vector<std::string> positions{place150 ? run.place150 : run.first};
+    if (!bare) {
+        storePage(state, r, positions, true);
+    } else {
+        // The bare query from the same record: its rowid tie-break is tested row by row.
+        r.file->reset(positions[0]);
+        r.file->next();
+        std::vector<int64_t> keep = r.rowids;
+        r.rowids = {r.file->recordNumber()};
+        barePage(state, r, roster::MODROADNAME, true);
+        r.rowids = keep;
+    }
+    state.counters["run"] = static_cast<double>(run.length);
+}
+
+void registerEqualRun() {
+    for (bool bare : {false, true}) {
+        for (bool place150 : {false, true}) {
+            std::string name = std::string("EqualRun/ModRoadName/") + (bare ? "Bare" : "Store") +
+                               (place150 ? "/Place150" : "/Place1");
+            benchmark::RegisterBenchmark(name.c_str(), BM_EqualRun, place150, bare)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+const bool registered = (registerPages(), registerEqualRun(), true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return velmora::bench::runWithRatios(argc, argv);
+}

@@ -1,6 +1,8 @@
 #include "data/codepage.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace velmora::data {
 namespace {
@@ -64,35 +66,76 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
-    if (plainAscii(utf8))
-        return std::string(utf8);
-    std::string out;
-    out.reserve(utf8.size());
+namespace {
+
+// Decodes UTF-8 and hands each character's byte to `put` until it returns false (the output is
+// full); false on malformed UTF-8 or a character Windows-1252 lacks before that.
+template <typename Put>
+bool decodeToCp1252(std::string_view utf8, Put put) {
     for (size_t i = 0; i < utf8.size();) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            if (!put(static_cast<char>(b)))
+                return true;
             ++i;
             continue;
         }
         int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
         if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size())
-            return std::nullopt;
+            return false;
         char32_t cp = b & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
             unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
             if ((cont & 0xC0) != 0x80)
-                return std::nullopt;
+                return false;
             cp = (cp << 6) | (cont & 0x3F);
         }
         auto byte = toByte(cp);
         if (!byte)
-            return std::nullopt;
-        out += static_cast<char>(*byte);
+            return false;
+        if (!put(static_cast<char>(*byte)))
+            return true;
         i += extra + 1;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
+    if (plainAscii(utf8))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    if (!decodeToCp1252(utf8, [&](char c) {
+            out += c;
+            return true;
+        })) {
+        return std::nullopt;
+    }
     return out;
+}
+
+std::optional<size_t> utf8ToCp1252(std::string_view utf8, std::span<char> out) {
+    // Plain ASCII, the common case, copies in one pass.
+    size_t n = 0;
+    const size_t end = std::min(utf8.size(), out.size());
+    while (n < end && static_cast<unsigned char>(utf8[n]) < 0x80) {
+        out[n] = utf8[n];
+        ++n;
+    }
+    if (n == utf8.size() || n == out.size())
+        return n;
+    n = 0;
+    if (!decodeToCp1252(utf8, [&](char c) {
+            if (n == out.size())
+                return false;
+            out[n++] = c;
+            return true;
+        })) {
+        return std::nullopt;
+    }
+    return n;
 }
 
 }  // namespace velmora::data

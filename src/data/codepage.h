@@ -1,7 +1,9 @@
 #pragma once
 // Windows-1252, the single-byte character set of the record buffers, to and from UTF-8.
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,8 @@ namespace velmora::data {
 std::string cp1252ToUtf8(std::string_view bytes);
 // Fails on malformed UTF-8 and on characters that have no Windows-1252 byte.
 std::optional<std::string> utf8ToCp1252(std::string_view utf8);
+// The same into `out`, cut at its size; the number of bytes written.  Reading a record uses it
+// for every field, so it makes no string.
+std::optional<size_t> utf8ToCp1252(std::string_view utf8, std::span<char> out);
 
 }  // namespace velmora::data

@@ -33,6 +33,10 @@ public:
 
     // Plain text: "-12.50", "0", "3" (places as held).
     std::string toString() const;
+    // The same text into `out`, which has room for TextRoom characters; returns its end.
+    // Whole-file passes write every value this way, without a string each.
+    static constexpr int TextRoom = 24;
+    char* write(char* out) const;
 
     // Exact arithmetic; the result has the larger number of places.  Overflow of the 18-digit
     // range is reported by `ok` being cleared.

@@ -71,10 +71,10 @@ struct ErrorState {
 // runs program code at a time, so one state serves them all.
 const ErrorState& lastError();
 int32_t errorCode();
-void setError(int32_t code);                     // text from the table; no OS error
-void setError(int32_t code, std::string text);   // a text of the store's own (e.g. code 53)
-void setOsError(int osErrno);                    // code 90 with the mapped OS code and text
-void setErrorState(const ErrorState& state);     // an error kept from earlier, as it was
+void setError(int32_t code);                    // text from the table; no OS error
+void setError(int32_t code, std::string text);  // a text of the store's own (e.g. code 53)
+void setOsError(int osErrno);                   // code 90 with the mapped OS code and text
+void setErrorState(const ErrorState& state);    // an error kept from earlier, as it was
 void clearError();
 
 }  // namespace velmora::data

@@ -33,6 +33,11 @@ public:
     std::span<const uint8_t> bytes() const { return bytes_; }
     std::span<const uint8_t> fieldBytes(int field) const;
     std::span<uint8_t> fieldBytes(int field);
+    // The same as single-byte text, for filling a field in place.
+    std::span<char> fieldChars(int field) {
+        auto b = fieldBytes(field);
+        return {reinterpret_cast<char*>(b.data()), b.size()};
+    }
 
     // Strings, in the buffer's single-byte form.  `string` keeps the padding blanks;
     // `trimmed` drops the trailing ones.  `setString` cuts to the width and pads.
@@ -56,6 +61,8 @@ public:
     const std::string& memo() const { return memo_; }
     std::string memoTrimmed() const;
     void setMemo(std::string_view bytes);
+    // The memo's bytes (always its full size), for filling it in place.
+    std::span<char> memoChars() { return {memo_.data(), memo_.size()}; }
     std::string memoUtf8() const;
     bool setMemoUtf8(std::string_view utf8);
 

@@ -18,6 +18,7 @@
 #include "data/folder_guard.h"
 #include "data/folder_vfs.h"
 #include "data/key_rebuild.h"
+#include "data/store_cursor.h"
 #include "data/store_folder.h"
 #include "data/store_schema.h"
 
@@ -94,9 +95,9 @@ int keepRollbackJournal(sqlite3* db, const std::string& schema) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         return storeError(db, sqlite3_extended_errcode(db));
     int rc = sqlite3_step(stmt);
-    bool wal = rc == SQLITE_ROW &&
-               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) ==
-                   "wal";
+    bool wal =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
     if (rc != SQLITE_ROW)
         rc = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
@@ -108,9 +109,9 @@ int keepRollbackJournal(sqlite3* db, const std::string& schema) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         return storeError(db, sqlite3_extended_errcode(db));
     rc = sqlite3_step(stmt);
-    bool switched = rc == SQLITE_ROW &&
-                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(
-                        stmt, 0))) == "delete";
+    bool switched =
+        rc == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "delete";
     int ext = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
     if (switched)
@@ -151,6 +152,8 @@ struct Store::Impl {
     bool readTransaction = false;
     int readsInTransaction = 0;
     bool writeTransaction = false;
+    // Runs of reads stepping a statement inside the read transaction.
+    LiveReads live;
     // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
     FolderGuard guard;
 
@@ -168,6 +171,7 @@ struct Store::Impl {
     }
     // Before a write, an attach or a detach: none of them may sit inside the read.
     void endRead() {
+        live.endAll();
         if (!readTransaction)
             return;
         exec("COMMIT");
@@ -277,10 +281,19 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
         std::string schema = schemaName(f->def());
         int rc = impl_->exec("UPDATE " + schema + ".velmora_meta SET layout = layout WHERE 0");
         if (rc != SQLITE_OK) {
+            // Only a lock held elsewhere is "Unable To Log Transaction"; a file that cannot
+            // be written at all says why (access denied, a read-only disk, ...).
+            rc = sqlite3_extended_errcode(impl_->db);
+            bool locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+            if (!locked)
+                storeError(impl_->db, rc);
+            ErrorState failure = lastError();
             impl_->exec("ROLLBACK");
             impl_->busy(DefaultBusyMs);
-            setError(LogTransactionErr);
-            return LogTransactionErr;
+            if (locked)
+                return refuse(LogTransactionErr);
+            setErrorState(failure);
+            return failure.code;
         }
     }
     impl_->busy(DefaultBusyMs);
@@ -331,16 +344,6 @@ void Store::endTransaction(bool rolledBack) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-struct DataFile::Cursor {
-    enum class Order { None, Key, Physical };
-    enum class Anchor { Start, AtValue, After, AtPosition };
-    Order order = Order::None;
-    int key = -1;
-    Anchor anchor = Anchor::Start;
-    KeyTuple tuple;
-    int64_t rowid = 0;
-};
 
 DataFile::DataFile(FileId id, Store& store)
     : def_(&fileDef(id)), store_(&store), record_(*def_), cursor_(new Cursor) {}
@@ -404,7 +407,8 @@ int DataFile::open() {
     int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
-        impl.exec("PRAGMA " + schema + ".cache_size = -32768");
+        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB) +
+                  "; PRAGMA " + schema + ".mmap_size = " + std::to_string(StoreMapBytes));
     if (code == NoError && !impl.main.readOnlyFolder)
         code = keepRollbackJournal(impl.db, schema);
     if (code == NoError)
@@ -488,7 +492,8 @@ void DataFile::close() {
     attached_ = false;
     current_ = 0;
     watched_ = watchNext_ = false;
-    *cursor_ = Cursor{};
+    cursor_->finalize();
+    cursor_->place(Cursor::Order::None, -1, Cursor::Anchor::Start);
     auto& impl = store_->impl();
     int& users = impl.attached[id()];
     if (--users > 0)
@@ -538,20 +543,15 @@ int DataFile::failed() {
 // --- reading ---------------------------------------------------------------------------------
 
 void DataFile::setOrder(int key) {
-    *cursor_ = Cursor{};
-    cursor_->order = Cursor::Order::Key;
-    cursor_->key = key;
+    cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::Start);
 }
 
 void DataFile::setOrderAtValue(int key) {
-    setOrder(key);
-    cursor_->anchor = Cursor::Anchor::AtValue;
-    cursor_->tuple = keyTuple(*def_, key, record_);
+    cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::AtValue, keyTuple(*def_, key, record_));
 }
 
 void DataFile::setPhysicalOrder() {
-    *cursor_ = Cursor{};
-    cursor_->order = Cursor::Order::Physical;
+    cursor_->place(Cursor::Order::Physical, -1, Cursor::Anchor::Start);
 }
 
 int DataFile::next() {
@@ -561,56 +561,40 @@ int DataFile::previous() {
     return readRelative(false);
 }
 
-int DataFile::readRelative(bool forward) {
+int DataFile::readRelative(bool forward, const std::function<void(const StoredRow&)>* stored) {
     if (!isOpen())
         return refuse(FileNotOpenErr);
-    Cursor& c = *cursor_;
-    if (c.order == Cursor::Order::None)
+    if (cursor_->order == Cursor::Order::None)
         return refuse(NoRecordErr);
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
-    int key = c.order == Cursor::Order::Key ? c.key : -1;
+    impl.beforeRead();
+    RowRead row;
+    int rc = stored ? cursor_->read(
+                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                          [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
+                    : cursor_->read(
+                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                          [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_); }, &row);
+    int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(NoRecordErr) : failed();
+    if (code == NoError)
+        took(row);
+    impl.afterRead();
+    return code == NoError ? ok() : code;
+}
 
-    SeekKind kind = SeekKind::Start;
-    switch (c.anchor) {
-        case Cursor::Anchor::Start:
-            kind = SeekKind::Start;
-            break;
-        case Cursor::Anchor::AtValue:
-            kind = SeekKind::FromValue;
-            break;
-        case Cursor::Anchor::After:
-            kind = SeekKind::AfterRow;
-            break;
-        case Cursor::Anchor::AtPosition:
-            kind = SeekKind::FromRow;
-            break;
-    }
-    sqlite3_stmt* stmt = impl.prepare(
-        id(),
-        sqlText(*def_, Seek + (key + 1) * 16 + static_cast<int>(kind) * 2 + forward,
-                [&](const std::string& sc) { return seekSql(*def_, sc, key, kind, forward); }));
-    if (!stmt)
-        return failed();
-    int n = 1;
-    if (kind != SeekKind::Start) {
-        n = bindTuple(stmt, n, c.tuple);
-        if (kind == SeekKind::AfterRow || kind == SeekKind::FromRow) {
-            sqlite3_bind_int64(stmt, n++, c.rowid);
-        }
-    }
-    int code = fetch(stmt, NoRecordErr);
-    if (code != NoError)
-        return code;
-    c.anchor = Cursor::Anchor::After;
-    c.rowid = current_;
-    c.tuple = key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{};
-    return ok();
+int DataFile::nextStored(const std::function<void(const StoredRow&)>& use) {
+    return readRelative(true, &use);
+}
+
+void DataFile::took(const RowRead& row) {
+    current_ = row.rowid;
+    watched_ = watchNext_;
+    watchedRevision_ = row.revision;
+    watchNext_ = false;
 }
 
 int DataFile::readRecord(int64_t rowid) {
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, ByRowid, [&](const std::string& sc) {
                                           return byRowidSql(*def_, sc);
                                       }));
@@ -625,13 +609,8 @@ int DataFile::fetch(sqlite3_stmt* stmt, int whenNone) {
     impl.beforeRead();
     int rc = sqlite3_step(stmt);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(whenNone) : failed();
-    if (code == NoError) {
-        RowRead row = readRow(stmt, *def_, record_);
-        current_ = row.rowid;
-        watched_ = watchNext_;
-        watchedRevision_ = row.revision;
-        watchNext_ = false;
-    }
+    if (code == NoError)
+        took(readRow(stmt, *def_, record_));
     sqlite3_reset(stmt);  // outside a burst, no read lock is kept between two reads
     impl.afterRead();
     return code == NoError ? ok() : code;
@@ -645,23 +624,13 @@ int DataFile::get(int key) {
     if (k.opt && tupleIsBlank(tuple))
         return refuse(RecordNotFoundErr);
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
     sqlite3_stmt* stmt = impl.prepare(
         id(), sqlText(*def_, EqualKey + key,
                       [&](const std::string& sc) { return equalKeySql(*def_, sc, key); }));
     if (!stmt)
         return failed();
     bindTuple(stmt, 1, tuple);
-    impl.beforeRead();
-    int rc = sqlite3_step(stmt);
-    int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
-    int code = rc == SQLITE_ROW || rc == SQLITE_DONE ? NoError : failed();
-    sqlite3_reset(stmt);
-    if (code != NoError)
-        return code;
-    if (rowid == 0)
-        return refuse(RecordNotFoundErr);
-    return readRecord(rowid);
+    return fetch(stmt, RecordNotFoundErr);
 }
 
 int DataFile::getByNumber(int64_t recordNumber) {
@@ -699,12 +668,8 @@ int DataFile::reset(std::string_view position) {
     auto pos = decodePosition(*def_, position);
     if (!pos)
         return refuse(RecordNotFoundErr);
-    *cursor_ = Cursor{};
-    cursor_->order = pos->key >= 0 ? Cursor::Order::Key : Cursor::Order::Physical;
-    cursor_->key = pos->key;
-    cursor_->anchor = Cursor::Anchor::AtPosition;
-    cursor_->tuple = pos->tuple;
-    cursor_->rowid = pos->rowid;
+    cursor_->place(pos->key >= 0 ? Cursor::Order::Key : Cursor::Order::Physical, pos->key,
+                   Cursor::Anchor::AtPosition, std::move(pos->tuple), pos->rowid);
     return ok();
 }
 
@@ -794,12 +759,14 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
-    if (store_->inTransaction())
-        return refuse(LogTransactionErr);
+    // Inside the caller's transaction the load is part of it, and so is its failure: the
+    // caller rolls back.  Otherwise it is a transaction of its own.
+    const bool own = !store_->inTransaction();
+    if (own && store_->beginTransaction(DefaultBusyMs / 1000, {this}) != NoError)
+        return errorCode();
+    beforeWrite();
     auto& impl = store_->impl();
     std::string schema = schemaName(*def_);
-    if (impl.exec("BEGIN IMMEDIATE") != SQLITE_OK)
-        return refuse(LogTransactionErr);
     // Loading without the keys and building them afterwards is many times faster than
     // keeping every index up to date row by row.
     int code = dropIndexes(impl.db, *def_, schema);
@@ -823,15 +790,16 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     if (code == NoError)
         code = createIndexes(impl.db, *def_, schema);
     impl.exec("PRAGMA threads = 0");
-    if (code == NoError && impl.exec("COMMIT") != SQLITE_OK) {
-        code = failed();
+    impl.forget(id());  // the indexes' statements may refer to dropped objects
+    if (own && code == NoError)
+        code = store_->commit();
+    if (own && code != NoError) {
+        ErrorState failure = lastError();
+        store_->rollback();
+        setErrorState(failure);
     }
-    if (code != NoError) {
-        impl.exec("ROLLBACK");
-        impl.forget(id());  // the indexes' statements may refer to dropped objects
+    if (code != NoError)
         return code;
-    }
-    impl.forget(id());
     current_ = 0;
     return ok();
 }

@@ -15,6 +15,7 @@
 #include "data/dictionary.h"
 #include "data/errors.h"
 #include "data/record.h"
+#include "data/stored_row.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,9 +23,16 @@ struct sqlite3_stmt;
 namespace velmora::data {
 
 class DataFile;
+struct RowRead;
 
 // Data-file extension; "ROSTER" lives in "ROSTER.vdb".
 inline constexpr std::string_view DataFileExtension = ".vdb";
+
+// What SQLite may keep of each attached file: a page cache, and a memory map through which
+// pages are read without a copy (writes go through the file as ever).  velmora-data's check
+// reads with the same.
+inline constexpr int StoreCacheKiB = 32768;
+inline constexpr int64_t StoreMapBytes = int64_t{1} << 30;
 
 // Whether a create() failed only because the file is there: another station may have made it
 // since this one found it missing, and it is to be opened like any other.
@@ -136,6 +144,9 @@ class DataFile {
     // Reads the next / previous record of the order into the buffer; 33 at either end.
     int next();
     int previous();
+    // The next record of the order handed to `use` as the file stores it, the buffer left as it
+    // is (the record is the current one all the same); for passes that only copy records out.
+    int nextStored(const std::function<void(const StoredRow&)>& use);
 
     // --- Direct reads --------------------------------------------------------------------
     // Reads the first record whose key equals the key value in the buffer; 35 when none.
@@ -169,8 +180,9 @@ class DataFile {
     int remove();
     // Removes every record.
     int empty();
-    // Adds the records `produce` fills into the buffer until it returns false, in one
-    // transaction, building the keys once at the end (for loading large files).
+    // Adds the records `produce` fills into the buffer until it returns false, building the
+    // keys once at the end (for loading large files).  In a transaction of its own, or as part
+    // of the caller's, who then rolls back when it fails.
     int addBulk(const std::function<bool(Record&)>& produce);
 
     // --- Questions -----------------------------------------------------------------------
@@ -197,9 +209,10 @@ class DataFile {
         watchedRevision_ = c.revision;
     }
     void beforeWrite();  // ends a read burst; remembers the current record for a roll-back
-    int readRelative(bool forward);
+    int readRelative(bool forward, const std::function<void(const StoredRow&)>* stored = nullptr);
     int readRecord(int64_t rowid);
     int fetch(sqlite3_stmt* stmt, int whenNone);  // steps a read into the buffer
+    void took(const RowRead& row);                // the row read is the current record
     int writeCurrent(const std::string& sql, bool withFields);
     int failed();  // maps the connection's last failure and remembers damaged files
     // Refuses to touch the file without a usable velmora.main, or when something other than

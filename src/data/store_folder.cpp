@@ -28,8 +28,8 @@ int probe(sqlite3* db) {
 // half-written one.  Only our own new file is ever removed.
 bool replaceByEmptyFile(const std::string& folder, const std::string& path) {
     static std::atomic<int> made{0};
-    std::string fresh = folder + "/.velmora.main." + std::to_string(::getpid()) + "." +
-                        std::to_string(++made);
+    std::string fresh =
+        folder + "/.velmora.main." + std::to_string(::getpid()) + "." + std::to_string(++made);
     int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
@@ -97,8 +97,8 @@ int refuseUnlessPlainFile(const std::string& path) {
 MainDatabase openMainDatabase(const std::string& folder, const char* vfsName) {
     MainDatabase m;
     const std::string path = folder + "/" + std::string(MainFileName);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     auto openMain = [&] {
         sqlite3_close_v2(m.db);
         m.db = nullptr;

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
+#include <span>
 
 #include "data/codepage.h"
 #include "data/errors.h"
@@ -431,43 +434,50 @@ int quickCheck(sqlite3* db, const std::string& schema) {
     return NoError;
 }
 
-std::string seekSql(const FileDef& def, const std::string& schema, int key, SeekKind kind,
-                    bool forward) {
-    std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);
+std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
+                    bool forward, int held) {
+    // A range of a key (a filtered view) would add its bounds to `where` of every part.
     std::vector<std::string> where;
     std::string order;
     const char* dir = forward ? "" : " DESC";
+    const char* after = forward ? " > ?" : " < ?";
+    const char* from = forward ? " >= ?" : " <= ?";
     if (key >= 0) {
         const KeyDef& k = def.keys[key];
         if (k.opt)
             where.push_back(optCondition(def, k));
-        std::string terms = joinTerms(def, k, "");
-        std::string n = placeholders(k.components.size());
-        switch (kind) {
-            case SeekKind::Start:
+        auto equal = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                where.push_back(term(def, k, k.components[i]) + " = ?");
+        };
+        switch (part) {
+            case ReadPart::All:
                 break;
-            case SeekKind::FromValue:
-                where.push_back("(" + terms + ") " + (forward ? ">=" : "<=") + " (" + n + ")");
+            case ReadPart::FromValue:
+                where.push_back("(" + joinTerms(def, k, "") + (forward ? ") >= (" : ") <= (") +
+                                placeholders(k.components.size()) + ")");
                 break;
-            case SeekKind::AfterRow:
-                where.push_back("(" + terms + ", rowid) " + (forward ? ">" : "<") + " (" + n +
-                                ", ?)");
+            case ReadPart::AfterRow:
+            case ReadPart::FromRow:
+                equal(k.components.size());
+                where.push_back(std::string("rowid") + (part == ReadPart::AfterRow ? after : from));
                 break;
-            case SeekKind::FromRow:
-                where.push_back("(" + terms + ", rowid) " + (forward ? ">=" : "<=") + " (" + n +
-                                ", ?)");
+            case ReadPart::Past:
+                equal(static_cast<size_t>(held));
+                where.push_back(term(def, k, k.components[held]) + after);
                 break;
         }
         order = joinTerms(def, k, dir) + ", rowid" + dir;
     } else {
-        if (kind == SeekKind::AfterRow)
-            where.push_back(forward ? "rowid > ?" : "rowid < ?");
-        if (kind == SeekKind::FromRow)
-            where.push_back(forward ? "rowid >= ?" : "rowid <= ?");
+        if (part == ReadPart::AfterRow || part == ReadPart::Past)
+            where.push_back(std::string("rowid") + after);
+        if (part == ReadPart::FromRow || part == ReadPart::FromValue)
+            where.push_back(std::string("rowid") + from);
         order = std::string("rowid") + dir;
     }
+    std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);
     for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
-    return sql + " ORDER BY " + order + " LIMIT 1";
+    return sql + " ORDER BY " + order;
 }
 
 std::string byRowidSql(const FileDef& def, const std::string& schema) {
@@ -490,8 +500,8 @@ std::string equalTerms(const FileDef& def, const KeyDef& k) {
 
 std::string equalKeySql(const FileDef& def, const std::string& schema, int key) {
     const KeyDef& k = def.keys[key];
-    return "SELECT rowid FROM " + table(schema) + " WHERE " + equalTerms(def, k) +
-           " ORDER BY rowid LIMIT 1";
+    return "SELECT " + selectColumns(def) + " FROM " + table(schema) + " WHERE " +
+           equalTerms(def, k) + " ORDER BY rowid LIMIT 1";
 }
 
 std::string duplicateSql(const FileDef& def, const std::string& schema, int key) {
@@ -528,8 +538,13 @@ std::string deleteSql(const std::string& schema, bool checkRevision) {
 }
 
 int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple) {
+    return bindTuple(stmt, first, tuple, tuple.size());
+}
+
+int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, size_t count) {
     int n = first;
-    for (const KeyValue& v : tuple) {
+    for (size_t i = 0; i < count && i < tuple.size(); ++i) {
+        const KeyValue& v = tuple[i];
         if (v.isText) {
             sqlite3_bind_text(stmt, n++, v.text.data(), static_cast<int>(v.text.size()),
                               SQLITE_TRANSIENT);
@@ -567,18 +582,33 @@ int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record) {
 }
 
 namespace {
-std::string columnBytes(sqlite3_stmt* stmt, int col) {
+
+std::string_view columnText(sqlite3_stmt* stmt, int col) {
     const unsigned char* text = sqlite3_column_text(stmt, col);
-    std::string_view utf8(reinterpret_cast<const char*>(text ? text : (const unsigned char*)""),
-                          static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
-    auto bytes = utf8ToCp1252(utf8);
-    if (bytes)
-        return *bytes;
-    // Written by some other tool: keep what can be kept.
-    std::string out;
-    for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    return out;
+    if (!text)
+        return {};
+    return {reinterpret_cast<const char*>(text),
+            static_cast<size_t>(sqlite3_column_bytes(stmt, col))};
 }
+
+// Stored UTF-8 into a fixed-width single-byte field, cut to the width and padded with blanks.
+void storeText(std::string_view utf8, std::span<char> out) {
+    size_t n = 0;
+    if (auto written = utf8ToCp1252(utf8, out)) {
+        n = *written;
+    } else {
+        // Written by some other tool: keep what can be kept.
+        for (size_t i = 0; i < utf8.size() && n < out.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(utf8[i]);
+            if (c < 0x80)
+                out[n++] = static_cast<char>(c);
+            else if ((c & 0xC0) != 0x80)
+                out[n++] = '?';
+        }
+    }
+    std::memset(out.data() + n, ' ', out.size() - n);
+}
+
 }  // namespace
 
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
@@ -588,7 +618,7 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
         int field = static_cast<int>(i);
         switch (def.fields[i].type) {
             case FieldType::String:
-                record.setString(field, columnBytes(stmt, col));
+                storeText(columnText(stmt, col), record.fieldChars(field));
                 break;
             case FieldType::Decimal:
                 if (!record.setDecimal(
@@ -602,8 +632,22 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
         }
     }
     if (def.hasMemo())
-        record.setMemo(columnBytes(stmt, col));
+        storeText(columnText(stmt, col), record.memoChars());
     return row;
+}
+
+void readRowTuple(sqlite3_stmt* stmt, const FileDef& def, int key, KeyTuple& tuple) {
+    const auto& components = def.keys[key].components;
+    tuple.resize(components.size());
+    for (size_t i = 0; i < components.size(); ++i) {
+        int col = 2 + components[i];
+        KeyValue& v = tuple[i];
+        v.isText = def.fields[components[i]].type == FieldType::String;
+        if (v.isText)
+            v.text.assign(columnText(stmt, col));
+        else
+            v.number = sqlite3_column_int64(stmt, col);
+    }
 }
 
 // Positions: "K<key>;<record number>;<component>;..." with text components as "s<hex>" and

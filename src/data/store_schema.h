@@ -54,16 +54,32 @@ std::string layoutSignature(const FileDef& def);
 std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& def,
                                                                  const std::string& schema);
 
-enum class SeekKind {
-    Start,      // the first (or last) record of the order
+// One statement of a run of reads in a key's order (key < 0: physical order), stepped for as
+// many records as the run asks.  Columns: rowid, rev, fields..., memo.  Every part repeats an
+// opt key's condition, so that SQLite reads the key's partial index.
+//
+// Every part is one true seek of the index.  SQLite seeks a row-value "(a, b) > (?, ?)" to the
+// first entry equal to the value and then skips the equal entries one by one, so reading on
+// from a record inside a run of equal keys would cost the length of the run.  A read on from a
+// record therefore goes in steps whose conditions are plain equalities and one plain range:
+// the rest of the record's run (all components equal, then the record number), then what
+// follows with the first n-1 components equal, then n-2, ... down to the first component alone.
+enum class ReadPart {
+    All,        // the whole order from its start (forward) or its end (backward)
     FromValue,  // key >= value (forward) or <= value (backward); binds the tuple
-    AfterRow,   // (key, rowid) > (forward) or < (backward) a record; binds tuple and rowid
-    FromRow,    // the same including the record itself
+    // In a key's order: the rest of the run of records whose key equals the tuple, after
+    // (before) a record; binds the tuple and the record number.  In physical order: the
+    // records after (before) a record number.
+    AfterRow,
+    FromRow,  // the same, the record itself included
+    // The first `held` components equal to the tuple's and the next one beyond it: what
+    // follows a run.  Binds the first held + 1 values of the tuple.
+    Past,
 };
-// Reads one record; key < 0 means physical order.  Columns: rowid, rev, fields..., memo.
-std::string seekSql(const FileDef& def, const std::string& schema, int key, SeekKind kind,
-                    bool forward);
+std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
+                    bool forward, int held = 0);
 std::string byRowidSql(const FileDef& def, const std::string& schema);
+// The first record (lowest record number) whose key equals the bound tuple; columns as readSql.
 std::string equalKeySql(const FileDef& def, const std::string& schema, int key);
 std::string duplicateSql(const FileDef& def, const std::string& schema, int key);
 std::string insertSql(const FileDef& def, const std::string& schema);
@@ -72,6 +88,8 @@ std::string deleteSql(const std::string& schema, bool checkRevision);
 
 // Binds a tuple from parameter `first` on; returns the next parameter number.
 int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple);
+// Binds the first `count` values of a tuple.
+int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, size_t count);
 // Binds every field and the memo from parameter 1; returns the next parameter number.
 int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record);
 
@@ -79,8 +97,12 @@ struct RowRead {
     int64_t rowid = 0;
     int64_t revision = 0;
 };
-// Fills the buffer from a row of seekSql / byRowidSql.
+// Fills the buffer from a row of readSql / byRowidSql / equalKeySql.  Text goes from the
+// stored UTF-8 straight into the buffer's fixed-width fields, without a string per field.
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record);
+// The key tuple of the row a readSql statement stands on, as stored; `tuple` keeps its
+// strings' room from row to row.
+void readRowTuple(sqlite3_stmt* stmt, const FileDef& def, int key, KeyTuple& tuple);
 
 struct DecodedPosition {
     int key = -1;  // -1 physical order

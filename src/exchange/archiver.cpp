@@ -39,12 +39,12 @@ bool identify(const QString& folder, FolderIdentity* identity) {
     return true;
 }
 
-// Whether `folder` is one of `refused` or lies anywhere below one.
-bool withinRefused(const QString& folder, const QList<FolderIdentity>& refused) {
+// Whether `folder` is `tree` or lies anywhere below it.
+bool within(const QString& folder, const FolderIdentity& tree) {
     QDir step(folder);
     for (;;) {
         FolderIdentity identity{};
-        if (identify(step.path(), &identity) && refused.contains(identity)) {
+        if (identify(step.path(), &identity) && identity == tree) {
             return true;
         }
         if (step.isRoot() || !step.cdUp()) {
@@ -55,11 +55,14 @@ bool withinRefused(const QString& folder, const QList<FolderIdentity>& refused) 
 
 }  // namespace
 
-QString findArchiver(const QString& searchPath, const QStringList& refused) {
-    QList<FolderIdentity> refusedFolders;
-    for (const QString& folder : refused) {
+QString findArchiver(const QString& searchPath, const QString& dataFolder,
+                     const QStringList& alsoRefused) {
+    FolderIdentity data{};
+    const bool dataKnown = identify(dataFolder, &data);
+    QList<FolderIdentity> refused;
+    for (const QString& folder : alsoRefused) {
         if (FolderIdentity identity{}; identify(folder, &identity)) {
-            refusedFolders << identity;
+            refused << identity;
         }
     }
     QStringList folders;
@@ -68,11 +71,14 @@ QString findArchiver(const QString& searchPath, const QStringList& refused) {
         if (QDir::isRelativePath(entry)) {
             continue;
         }
-        // Walked up from its real place, so that a link into a refused folder is seen too.
+        // Walked up from its real place, so that a link into the data folder is seen too.
         const QString c = canonical(entry);
-        if (!c.isEmpty() && !withinRefused(c, refusedFolders)) {
-            folders << c;
+        FolderIdentity identity{};
+        if (c.isEmpty() || !identify(c, &identity) || refused.contains(identity) ||
+            (dataKnown && within(c, data))) {
+            continue;
         }
+        folders << c;
     }
     // With no folders at all findExecutable would search PATH itself.
     if (folders.isEmpty()) {
@@ -83,7 +89,7 @@ QString findArchiver(const QString& searchPath, const QStringList& refused) {
 
 bool startArchiver(const QStringList& arguments) {
     const QString data = dataFolder();
-    const QString program = findArchiver(qEnvironmentVariable("PATH"), {QDir::currentPath(), data});
+    const QString program = findArchiver(qEnvironmentVariable("PATH"), data, {QDir::currentPath()});
     if (program.isEmpty()) {
         return false;
     }

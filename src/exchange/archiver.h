@@ -19,11 +19,13 @@ inline constexpr char ArchiverProgram[] = "arcsafe.exe";
 inline constexpr char ArchiverRestore[] = "-r";
 
 // The archiver's absolute path: the first runnable ArchiverProgram in an absolute folder of
-// `searchPath` (folders separated as in PATH) that is neither one of the `refused` folders nor
-// below one, folders being compared by device and inode.  Empty when there is none.
-QString findArchiver(const QString& searchPath, const QStringList& refused);
+// `searchPath` (folders separated as in PATH) that is neither `dataFolder` nor any folder below
+// it, nor one of `alsoRefused`, folders being compared by device and inode.  Empty when there
+// is none.
+QString findArchiver(const QString& searchPath, const QString& dataFolder,
+                     const QStringList& alsoRefused = {});
 
-// Starts the archiver found on PATH (the current and the data folder refused) with
+// Starts the archiver found on PATH (the data folder and the current folder refused) with
 // `arguments`, in the data folder.  False when there is none or it could not be started.
 bool startArchiver(const QStringList& arguments);
 

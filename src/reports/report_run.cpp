@@ -10,19 +10,14 @@ namespace velmora::reports {
 
 namespace {
 
-// Variable numbers: the source in the upper bits, the field below.
-enum Source : int { RosterField = 1, UserField = 2, SelectedField = 3, TotalField = 4 };
-constexpr int kSourceShift = 8;
+// Variable numbers: the two total fields, then the record fields in the order asked for.
 constexpr int kCategoryTotal = 0;
 constexpr int kCollectionTotal = 1;
+constexpr int kFirstField = 2;
 
 constexpr int kCategoryTotalDigits = 11;
 constexpr int kCollectionTotalDigits = 13;
 constexpr int kTotalPlaces = 2;
-
-int encode(Source source, int field) {
-    return (source << kSourceShift) | field;
-}
 
 // The value as a total field of `digits` digits holds it; a value too large for it stays
 // as it was, as the field would.
@@ -46,7 +41,19 @@ ReportRun::ReportRun(const ReportDefinition& definition, RosterReader& reader, R
     : definition_(definition),
       reader_(reader),
       inputs_(std::move(inputs)),
+      scope_(runScope()),
       report_(definition.layout, *this, inputs_.runDate, folder) {}
+
+data::NameScope ReportRun::runScope() const {
+    // The run's own copies: the record it read, the collector's and the selected one.
+    data::NameScope scope;
+    scope.addRecord(current_);
+    scope.addRecord(inputs_.user);
+    if (inputs_.selected) {
+        scope.addRecord(*inputs_.selected);
+    }
+    return scope;
+}
 
 void ReportRun::begin() {
     estimate_ = reader_.records();
@@ -143,45 +150,31 @@ std::string ReportRun::progressText(int percent) {
 
 int ReportRun::variableIndex(std::string_view name) const {
     if (name == "CategoryTotal") {
-        return encode(TotalField, kCategoryTotal);
+        return kCategoryTotal;
     }
     if (name == "CollectionTotal") {
-        return encode(TotalField, kCollectionTotal);
+        return kCollectionTotal;
     }
-    const data::FileDef& roster = data::fileDef(data::FileId::Roster);
-    const data::FileDef& user = data::fileDef(data::FileId::Rruser);
-    const std::string_view prefix = name.substr(0, name.find(':'));
-    if (prefix == roster.prefix) {
-        const int field = roster.fieldIndex(name);
-        return field >= 0 ? encode(RosterField, field) : -1;
+    const data::NameBinding* binding = scope_.find(name);
+    if (!binding || binding->kind != data::NameBinding::Kind::Field) {
+        return -1;
     }
-    if (prefix == user.prefix) {
-        const int field = user.fieldIndex(name);
-        return field >= 0 ? encode(UserField, field) : -1;
-    }
-    if (inputs_.selected && prefix == inputs_.selected->def().prefix) {
-        const int field = inputs_.selected->def().fieldIndex(name);
-        return field >= 0 ? encode(SelectedField, field) : -1;
-    }
-    return -1;
+    fields_.push_back(binding);
+    return kFirstField + static_cast<int>(fields_.size()) - 1;
 }
 
 ReportValue ReportRun::value(int index) const {
-    const int field = index & ((1 << kSourceShift) - 1);
-    switch (index >> kSourceShift) {
-        case RosterField:
-            return fieldValue(current_, field);
-        case UserField:
-            return fieldValue(inputs_.user, field);
-        case SelectedField:
-            return fieldValue(*inputs_.selected, field);
-        case TotalField:
-            return ReportValue::ofNumber(field == kCategoryTotal ? categoryTotal_
-                                                                 : collectionTotal_);
-        default:
-            break;
+    if (index == kCategoryTotal) {
+        return ReportValue::ofNumber(categoryTotal_);
     }
-    return {};
+    if (index == kCollectionTotal) {
+        return ReportValue::ofNumber(collectionTotal_);
+    }
+    const auto at = static_cast<size_t>(index - kFirstField);
+    if (index < kFirstField || at >= fields_.size()) {
+        return {};
+    }
+    return fieldValue(*fields_[at]->record, fields_[at]->field);
 }
 
 }  // namespace velmora::reports

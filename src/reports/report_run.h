@@ -19,8 +19,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/decimal.h"
+#include "data/name_scope.h"
 #include "data/record.h"
 #include "reports/page_image_list.h"
 #include "reports/report.h"
@@ -71,12 +73,14 @@ class ReportRun : public ValueSource {
     // "  5% Completed": the percentage right-aligned in three positions.
     static std::string progressText(int percent);
 
-    // ValueSource: ROS:, RRU: and the selected file's fields, CategoryTotal, CollectionTotal.
+    // ValueSource: the fields of ROSTER, RRUSER and the selected file by label (through the
+    // run's own copies), CategoryTotal and CollectionTotal.
     int variableIndex(std::string_view name) const override;
     ReportValue value(int index) const override;
 
   private:
     bool readStep();
+    data::NameScope runScope() const;
 
     const ReportDefinition& definition_;
     RosterReader& reader_;
@@ -92,6 +96,8 @@ class ReportRun : public ValueSource {
     bool completed_ = false;
     bool finished_ = false;
     PageImageList pages_;
+    data::NameScope scope_;
+    mutable std::vector<const data::NameBinding*> fields_;
     Report report_;
 };
 

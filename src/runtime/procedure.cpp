@@ -209,8 +209,10 @@ void Procedure::begin(ProcedureThread& thread) {
     }
 
     for (data::FileId id : dataFiles()) {
-        data::useFile(slot(id));
+        data::FileSlot& file = slot(id);
+        data::useFile(file);
         openedFiles_.push_back(id);
+        names_.addRecord(file.file.record());
     }
     filesOpened_ = true;
 
@@ -444,6 +446,7 @@ void Procedure::exit() {
         }
         openedFiles_.clear();
     }
+    names_ = data::NameScope();
     if (windowOpened_ && window_) {
         if (remembersPosition()) {
             ui::SaveWindowPosition(window_, QLatin1String(ui::kSettingsFileName), name_);

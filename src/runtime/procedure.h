@@ -43,6 +43,7 @@
 
 #include "data/dictionary.h"
 #include "data/file_opening.h"
+#include "data/name_scope.h"
 #include "runtime/call_protocol.h"
 #include "runtime/procedure_thread.h"
 
@@ -96,6 +97,10 @@ class Procedure : public QObject {
     bool hasEnded() const { return ended_; }
     bool filesOpened() const { return filesOpened_; }
     bool windowOpened() const { return windowOpened_; }
+    // The names this procedure's conditions (a browse's filters) may use: every field of the
+    // files it opened, the memo by its label ("ros:NOTES"), and the variables it made known.
+    // Filled at entry, dropped at exit.
+    const data::NameScope& names() const { return names_; }
     int32_t localRequest() const { return localRequest_; }
     int32_t entryRequest() const { return entryRequest_; }
     int32_t localResponse() const { return localResponse_; }
@@ -142,6 +147,11 @@ class Procedure : public QObject {
     // --- Hooks, in the order they run ---------------------------------------------------------
     // The data files opened at entry and released at exit.
     virtual std::vector<data::FileId> dataFiles() const { return {}; }
+    // A variable of the procedure's own made known to its conditions by name (a browse's reset
+    // variables); the variable must live as long as the procedure.
+    void makeKnown(std::string_view name, const std::string& variable) {
+        names_.addVariable(name, variable);
+    }
     // After the files are open, before any window: false ends the procedure at once, without a
     // window (a form's delete path asks and deletes here).
     virtual bool prepare() { return true; }
@@ -233,6 +243,7 @@ class Procedure : public QObject {
     Procedure* callee_ = nullptr;
     Continuation continuation_;
     std::vector<data::FileId> openedFiles_;
+    data::NameScope names_;
     std::vector<const QObject*> registered_;
     QPointer<QWidget> focusBeforeWaiting_;
     QPointer<QWidget> focusBeforeBox_;

@@ -77,9 +77,10 @@ void refuse(const QString& path) {
         return;
     }
     told.insert(path);
-    qWarning("Velmora: %s is not a regular file; window positions are neither read from it nor "
-             "saved into it.",
-             qUtf8Printable(path));
+    qWarning(
+        "Velmora: %s is not a regular file; window positions are neither read from it nor "
+        "saved into it.",
+        qUtf8Printable(path));
 }
 
 }  // namespace

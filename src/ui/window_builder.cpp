@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,10 +19,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/bounded_spin_box.h"
 #include "ui/designed_controls.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/notes_entry.h"
 #include "ui/picture_entry.h"
 #include "ui/resizer.h"
 
@@ -171,7 +172,11 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
             return entry;
         }
         case Kind::TextBox: {
-            auto* box = new QPlainTextEdit(parent);
+            // A text box with a string picture edits a memo of that many characters.
+            const PictureShape shape = pictureShape(latin(c.picture));
+            QPlainTextEdit* box = shape.kind == PictureKind::String
+                                      ? new NotesEntry(shape.characters, parent)
+                                      : new QPlainTextEdit(parent);
             box->setReadOnly(c.readOnly);
             box->setTabChangesFocus(true);
             return box;
@@ -204,9 +209,9 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
                              c.fill ? colourOf(*c.fill) : window->palette().color(QPalette::Window),
                              !c.sunken);
         case Kind::SpinBox: {
-            auto* spin = new QSpinBox(parent);
+            // Takes what its picture shows; a typed value out of range becomes the bound.
+            auto* spin = new BoundedSpinBox(latin(c.picture), parent);
             spin->setRange(c.low, c.high);
-            spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return spin;
         }
         case Kind::ProgressBar: {

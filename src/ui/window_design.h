@@ -38,8 +38,10 @@
 // - Controls are made in table order: that is the tab order, and a later control lies in
 //   front of an earlier one where they overlap.
 // - Entries are chosen by their display picture ("@s30" text, "@n_12" and "@n10.2" numbers,
-//   "@d2" dates).  A prompt names the control given as its `buddy`, by default the entry, text
-//   box, spin box or list that follows it; that control is then called by the prompt's text.
+//   "@d2" dates).  A spin box takes as many digits as its picture shows ("n4"), and a value
+//   typed beyond its range becomes the bound it passed (BoundedSpinBox).  A prompt names the
+//   control given as its `buddy`, by default the entry, text box, spin box or list that follows it;
+//   that control is then called by the prompt's text.
 // - A tab is a page of the sheet named as its parent; the controls whose parent is the tab
 //   lie on that page.
 // - `number` is the control's number in its window, for windows whose code speaks of controls
@@ -55,7 +57,7 @@ enum class Kind : uint8_t {
     Prompt,       // a text that names the control after it (its buddy)
     Text,         // a text, fixed or showing a value
     Entry,        // a one-line entry, edited through its display picture
-    TextBox,      // an entry of several lines
+    TextBox,      // an entry of several lines; with a picture "@s180", a memo of that size
     Button,       // a push button, with text and/or icon
     List,         // a list; the window usually makes its own list control (ControlMaker)
     Sheet,        // a tab sheet; its pages are the tabs that name it as parent
@@ -63,7 +65,7 @@ enum class Kind : uint8_t {
     Picture,      // a picture drawn to fit its place
     Box,          // a rectangle drawn in `color`, filled with `fill` when given
     Panel,        // a filled panel with a bevelled edge (raised, or sunken)
-    SpinBox,      // a number with arrows, from `low` to `high`
+    SpinBox,      // a number with arrows, from `low` to `high`, typed through its picture
     ProgressBar,  // a bar from `low` to `high`
     Group,        // a frame with a caption around other controls
     Toolbar,      // a strip across the top of the window holding other controls
@@ -103,7 +105,7 @@ struct ControlDesign {
     std::optional<Rgb> fill{};   // background of a box, panel or text
     const char* icon = nullptr;
     Align align = Align::Left;
-    // The display picture of an entry, a spin box or a text that shows a value.
+    // The display picture of an entry, a spin box, a text that shows a value or a text box.
     const char* picture = nullptr;
     // The record field the control shows, for the window to bind; -1 none.
     int field = -1;

@@ -1,12 +1,12 @@
 #include "ui/window_positions.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QMdiArea>
-#include <QScreen>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLockFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -133,8 +133,8 @@ QRect keptInRoom(QRect window, const QRect& room, QSize minimum) {
     }
     // Partly over an edge, as the user may leave it: the title bar and a part across in sight.
     const int keep = std::min(kKeptInSight, window.width());
-    const int x = std::clamp(window.x(), room.left() - window.width() + keep,
-                             room.right() + 1 - keep);
+    const int x =
+        std::clamp(window.x(), room.left() - window.width() + keep, room.right() + 1 - keep);
     const int y = std::clamp(window.y(), room.top(),
                              std::max(room.top(), room.bottom() + 1 - window.height()));
     window.moveTo(x, y);
@@ -160,10 +160,10 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
     if (resizable && !sized) {
         return;
     }
-    const QSize designed = parts.document ? parts.document->widget()
-                                                ? parts.document->widget()->size()
-                                                : parts.document->size()
-                                          : parts.frame->size();
+    const QSize designed =
+        parts.document
+            ? parts.document->widget() ? parts.document->widget()->size() : parts.document->size()
+            : parts.frame->size();
     QRect wanted = pixelsOf(units, x, y, width, height);
     // A hand-edited file must not make the window smaller than its design allows.
     wanted.setSize(sized ? wanted.size()
@@ -172,9 +172,9 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
                          : designed);
     if (parts.document) {
         const QSize frameSize = documentFrameSize(parts.document, wanted.size());
-        const QRect kept = keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
-                                      documentFrameSize(parts.document,
-                                                        parts.content->minimumSize()));
+        const QRect kept =
+            keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
+                       documentFrameSize(parts.document, parts.content->minimumSize()));
         parts.document->move(kept.topLeft());
         if (sized) {
             parts.document->resize(kept.size());
@@ -269,8 +269,9 @@ void RestoreWindowPosition(QWidget* window, const QString& settingsFile, const Q
         placeWindow(parts, profile, section);
     }
     // A window of fixed size is never maximised: it would stand in an empty frame.
-    setMaximized(parts.frame, isResizable(parts) && profile.value(section, QLatin1String(
-                                                        kMaximizeKey)) == QLatin1String(kYes));
+    setMaximized(parts.frame,
+                 isResizable(parts) &&
+                     profile.value(section, QLatin1String(kMaximizeKey)) == QLatin1String(kYes));
 }
 
 }  // namespace velmora::ui

@@ -210,3 +210,22 @@ TEST(DataFolder, FileSwitchedToWriteAheadLoggingIsSwitchedBackOnOpen) {
     scales.close();
     EXPECT_EQ(sqliteValue(path, "PRAGMA journal_mode"), "delete");
 }
+
+TEST(DataFolder, TransactionOnAFileThatCannotBeWrittenNamesTheAccessProblem) {
+    TempDir dir;
+    makeScales(dir.path());
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(dir.file("SCALES.vdb").c_str(), 0444);
+    int result = inChild(
+        [&] {
+            Store store(dir.path());
+            DataFile scales(FileId::Scales, store);
+            if (scales.open() != NoError)
+                return 1;
+            if (store.beginTransaction(1, {&scales}) != FileSystemErr || store.inTransaction())
+                return 2;
+            return lastError().osText == "Access Denied" ? 0 : 3;
+        },
+        /*unprivileged=*/true);
+    EXPECT_EQ(result, 0) << "not error 48, \"Unable To Log Transaction\"";
+}

@@ -132,8 +132,7 @@ TEST(KeyRebuildCrash, StoppedOrOutOfDiskAnywhereTheFileIsRebuiltOrAsItWas) {
             }
             bool asItWas = recovered(path) == damaged;
             EXPECT_TRUE(asItWas || rebuiltWhole(dir.path()))
-                << b.what << " at write or change " << step
-                << ": neither rebuilt nor as it was";
+                << b.what << " at write or change " << step << ": neither rebuilt nor as it was";
         }
         EXPECT_TRUE(finished) << b.what << ": the rebuild never got through";
         EXPECT_GT(broken, 20) << b.what << ": too few points to test much";

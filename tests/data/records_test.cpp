@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "data/codepage.h"
 #include "data/decimal.h"
 #include "data/dictionary.h"
@@ -121,6 +124,32 @@ TEST(Decimal, ParsesAndAddsExactly) {
     for (int i = 0; i < 10; ++i) sum = sum.plus(Decimal(10, 2));  // ten times 0.10
     EXPECT_EQ(sum, Decimal(1, 0));
     EXPECT_EQ(sum.toString(), "1.00");
+}
+
+TEST(Decimal, WritesItsPlainText) {
+    struct Case {
+        int64_t units;
+        int places;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "0"},
+        {0, 2, "0.00"},
+        {5, 2, "0.05"},
+        {-5, 2, "-0.05"},
+        {1250, 2, "12.50"},
+        {-3, 0, "-3"},
+        {100, 2, "1.00"},
+        {7, 1, "0.7"},
+        {-999999999, 2, "-9999999.99"},
+        {INT64_MAX, 0, "9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        char text[Decimal::TextRoom];
+        Decimal d(c.units, c.places);
+        EXPECT_EQ(std::string(text, d.write(text)), c.text);
+        EXPECT_EQ(d.toString(), c.text);
+    }
 }
 
 TEST(RecordBuffer, StartsClearedAndPadsStrings) {

@@ -20,7 +20,6 @@
 using namespace velmora::data;
 using velmora::test::TempDir;
 
-
 TEST(TransactionCrash, KilledWriterLeavesBothFilesOldOrBothNew) {
     TempDir dir;
     velmora::test::makeTwoFiles(dir.path());

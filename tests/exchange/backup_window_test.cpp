@@ -277,7 +277,7 @@ TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
     }
     const QString inSecond =
         QString::fromStdString(std::filesystem::canonical(second.file(ArchiverProgram)).string());
-    const QStringList refused{QString::fromStdString(data.path())};
+    const QString dataFolder = QString::fromStdString(data.path());
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(data.path());
 
@@ -303,7 +303,7 @@ TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.searchPath);
-        EXPECT_EQ(findArchiver(QString::fromStdString(c.searchPath), refused), c.found);
+        EXPECT_EQ(findArchiver(QString::fromStdString(c.searchPath), dataFolder), c.found);
     }
     std::filesystem::current_path(previous);
 }
@@ -321,12 +321,12 @@ TEST(FindArchiver, TheDataFolderIsRefusedThroughABindMount) {
     }
     const QString inSecond =
         QString::fromStdString(std::filesystem::canonical(second.file(ArchiverProgram)).string());
-    const QStringList refused{QString::fromStdString(data.path())};
+    const QString dataFolder = QString::fromStdString(data.path());
     for (const std::string& entry : {bound.path(), bound.file("bin")}) {
         SCOPED_TRACE(entry);
-        EXPECT_EQ(findArchiver(QString::fromStdString(entry + ":" + second.path()), refused),
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry + ":" + second.path()), dataFolder),
                   inSecond);
-        EXPECT_EQ(findArchiver(QString::fromStdString(entry), refused), QString());
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry), dataFolder), QString());
     }
     ::umount2(bound.path().c_str(), MNT_DETACH);
 }

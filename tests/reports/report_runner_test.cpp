@@ -82,6 +82,69 @@ TEST_F(ReportRunnerTest, CancelInTheMiddleDiscardsEverythingAndNothingReachesThe
     EXPECT_LT(readAtCancel, 3000);
 }
 
+TEST_F(ReportRunnerTest, TheFrameClosingDuringARunEndsItWithoutPagesLeft) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3000); });
+    const StartedReport report = start("ReportCompleteRoster");
+    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->pages().size() >= 2; }));
+    const PageImageList written = report.procedure->run()->pages();
+    EXPECT_TRUE(report.procedure->closeDown());
+    EXPECT_TRUE(*report.ended);
+    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
+    EXPECT_TRUE(preview().calls.empty());
+    for (const std::string& page : written) {
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
+    }
+}
+
+// The store's read, failing with an operating-system error after a number of records.
+class FailingReader : public StoreRosterReader {
+  public:
+    FailingReader(data::DataFile& roster, int failAfter)
+        : StoreRosterReader(roster), failAfter_(failAfter) {}
+    int next(data::Record& into) override {
+        return read_++ == failAfter_ ? data::FileSystemErr : StoreRosterReader::next(into);
+    }
+
+  private:
+    int failAfter_;
+    int read_ = 0;
+};
+
+// A box that waits for its answer as a real one does: in an event loop, timers running.  The
+// batch that showed it must not be run into by the next timer event.
+class WaitingBoxes : public data::MessageBoxes {
+  public:
+    WaitingBoxes() : previous_(data::messageBoxes()) { data::setMessageBoxes(this); }
+    ~WaitingBoxes() override { data::setMessageBoxes(&previous_); }
+    int show(const data::MessageBox& box) override {
+        shown_.push_back(box);
+        QTest::qWait(200);
+        return box.defaultButton;
+    }
+    void halt(std::string_view) override {}
+    const std::vector<data::MessageBox>& shown() const { return shown_; }
+
+  private:
+    data::MessageBoxes& previous_;
+    std::vector<data::MessageBox> shown_;
+};
+
+TEST_F(ReportRunnerTest, AReadErrorMidRunWarnsAndPreviewsWhatWasPrinted) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 100); });
+    WaitingBoxes boxes;
+    const StartedReport report = start("ReportCompleteRoster", [](data::DataFile& roster) {
+        return std::make_unique<FailingReader>(roster, 40);
+    });
+    ASSERT_TRUE(waitForEnd(report));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Record Retrieval Error");
+    EXPECT_THAT(boxes.shown()[0].text, HasSubstr("roster"));
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
+    ASSERT_EQ(preview().calls.size(), 1u);
+    // 40 models, 15 to a page.
+    EXPECT_EQ(preview().calls[0].pages.size(), 3u);
+}
+
 TEST_F(ReportRunnerTest, AnEmptyRosterClosesAtOnceWithoutPreview) {
     writeRoster([](data::DataFile&) {});
     const StartedReport report = start("ReportInsuranceSummary");

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "data/expression.h"
 #include "data/file_opening.h"
 #include "runtime/call_protocol.h"
 #include "runtime/frame_toolbar.h"
@@ -202,6 +203,29 @@ TEST_F(Procedures, RegisteredProceduresAreCalledByName) {
     ASSERT_TRUE(outcome->result.has_value());
     EXPECT_EQ(outcome->result->response, ResponseCompleted);
     ProcedureRegistry::instance().remove(QStringLiteral("Updatescales"));
+}
+
+TEST_F(Procedures, ConditionsSeeTheFieldsOfTheFilesOpenedAndTheVariablesMadeKnown) {
+    auto reset = std::make_shared<std::string>("UP");
+    TestWindow* browse = startWindow("Browseroster", [reset](TestWindow& w) {
+        w.files = {data::FileId::Roster, data::FileId::Rruser};
+        w.onPrepare = [reset](TestWindow& self) { self.makeKnown("BRW1::Sort1:Reset:roa:rptmark", *reset); };
+    });
+    ASSERT_TRUE(browse);
+    data::Record& user = data::slotFor(data::FileId::Rruser, browse->thread().files()).file.record();
+    user.setString(data::rruser::USERNAME, "Henry");
+    const char* known[] = {"ros:MODROAD = ''", "ROS:NOTES = ''", "rru:username = 'Henry'",
+                           "brw1::sort1:reset:roa:rptmark = 'UP'"};
+    for (const char* text : known) {
+        const auto condition = data::Expression::compile(text, browse->names());
+        ASSERT_TRUE(condition.has_value()) << text;
+        EXPECT_TRUE(condition->holds()) << text << ": the buffers of this thread, as they are";
+    }
+    EXPECT_FALSE(data::Expression::compile("roa:rptmark = ''", browse->names()))
+        << "a file the procedure did not open";
+
+    browse->postCloseRequest();
+    settle();
 }
 
 TEST_F(Procedures, EachThreadHasItsOwnWordsItemsAndUserFile) {

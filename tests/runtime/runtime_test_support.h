@@ -165,6 +165,7 @@ class TestWindow : public Procedure {
     using Procedure::call;
     using Procedure::finish;
     using Procedure::setLocalResponse;
+    using Procedure::makeKnown;
 
   protected:
     std::vector<data::FileId> dataFiles() const override { return files; }

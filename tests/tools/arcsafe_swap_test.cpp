@@ -125,16 +125,17 @@ TEST(Swap, ACompletedSwapLeavesNothingBehindAndIsNotUndone) {
     EXPECT_EQ(contentsOf(fixture.dir()), fixture.after);
 }
 
-// A kept copy left over by an earlier restore must never be taken for the current file when a
-// later swap is undone.
-TEST(Swap, AnOldKeptCopyIsNotPutBackByAnUndo) {
+// A file that has the name an old file would be kept under is never removed nor taken for a
+// kept file: the swap does not start.
+TEST(Swap, AFileInTheWayOfAKeptCopyStopsTheSwapAndStays) {
     SwapFixture fixture;
     writeBytes(qs(fixture.data.file("RRCAT.vdb.old")), "from a restore long ago");
-    int calls = 0;
-    const arcsafe::Result result = arcsafe::swapInFiles(fixture.dir(), fixture.stagedDir(), Swapped,
-                                                        failingAt(&calls, 1, 1, false));
+    const DirContents before = contentsOf(fixture.dir());
+    const arcsafe::Result result =
+        arcsafe::swapInFiles(fixture.dir(), fixture.stagedDir(), Swapped);
     ASSERT_FALSE(result.ok);
-    EXPECT_EQ(contentsOf(fixture.dir()), fixture.before);
+    EXPECT_TRUE(result.error.contains("RRCAT.vdb.old is in the way")) << result.error.toStdString();
+    EXPECT_EQ(contentsOf(fixture.dir()), before);
 }
 
 }  // namespace

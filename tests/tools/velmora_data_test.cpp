@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/store.h"
@@ -123,9 +127,10 @@ class VelmoraDataTest : public ::testing::Test {
         ASSERT_EQ(access(toolPath().c_str(), X_OK), 0) << toolPath() << ": build velmora-data";
     }
 
-    // Runs velmora-data with `args` (no --dir added) and collects its output.
-    ToolRun runPlain(const std::vector<std::string>& args) {
-        std::string outPath = scratch.file("out"), errPath = scratch.file("err");
+    // Starts velmora-data with `args` (no --dir added), its output going to the files named.
+    // A run that hangs is ended after a while and shows as exit status -1.
+    pid_t start(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath) {
         std::string program = toolPath();
         pid_t pid = fork();
         if (pid == 0) {
@@ -137,13 +142,24 @@ class VelmoraDataTest : public ::testing::Test {
             std::vector<std::string> copy = args;
             for (std::string& a : copy) argv.push_back(a.data());
             argv.push_back(nullptr);
+            alarm(120);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    static int waitFor(pid_t pid) {
         int status = 0;
         waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs velmora-data with `args` (no --dir added) and collects its output.
+    ToolRun runPlain(const std::vector<std::string>& args) {
+        std::string outPath = scratch.file("out"), errPath = scratch.file("err");
         ToolRun run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.status = waitFor(start(args, outPath, errPath));
         run.out = readFile(outPath);
         run.err = readFile(errPath);
         return run;
@@ -531,4 +547,168 @@ TEST_F(VelmoraDataTest, SampleNumbersModelsOnlyAsFarAsTheFieldHoldsDigits) {
     const std::string path = dir.file("ROSTER.vdb");
     EXPECT_EQ(queryNumber(path, "SELECT count(*) FROM records WHERE RECORDNUMBER = 0"), 3);
     EXPECT_EQ(queryNumber(path, "SELECT min(rowid) FROM records WHERE RECORDNUMBER = 0"), 100000);
+}
+
+TEST_F(VelmoraDataTest, SampleReplaceStoppedAnywhereLeavesTheOldRosterOrTheNewOne) {
+    TempDir fresh;
+    ASSERT_EQ(tool({"sample", "--models", "3000"}).status, 0);
+    ASSERT_EQ(tool({"sample", "--models", "5000", "--seed", "9"}, fresh.path()).status, 0);
+    const Rows before = dump("ROSTER"), replaced = dump("ROSTER", "", fresh.path());
+    const std::vector<std::string> replace{"--dir", dir.path(), "sample", "--models",
+                                           "5000",  "--seed",   "9",      "--replace"};
+    // How long a replace takes here, only to spread the stops over the whole of one.
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(tool({"sample", "--models", "3000", "--replace"}).status, 0);
+    const auto length = std::chrono::steady_clock::now() - began;
+
+    constexpr int Stops = 12;
+    int stillOld = 0, alreadyNew = 0;
+    for (int i = 0; i < Stops; ++i) {
+        pid_t pid = start(replace, scratch.file("out"), scratch.file("err"));
+        std::this_thread::sleep_for(length * (i + 1) / (Stops + 2));
+        kill(pid, SIGKILL);
+        waitFor(pid);
+        Rows after = dump("ROSTER");
+        EXPECT_TRUE(after == before || after == replaced)
+            << "stop " << i << ": " << after.size() - 1 << " models, neither the old nor the new";
+        stillOld += after == before;
+        if (after == replaced) {
+            ++alreadyNew;
+            ASSERT_EQ(tool({"sample", "--models", "3000", "--replace"}).status, 0);
+        }
+        EXPECT_EQ(tool({"check"}).status, 0) << "stop " << i;
+    }
+    EXPECT_GT(stillOld, 0) << "no stop came before the end of a replace: nothing was tested";
+}
+
+TEST_F(VelmoraDataTest, SamplesRunAtOnceNeverLeaveHalfOfOneBehind) {
+    constexpr int Runs = 4;
+    for (int round = 0; round < 4; ++round) {
+        TempDir folder;
+        std::vector<pid_t> runs;
+        for (int i = 0; i < Runs; ++i) {
+            runs.push_back(start({"--dir", folder.path(), "sample", "--models", "300"},
+                                 scratch.file("out" + std::to_string(i)),
+                                 scratch.file("err" + std::to_string(i))));
+        }
+        int done = 0;
+        for (int i = 0; i < Runs; ++i) {
+            int status = waitFor(runs[i]);
+            done += status == 0;
+            EXPECT_TRUE(status == 0 || status == 2)
+                << "round " << round << ": " << readFile(scratch.file("err" + std::to_string(i)));
+        }
+        EXPECT_EQ(done, 1) << "round " << round << ": one run fills the folder, the rest refuse";
+        EXPECT_EQ(dump("ROSTER", "", folder.path()).size(), 301u) << "round " << round;
+        for (const char* lookup : {"ROADNAME", "RRCAT", "SCALES"}) {
+            Rows rows = dump(lookup, "", folder.path());
+            EXPECT_EQ(std::set<std::vector<std::string>>(rows.begin(), rows.end()).size(),
+                      rows.size())
+                << "round " << round << ": " << lookup << " holds a record twice";
+        }
+        EXPECT_EQ(dump("RRUSER", "", folder.path()).size(), 2u) << "round " << round;
+    }
+}
+
+TEST_F(VelmoraDataTest, AddSaysWhichModelItAdded) {
+    ToolRun numbered = tool({"add", "ROSTER", "RECORDNUMBER=7", "MODROAD=UP"});
+    EXPECT_EQ(numbered.out, "ROSTER: model 7 added\n") << numbered.err;
+    ToolRun unnumbered = tool({"add", "ROSTER", "MODROAD=SP"});
+    EXPECT_EQ(unnumbered.out, "ROSTER: a model without a number added, at record position 2\n")
+        << unnumbered.err;
+    EXPECT_EQ(tool({"add", "SCALES", "SCALE=HO"}).out, "SCALES: record 1 added\n");
+}
+
+TEST_F(VelmoraDataTest, AddWritesNothingIntoAFileWithDamagedPages) {
+    ASSERT_EQ(tool({"sample", "--models", "3000"}).status, 0);
+    const std::string path = dir.file("ROSTER.vdb");
+    // A page in the middle of a key, which an added model's place in that key does not touch.
+    overwritePage(path, queryNumber(path,
+                                    "SELECT pageno FROM dbstat WHERE name = 'k_STANDARD' "
+                                    "AND pagetype = 'leaf' LIMIT 1 OFFSET 3"));
+    const std::string before = readFile(path);
+    ToolRun run = tool({"add", "ROSTER", "MODROAD=ZZZ"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "ROSTER: Error 46: Key File Must Be Rebuilt; nothing was added.\n"
+              "  Its keys are damaged: velmora-data rebuild-keys ROSTER repairs them.\n");
+    EXPECT_EQ(readFile(path), before);
+    ASSERT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
+    EXPECT_EQ(tool({"add", "ROSTER", "MODROAD=ZZZ"}).status, 0) << "a repaired file takes it";
+}
+
+TEST_F(VelmoraDataTest, DumpEscapesEveryControlCharacter) {
+    {
+        Store store(dir.path());
+        DataFile f(FileId::Roster, store);
+        ASSERT_EQ(f.create(), 0);
+        ASSERT_EQ(f.open(), 0);
+        putModel(f, 1, "UP",
+                 "Box\x0b"
+                 "car",
+                 1);
+        f.record().setMemo(
+            std::string("page\x0c"
+                        "break \x1b[2J\x01\x7f end"));
+        ASSERT_EQ(f.add(), 0);
+    }
+    Rows rows = dump("ROSTER");
+    ASSERT_EQ(rows.size(), 2u) << "one line for the record";
+    EXPECT_EQ(column(rows, "ROS:CATEGORY"), (std::vector<std::string>{"Box\\x0bcar"}));
+    EXPECT_EQ(column(rows, "ROS:NOTES"),
+              (std::vector<std::string>{"page\\x0cbreak \\x1b[2J\\x01\\x7f end"}));
+}
+
+TEST_F(VelmoraDataTest, CheckListsLookupRecordsTheProgramCannotShowAndRemoveBlankRemovesThem) {
+    ASSERT_EQ(tool({"add", "ROADNAME", "ROADNAMES=Union Pacific", "RPTMARK=UP"}).status, 0);
+    ASSERT_EQ(tool({"add", "ROADNAME", "ROADNAMES=Missing Marks Railway"}).status, 0);
+    ASSERT_EQ(tool({"add", "RRCAT", "CATEGORY=Boxcar"}).status, 0);
+    ASSERT_EQ(tool({"add", "RRCAT", "CATEGORY="}).status, 0);
+    ToolRun roads = tool({"check", "ROADNAME"}), cats = tool({"check", "RRCAT"});
+    EXPECT_EQ(roads.status, 0) << "such records are no damage of the file";
+    EXPECT_EQ(roads.out,
+              "ROADNAME: ok (2 records)\n"
+              "  1 record with a blank ROA:RPTMARK, which the program can never show:\n"
+              "    record 2: Missing Marks Railway\n"
+              "  Remove them with: velmora-data remove-blank ROADNAME\n");
+    EXPECT_EQ(cats.out,
+              "RRCAT: ok (2 records)\n"
+              "  1 record with a blank CAT:CATEGORY, which the program can never show:\n"
+              "    record 2\n"
+              "  Remove them with: velmora-data remove-blank RRCAT\n");
+
+    ToolRun removed = tool({"remove-blank", "ROADNAME"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out, "ROADNAME: 1 record with a blank ROA:RPTMARK removed\n");
+    EXPECT_EQ(dump("ROADNAME"), (Rows{{"ROA:ROADNAMES", "ROA:RPTMARK"}, {"Union Pacific", "UP"}}));
+    EXPECT_EQ(tool({"remove-blank", "ROSTER"}).status, 2) << "models blank in a key are normal";
+    EXPECT_EQ(tool({"check", "ROADNAME"}).out, "ROADNAME: ok (1 records)\n");
+}
+
+TEST_F(VelmoraDataTest, WhatStandsInThePlaceOfAFileIsNamedAtOnce) {
+    ASSERT_EQ(tool({"add", "SCALES", "SCALE=HO"}).status, 0);
+    ::mkfifo(dir.file("RRCAT.vdb").c_str(), 0644);
+    fs::create_directory(dir.file("ROADNAME.vdb"));
+    for (const char* command : {"dump", "check", "rebuild-keys"}) {
+        ToolRun run = tool({command, "RRCAT"});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE((run.out + run.err).find("Error 45: RRCAT.vdb Is Not A Plain File"),
+                  std::string::npos)
+            << command << ": " << run.out << run.err;
+    }
+    EXPECT_NE(tool({"check", "ROADNAME"}).out.find("Error 45: ROADNAME.vdb Is A Folder"),
+              std::string::npos);
+    EXPECT_EQ(tool({"check", "SCALES"}, "/" + dir.path() + "/.").out, "SCALES: ok (1 records)\n")
+        << "the folder's path taken as it is meant";
+
+    fs::remove(dir.file("velmora.main"));
+    fs::create_directory(dir.file("velmora.main"));
+    ToolRun unusable = tool({"add", "SCALES", "SCALE=N"});
+    EXPECT_EQ(unusable.status, 1);
+    EXPECT_NE(unusable.err.find("velmora.main in \"" + dir.path() + "\" cannot be used: Error 45"),
+              std::string::npos)
+        << unusable.err;
+    fs::remove(dir.file("velmora.main"));
+    EXPECT_EQ(column(dump("SCALES"), "SCA:SCALE"), (std::vector<std::string>{"HO"}));
 }

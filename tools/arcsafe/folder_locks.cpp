@@ -76,18 +76,24 @@ Result FolderLocks::claimJob(const QString& dir, int waitMs, bool forWriting) {
     if (fd_ < 0 && errno == EEXIST) {
         fd_ = ::open(name.constData(), flags);
     }
-    if (fd_ < 0) {
-        if (!forWriting && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    struct stat st;
+    const bool regular = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) {
+        const int why = fd_ < 0 ? errno : 0;
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        // A backup only reads, under SQLite's own locks: it may go ahead without the claim.
+        if (!forWriting) {
             return Result::success();
         }
+        if (why == 0 || why == ELOOP) {
+            return Result::failure(
+                QStringLiteral("%1 is not a regular file.  Remove it, then try again.").arg(path));
+        }
+        errno = why;
         return Result::failure(QStringLiteral("Cannot open %1: %2").arg(path, systemError()));
-    }
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        return Result::failure(
-            QStringLiteral("%1 is not a regular file.  Remove it, then try again.").arg(path));
     }
     const QDeadlineTimer deadline(waitMs);
     while (!lockByte(fd_, JobByte, F_WRLCK)) {

@@ -26,8 +26,8 @@ class FolderLocks {
     FolderLocks& operator=(const FolderLocks&) = delete;
 
     // Holds `dir` against another archiver, waiting at most `waitMs` for one to finish.  A job
-    // that only reads may go ahead unclaimed in a folder where the presence file cannot be
-    // made: nothing can be restored there either.
+    // that only reads may go ahead unclaimed where the presence file cannot be had (a
+    // read-only folder, something else in its place): it reads under SQLite's own locks.
     Result claimJob(const QString& dir, int waitMs, bool forWriting);
     // Keeps every Velmora program away from the data files until this object goes; refused,
     // saying how many programs to close, while any has them open.  Needs claimJob() first.

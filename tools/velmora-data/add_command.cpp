@@ -3,10 +3,45 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "integrity_check.h"
 #include "names.h"
 #include "store_session.h"
 
 namespace velmora::tool {
+namespace {
+
+// What was added, as the collector knows it: a model by its number, other records by their
+// place in the file.
+std::string whatWasAdded(const data::DataFile& file) {
+    const std::string label(file.def().label);
+    const std::string position = std::to_string(file.recordNumber());
+    if (file.id() != data::FileId::Roster)
+        return label + ": record " + position + " added";
+    const data::Decimal number = file.record().decimal(data::roster::RECORDNUMBER);
+    if (number.isZero())
+        return label + ": a model without a number added, at record position " + position;
+    return label + ": model " + number.toString() + " added";
+}
+
+// A file with damaged pages is not written into until it is repaired: a write could spread the
+// damage, or land in a key that cannot find it again.  The quick check reads every page in a
+// tenth of the time of the full one, which matters for an import of many records one by one.
+int refuseDamaged(const data::Store& store, const data::FileDef& def) {
+    IntegrityReport report = checkIntegrity(store.pathOf(def), /*quick=*/true);
+    if (report.verdict == Integrity::Sound)
+        return ExitOk;
+    const std::string label(def.label);
+    const bool keys = report.verdict == Integrity::KeysDamaged;
+    data::setError(keys ? data::BadKeyErr : data::InvalidDataFileErr);
+    const std::string advice =
+        keys ? "Its keys are damaged: velmora-data rebuild-keys " + label + " repairs them."
+             : "Records of " + label + " are damaged (velmora-data check " + label + " says more).";
+    std::fprintf(stderr, "%s: %s; nothing was added.\n  %s\n", label.c_str(),
+                 storeErrorText().c_str(), advice.c_str());
+    return ExitFailed;
+}
+
+}  // namespace
 
 int runAdd(const Invocation& inv) {
     const data::FileDef* def = dataFileNamed(inv.file);
@@ -26,11 +61,12 @@ int runAdd(const Invocation& inv) {
     data::DataFile file(def->id, store);
     if (openDataFile(file, /*createMissing=*/true) != data::NoError)
         return reportStoreError();
+    if (int status = refuseDamaged(store, *def))
+        return status;
     file.record() = record;
     if (file.add() != data::NoError)
         return reportStoreError();
-    std::printf("%s: record %lld added\n", std::string(def->label).c_str(),
-                static_cast<long long>(file.recordNumber()));
+    std::printf("%s\n", whatWasAdded(file).c_str());
     return ExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "blank_lookups.h"
 #include "commands.h"
 #include "integrity_check.h"
 #include "names.h"
@@ -13,6 +14,30 @@ namespace {
 
 std::string keysMustBeRebuilt(const data::FileDef& def) {
     return " (keys must be rebuilt: velmora-data rebuild-keys " + std::string(def.label) + ")";
+}
+
+// Lists the records of a lookup file that the program can never show, and how to remove them.
+// They are no damage of the file: the check still counts it sound unless they cannot be read.
+bool listBlankLookups(data::Store& store, const data::FileDef& def) {
+    if (!listedOnlyByKey(def))
+        return true;
+    data::DataFile file(def.id, store);
+    std::vector<BlankLookup> blank;
+    if (file.open() != data::NoError || findBlankLookups(file, &blank) != data::NoError) {
+        std::printf("%s: %s\n", std::string(def.label).c_str(), storeErrorText().c_str());
+        return false;
+    }
+    if (blank.empty())
+        return true;
+    std::printf("  %zu record%s with a blank %s, which the program can never show:\n", blank.size(),
+                blank.size() == 1 ? "" : "s", keyFieldLabels(def).c_str());
+    for (const BlankLookup& b : blank) {
+        std::printf("    record %lld%s%s\n", static_cast<long long>(b.position),
+                    b.fields.empty() ? "" : ": ", b.fields.c_str());
+    }
+    std::printf("  Remove them with: velmora-data remove-blank %s\n",
+                std::string(def.label).c_str());
+    return true;
 }
 
 // Checks one file, prints its line(s) and tells whether it is sound.
@@ -37,7 +62,7 @@ bool checkFile(data::Store& store, const data::FileDef& def) {
     switch (report.verdict) {
         case Integrity::Sound:
             std::printf("%s: ok (%lld records)\n", label.c_str(), static_cast<long long>(records));
-            return true;
+            return listBlankLookups(store, def);
         case Integrity::KeysDamaged:
             data::setError(data::BadKeyErr);
             std::printf("%s: %s%s\n", label.c_str(), storeErrorText().c_str(),

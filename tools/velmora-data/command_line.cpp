@@ -15,8 +15,11 @@ struct CommandName {
 };
 
 constexpr CommandName commands[] = {
-    {"dump", Command::Dump, 1, 1},     {"add", Command::Add, 2, -1},
-    {"check", Command::Check, 0, 1},   {"rebuild-keys", Command::RebuildKeys, 1, 1},
+    {"dump", Command::Dump, 1, 1},
+    {"add", Command::Add, 2, -1},
+    {"check", Command::Check, 0, 1},
+    {"rebuild-keys", Command::RebuildKeys, 1, 1},
+    {"remove-blank", Command::RemoveBlank, 1, 1},
     {"sample", Command::Sample, 0, 0},
 };
 
@@ -203,21 +206,29 @@ Works on the data files of DIR (default: the current directory) through the prog
   dump FILE [--key KEY]      Print FILE tab-separated: a header line of the field labels (the
                              memo ROS:NOTES last), then one line per record, in KEY's order or
                              in physical order.  Tabs, line breaks and backslashes inside a
-                             value are written as \t, \n, \r and \\.
+                             value are written as \t, \n, \r and \\, other control
+                             characters as \xNN (\x0c for a form feed).
   add FILE FIELD=VALUE...    Add one record.  Fields not named are blank or zero.  FIELD is a
                              label (ROS:MODROAD) or a bare name (MODROAD); ROS:NOTES sets the
                              memo.  A missing file is created first.
   check [FILE]               Open every file (or FILE), run SQLite's integrity check on it and
                              report "ok (N records)" or what is wrong.  Exit 1 when any file
-                             is missing or damaged.
+                             is missing or damaged.  Lookup records with a blank key field
+                             are listed below their file's line.
   rebuild-keys FILE          Rebuild every key of FILE from its records.
+  remove-blank FILE          Remove the railroads with blank marks, categories or scales that
+                             are blank (FILE is ROADNAME, RRCAT or SCALES): the program lists
+                             these files by that field and can never show such a record.
+                             check lists them.
   sample --models N [--seed S] [--replace]
                              Fill DIR (made when missing) with railroads, categories, scales, a
                              user record and N models, the same for the same seed (default 1).
                              Missing files are created; lookup values already present are not
                              added twice.  Refused when ROSTER already has records, unless
-                             --replace, which empties ROSTER first.  ROS:RECORDNUMBER holds at
-                             most 5 digits: models are numbered 1 to N up to 99999, and the
+                             --replace: the old models give way to the new.  It is all one
+                             change: a run that fails or is stopped writes nothing, and a run
+                             waits up to 30 seconds for another to finish.  ROS:RECORDNUMBER
+                             holds at most 5 digits: models are numbered 1 to N up to 99999, the
                              models beyond the 99999th get record number 0, which leaves them
                              out of the ROS:AUTONUMBER order.  N is at most 100000000.
 

@@ -9,7 +9,7 @@
 
 namespace velmora::tool {
 
-enum class Command { Help, Dump, Add, Check, RebuildKeys, Sample };
+enum class Command { Help, Dump, Add, Check, RebuildKeys, RemoveBlank, Sample };
 
 struct Invocation {
     Command command = Command::Help;

@@ -10,6 +10,7 @@ int runDump(const Invocation& invocation);
 int runAdd(const Invocation& invocation);
 int runCheck(const Invocation& invocation);
 int runRebuildKeys(const Invocation& invocation);
+int runRemoveBlank(const Invocation& invocation);
 int runSample(const Invocation& invocation);
 
 }  // namespace velmora::tool

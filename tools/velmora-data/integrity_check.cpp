@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/store.h"
+
 namespace velmora::tool {
 namespace {
 
@@ -23,7 +25,7 @@ bool recordsReadBack(sqlite3* db) {
 
 }  // namespace
 
-IntegrityReport checkIntegrity(const std::string& path) {
+IntegrityReport checkIntegrity(const std::string& path, bool quick) {
     IntegrityReport report;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -33,9 +35,15 @@ IntegrityReport checkIntegrity(const std::string& path) {
         return report;
     }
     sqlite3_busy_timeout(db, 5000);
+    // The check reads every page several times over; with SQLite's small default cache each
+    // read is a system call again.
+    std::string memory = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
+                         "; PRAGMA mmap_size = " + std::to_string(data::StoreMapBytes);
+    sqlite3_exec(db, memory.c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     bool sound = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
         int rows = 0, rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));

@@ -16,6 +16,8 @@ struct IntegrityReport {
     std::string detail;  // SQLite's first complaint
 };
 
-IntegrityReport checkIntegrity(const std::string& path);
+// `quick`: SQLite's quick check, which reads every page of the file but does not compare the
+// keys with the records; many times faster on a large roster.
+IntegrityReport checkIntegrity(const std::string& path, bool quick = false);
 
 }  // namespace velmora::tool

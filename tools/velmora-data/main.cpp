@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
             return runCheck(inv);
         case Command::RebuildKeys:
             return runRebuildKeys(inv);
+        case Command::RemoveBlank:
+            return runRemoveBlank(inv);
         case Command::Sample:
             return runSample(inv);
     }

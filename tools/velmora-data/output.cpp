@@ -1,16 +1,25 @@
 #include "output.h"
 
+#include <cstdio>
+
 namespace velmora::tool {
 
 void OutputBuffer::putValue(std::string_view text) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         const char* escape = c == '\t'   ? "\\t"
                              : c == '\n' ? "\\n"
                              : c == '\r' ? "\\r"
                              : c == '\\' ? "\\\\"
                                          : nullptr;
+        // Any other control character (a form feed, a vertical tab, an escape) would break
+        // the line for many readers, or act on a terminal: it is written as \xNN.
+        char hex[5];
+        if (!escape && (c < 0x20 || c == 0x7f)) {
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            escape = hex;
+        }
         if (!escape)
             continue;
         buffer_.append(text.substr(plain, i - plain));

@@ -27,8 +27,9 @@ class OutputBuffer {
         if (buffer_.size() >= Block)
             flush();
     }
-    // Appends a value of a tab-separated line: tabs, line breaks and backslashes inside it are
-    // escaped so that every record stays one line of the same number of columns.
+    // Appends a value of a tab-separated line: tabs, line breaks, backslashes and every other
+    // control character inside it are escaped, so that every record stays one line of the
+    // same number of columns.
     void putValue(std::string_view text);
     // False once a write failed (a full disk, a closed pipe).
     bool flush();

@@ -1,6 +1,6 @@
 #pragma once
-// The numbers of the preview's menu items and controls, which are also their object names'
-// suffixes ("item5", "control20"), so tests and the design find them.
+// The numbers of the preview's menu items and controls: its design table gives them, and its
+// code and tests find the items and controls by them (PreviewWindow::menuItem, control).
 
 namespace velmora::reports::preview {
 
@@ -12,7 +12,8 @@ inline constexpr int kItemPrevious = 6;
 inline constexpr int kItemJump = 7;
 inline constexpr int kItemChangeDisplay = 8;
 inline constexpr int kMenuZoom = 9;
-// Items 10 to 16 are the zoom modes (zoomMenuNumber).
+// Items 10 to 16 are the zoom modes, No Zoom first (zoomMenuNumber).
+inline constexpr int kFirstZoomItem = 10;
 
 inline constexpr int kButtonPrint = 17;
 inline constexpr int kButtonExit = 18;

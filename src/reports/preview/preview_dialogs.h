@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "runtime/procedure.h"
+#include "ui/window_builder.h"
 
 namespace velmora::ui {
 class BoundedSpinBox;
@@ -40,6 +41,7 @@ class JumpWindow : public runtime::Procedure {
     int page_;
     int lastPage_;
     std::shared_ptr<int> chosen_;
+    ui::DesignedWindow built_;
     ui::BoundedSpinBox* pageBox_ = nullptr;
 };
 
@@ -63,6 +65,7 @@ class DisplayWindow : public runtime::Procedure {
 
   private:
     std::shared_ptr<ThumbnailGrid> grid_;
+    ui::DesignedWindow built_;
 };
 
 }  // namespace velmora::reports::preview

@@ -1,41 +1,39 @@
 #include "reports/preview/preview_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStringList>
 #include <QStyle>
-#include <QToolButton>
 
 #include <cmath>
 
 #include "reports/preview/page_image_view.h"
 #include "reports/preview/page_pictures.h"
 #include "reports/preview/preview_controls.h"
+#include "reports/preview/preview_designs.h"
 #include "ui/bounded_spin_box.h"
-#include "ui/fonts.h"
-#include "ui/icons.h"
 
 namespace velmora::reports::preview {
 
 namespace {
 
 const QColor kBackground(80, 80, 80);
-
-QFont previewFont() {
-    return ui::designFont(QLatin1String(ui::kMsSansSerif), 10);
-}
 
 double screenDpiX() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -59,10 +57,6 @@ QSizeF measureFirstPage(const PageImageList& pages) {
     return naturalSize(sheetOf(*first), screenDpiX(), screenDpiY());
 }
 
-QString numbered(const char* kind, int number) {
-    return QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(number);
-}
-
 int floorUnits(int pixels, double pixelsPerUnit) {
     return pixelsPerUnit > 0 ? static_cast<int>(std::floor(pixels / pixelsPerUnit)) : 0;
 }
@@ -70,37 +64,23 @@ int floorUnits(int pixels, double pixelsPerUnit) {
 }  // namespace
 
 PreviewWindow::PreviewWindow(const PageImageList& pages, QWidget* parent)
-    : QMainWindow(parent),
+    : QWidget(parent),
       pages_(pages),
-      units_(ui::DialogUnits::forFont(previewFont())),
+      built_(ui::buildWindow(previewWindowDesign(), {}, this)),
+      units_(built_.units()),
       naturalPixels_(measureFirstPage(pages)),
       engine_(static_cast<int>(pages.size()), naturalPixels_.width() / units_.pixelsPerUnitX(),
               naturalPixels_.height() / units_.pixelsPerUnitY()) {
-    setObjectName(QStringLiteral("PrintPreview"));
-    setWindowTitle(QStringLiteral("Report Preview"));
-    setAccessibleName(QStringLiteral("Report Preview"));
-    setFont(previewFont());
-    setWindowFlags(windowFlags() & ~Qt::Window);
-    setMinimumWidth(units_.toPixelsX(kMinimumWidth));
-
-    pane_ = new QWidget(this);
-    pane_->setObjectName(QStringLiteral("workingArea"));
-    setCentralWidget(pane_);
-    strip_ = new QWidget(pane_);
-    strip_->setObjectName(QStringLiteral("toolbar"));
-    strip_->setAccessibleName(QStringLiteral("Toolbar"));
-    pageArea_ = new QWidget(pane_);
+    pageArea_ = new QWidget(this);
     pageArea_->setObjectName(QStringLiteral("pageArea"));
     pageArea_->setAccessibleName(QStringLiteral("Pages of the report"));
     pageArea_->setAutoFillBackground(true);
     QPalette grey = pageArea_->palette();
     grey.setColor(QPalette::Window, kBackground);
     pageArea_->setPalette(grey);
-    pane_->installEventFilter(this);
 
-    buildMenu();
-    buildToolbar(strip_);
-    buildStatusBar();
+    bindMenu();
+    bindToolbar();
 
     auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     pageDown->setContext(Qt::WidgetWithChildrenShortcut);
@@ -113,130 +93,87 @@ PreviewWindow::PreviewWindow(const PageImageList& pages, QWidget* parent)
         pageBox_->setEnabled(false);
         acrossBox_->setEnabled(false);
         downBox_->setEnabled(false);
-        viewMenu_->menuAction()->setEnabled(false);
+        menuItem(kMenuView)->setEnabled(false);
     } else {
         pageBox_->setMaximum(engine_.lastSelectablePage());
         const QString message = QString::fromStdString(engine_.pageBoxMessage());
         pageBox_->setStatusTip(message);
         pageBox_->setAccessibleDescription(message);
     }
-    placePane();
+    // A control's message shows while it has the focus, as a menu item's does while it is
+    // highlighted.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now)) {
+            built_.statusBar()->showMessage(now->statusTip());
+        }
+    });
+
+    placePageArea();
     refresh();
 }
 
 PreviewWindow::~PreviewWindow() = default;
 
-// --- Building -------------------------------------------------------------------------------
+QWidget* PreviewWindow::control(int number) const {
+    if (QWidget* designed = built_.controlNumbered(number)) {
+        return designed;
+    }
+    if (number == kZoomedImage) {
+        return zoomedImage_;
+    }
+    const int k =
+        number > kThumbnailImageBase ? number - kThumbnailImageBase : number - kThumbnailBoxBase;
+    if (k < 1 || k > static_cast<int>(thumbnails_.size())) {
+        return nullptr;
+    }
+    const Thumbnail& thumbnail = thumbnails_[static_cast<std::size_t>(k - 1)];
+    return number > kThumbnailImageBase ? static_cast<QWidget*>(thumbnail.image.data())
+                                        : static_cast<QWidget*>(thumbnail.box.data());
+}
 
-void PreviewWindow::buildMenu() {
-    QMenuBar* bar = menuBar();
-    const auto item = [this](QMenu* menu, const QString& text, int number, const QString& message,
-                             auto action) {
-        QAction* made = menu->addAction(text);
-        made->setObjectName(numbered("item", number));
-        made->setData(number);
-        if (!message.isEmpty()) {
-            made->setStatusTip(message);
-        }
-        connect(made, &QAction::triggered, this, action);
-        return made;
+QAction* PreviewWindow::menuItem(int number) const {
+    return built_.menuAction(number);
+}
+
+QLabel* PreviewWindow::statusZone(int zone) const {
+    return built_.statusZone(zone);
+}
+
+// --- Binding the designed controls ----------------------------------------------------------
+
+void PreviewWindow::bindMenu() {
+    const auto on = [this](int number, auto action) {
+        connect(menuItem(number), &QAction::triggered, this, action);
     };
-
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("fileMenu"));
-    item(file, QStringLiteral("&Print"), kItemPrint, QStringLiteral("Print the report"),
-         [this] { emit printChosen(); });
-    file->addSeparator();
-    item(file, QStringLiteral("E&xit"), kItemExit,
-         QStringLiteral("Exit without printing the report"), [this] { emit exitChosen(); });
-
-    viewMenu_ = bar->addMenu(QStringLiteral("&View"));
-    viewMenu_->setObjectName(numbered("item", kMenuView));
-    next_ = item(viewMenu_, QStringLiteral("&Next Page(s)"), kItemNext,
-                 QStringLiteral("View the next page or pages of the report"), [this] { next(); });
-    previous_ = item(viewMenu_, QStringLiteral("&Previous Page(s)"), kItemPrevious, QString(),
-                     [this] { previous(); });
-    previous_->setEnabled(false);
-    viewMenu_->addSeparator();
-    item(viewMenu_, QStringLiteral("&Jump to a page"), kItemJump,
-         QStringLiteral("Jump to a specific page of the report"), [this] { emit jumpChosen(); });
-    viewMenu_->addSeparator();
-    item(viewMenu_, QStringLiteral("&Change Display"), kItemChangeDisplay,
-         QStringLiteral("Change the number of pages displayed"),
-         [this] { emit changeDisplayChosen(); });
-
-    QMenu* zoom = bar->addMenu(QStringLiteral("&Zoom"));
-    zoom->setObjectName(numbered("item", kMenuZoom));
+    on(kItemPrint, [this] { emit printChosen(); });
+    on(kItemExit, [this] { emit exitChosen(); });
+    on(kItemNext, [this] { next(); });
+    on(kItemPrevious, [this] { previous(); });
+    on(kItemJump, [this] { emit jumpChosen(); });
+    on(kItemChangeDisplay, [this] { emit changeDisplayChosen(); });
     zoomItems_ = new QActionGroup(this);
     zoomItems_->setExclusive(true);
-    const QStringList texts = {
-        QStringLiteral("No &Zoom"),     QStringLiteral("Page &Width"),
-        QStringLiteral("&50 Percent"),  QStringLiteral("&75 Percent"),
-        QStringLiteral("&100 Percent"), QStringLiteral("&200 Percent"),
-        QStringLiteral("&300 Percent"),
-    };
-    for (std::size_t i = 0; i < kZoomModes.size(); ++i) {
-        const ZoomMode mode = kZoomModes[i];
-        QAction* made = item(zoom, texts[static_cast<qsizetype>(i)], zoomMenuNumber(mode),
-                             QString(), [this, mode] { setZoomMode(mode); });
-        made->setCheckable(true);
-        zoomItems_->addAction(made);
-        // Separators after No Zoom and after Page Width.
-        if (mode == ZoomMode::NoZoom || mode == ZoomMode::PageWidth) {
-            zoom->addSeparator();
-        }
+    for (const ZoomMode mode : kZoomModes) {
+        QAction* item = menuItem(zoomMenuNumber(mode));
+        item->setData(zoomMenuNumber(mode));
+        zoomItems_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, mode] { setZoomMode(mode); });
     }
 }
 
-void PreviewWindow::buildToolbar(QWidget* strip) {
-    const auto button = [this, strip](int number, int x, const char* icon, const QString& name,
-                                      const QString& tip) {
-        auto* made = new QToolButton(strip);
-        made->setObjectName(numbered("control", number));
-        made->setIcon(ui::icon(QLatin1String(icon)));
-        made->setAccessibleName(name);
-        made->setToolTip(tip);
-        made->setAutoRaise(false);
-        made->setFocusPolicy(Qt::StrongFocus);
-        made->setGeometry(units_.rect(x, 2, 14, 14));
-        const int side = std::max(8, made->height() - 6);
-        made->setIconSize(QSize(side, side));
-        return made;
+void PreviewWindow::bindToolbar() {
+    const auto clicked = [this](int number, auto action) {
+        connect(qobject_cast<QAbstractButton*>(control(number)), &QAbstractButton::clicked, this,
+                action);
     };
-    connect(button(kButtonPrint, 3, "PRINT.ICO", QStringLiteral("Print"),
-                   QStringLiteral("Print this report")),
-            &QToolButton::clicked, this, [this] { emit printChosen(); });
-    connect(button(kButtonExit, 19, "EXIT.ICO", QStringLiteral("Exit"),
-                   QStringLiteral("Exit without printing the report")),
-            &QToolButton::clicked, this, [this] { emit exitChosen(); });
-    zoomButton_ = button(kButtonZoom, 37, "ZOOM.ICO", QStringLiteral("Zoom"),
-                         QStringLiteral("Zoom in on a page of the report"));
-    connect(zoomButton_, &QToolButton::clicked, this, &PreviewWindow::popUpZoomMenu);
+    clicked(kButtonPrint, [this] { emit printChosen(); });
+    clicked(kButtonExit, [this] { emit exitChosen(); });
+    clicked(kButtonZoom, [this] { popUpZoomMenu(); });
+    zoomButton_ = control(kButtonZoom);
 
-    const auto box = [this, strip](int number, const char* prompt, int promptX, int boxX, int width,
-                                   const char* picture, const QString& tip) {
-        auto* label = new QLabel(QLatin1String(prompt), strip);
-        label->setObjectName(numbered("prompt", number));
-        label->move(units_.toPixels(QPoint(promptX, 4)));
-        label->adjustSize();
-        auto* spin = new ui::BoundedSpinBox(QLatin1String(picture), strip);
-        spin->setObjectName(numbered("control", number));
-        spin->setRange(1, 10);
-        spin->setGeometry(units_.rect(boxX, 3, width, 12));
-        QString name = label->text();
-        name.remove(QLatin1Char('&')).remove(QLatin1Char(':'));
-        spin->setAccessibleName(name);
-        if (!tip.isEmpty()) {
-            spin->setToolTip(tip);
-        }
-        label->setBuddy(spin);
-        return spin;
-    };
-    pageBox_ = box(kPageBox, "&Page:", 60, 85, 33, "n4", QString());
-    acrossBox_ = box(kAcrossBox, "&Across:", 123, 152, 20, "N2",
-                     QStringLiteral("Select the number of thumbnails in a row"));
-    downBox_ = box(kDownBox, "&Down:", 177, 202, 20, "n2",
-                   QStringLiteral("Select the number of thumbnails in a column"));
+    pageBox_ = qobject_cast<ui::BoundedSpinBox*>(control(kPageBox));
+    acrossBox_ = qobject_cast<ui::BoundedSpinBox*>(control(kAcrossBox));
+    downBox_ = qobject_cast<ui::BoundedSpinBox*>(control(kDownBox));
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) {
         engine_.goToPage(page);
         refresh();
@@ -249,27 +186,6 @@ void PreviewWindow::buildToolbar(QWidget* strip) {
         engine_.setDown(down);
         refresh();
     });
-}
-
-void PreviewWindow::buildStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(false);
-    const auto zone = [this, bar](const char* name, int width) {
-        auto* label = new QLabel(bar);
-        label->setObjectName(QLatin1String(name));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        if (width > 0) {
-            label->setFixedWidth(units_.toPixelsX(width));
-            bar->addPermanentWidget(label);
-        } else {
-            bar->addWidget(label, 1);
-        }
-        return label;
-    };
-    messageZone_ = zone("zone1", 0);
-    pageZone_ = zone("zone2", kPageZoneWidth);
-    zoomZone_ = zone("zone3", kZoomZoneWidth);
 }
 
 // --- Actions ----------------------------------------------------------------------------------
@@ -331,27 +247,38 @@ void PreviewWindow::popUpZoomMenu() {
 
 // --- Showing the pages ------------------------------------------------------------------------
 
-bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pane_ && event->type() == QEvent::Resize) {
-        placePane();
-        refresh();
+bool PreviewWindow::event(QEvent* event) {
+    // The window's own status bar shows what its menus and controls say about themselves.
+    if (event->type() == QEvent::StatusTip) {
+        if (QStatusBar* bar = built_.statusBar()) {
+            bar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        }
+        return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QWidget::event(event);
 }
 
-void PreviewWindow::placePane() {
-    const int stripHeight = units_.toPixelsY(kToolbarHeight);
-    strip_->setGeometry(0, 0, pane_->width(), stripHeight);
-    pageArea_->setGeometry(0, stripHeight, pane_->width(),
-                           std::max(0, pane_->height() - stripHeight));
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePageArea();
+    refresh();
+}
+
+// The working area lies between the menu bar and the status bar; the pages below the toolbar.
+void PreviewWindow::placePageArea() {
+    const int top = built_.menuBar() ? built_.menuBar()->height() : 0;
+    const int bottom = built_.statusBar() ? height() - built_.statusBar()->height() : height();
+    const int toolbar = units_.toPixelsY(kToolbarHeight);
+    pageArea_->setGeometry(0, top + toolbar, width(), std::max(0, bottom - top - toolbar));
     if (zoomedArea_) {
         zoomedArea_->setGeometry(pageArea_->rect());
     }
 }
 
 QSize PreviewWindow::workingAreaUnits() const {
-    return QSize(floorUnits(pane_->width(), units_.pixelsPerUnitX()),
-                 floorUnits(pane_->height(), units_.pixelsPerUnitY()));
+    const int toolbar = units_.toPixelsY(kToolbarHeight);
+    return QSize(floorUnits(pageArea_->width(), units_.pixelsPerUnitX()),
+                 floorUnits(pageArea_->height() + toolbar, units_.pixelsPerUnitY()));
 }
 
 QString PreviewWindow::pagePath(int page) const {
@@ -392,7 +319,7 @@ void PreviewWindow::showThumbnails(const PreviewView& view) {
         for (std::size_t i = 0; i < view.thumbnails.size(); ++i) {
             const int k = static_cast<int>(i) + 1;
             auto* box = new QFrame(pageArea_);
-            box->setObjectName(numbered("control", kThumbnailBoxBase + k));
+            box->setObjectName(QStringLiteral("thumbnailBox%1").arg(k));
             box->setFrameShape(QFrame::Box);
             box->setLineWidth(1);
             box->setAutoFillBackground(true);
@@ -401,7 +328,7 @@ void PreviewWindow::showThumbnails(const PreviewView& view) {
             white.setColor(QPalette::WindowText, Qt::black);
             box->setPalette(white);
             auto* image = new PageImageView(pageArea_);
-            image->setObjectName(numbered("control", kThumbnailImageBase + k));
+            image->setObjectName(QStringLiteral("thumbnail%1").arg(k));
             connect(image, &PageImageView::clicked, this, [this, k] {
                 engine_.clickThumbnail(k);
                 refresh();
@@ -434,7 +361,7 @@ void PreviewWindow::showZoomedPage(const PreviewView& view) {
         zoomedArea_->setBackgroundRole(QPalette::Window);
         zoomedArea_->viewport()->setAutoFillBackground(false);
         zoomedImage_ = new PageImageView;
-        zoomedImage_->setObjectName(numbered("control", kZoomedImage));
+        zoomedImage_->setObjectName(QStringLiteral("zoomedPage"));
         zoomedImage_->setAutoFillBackground(true);
         QPalette white = zoomedImage_->palette();
         white.setColor(QPalette::Window, Qt::white);
@@ -485,11 +412,11 @@ void PreviewWindow::removeZoomedPage() {
 }
 
 void PreviewWindow::redisplayControls(const PreviewView& view) {
-    pageZone_->setText(QString::fromStdString(view.pageZone));
-    zoomZone_->setText(QString::fromStdString(view.zoomZone));
+    statusZone(2)->setText(QString::fromStdString(view.pageZone));
+    statusZone(3)->setText(QString::fromStdString(view.zoomZone));
     if (!engine_.singlePage()) {
-        next_->setEnabled(view.nextEnabled);
-        previous_->setEnabled(view.previousEnabled);
+        menuItem(kItemNext)->setEnabled(view.nextEnabled);
+        menuItem(kItemPrevious)->setEnabled(view.previousEnabled);
     }
     for (QAction* item : zoomItems_->actions()) {
         item->setChecked(zoomModeOfMenuNumber(item->data().toInt()) == engine_.zoomMode());

@@ -1,26 +1,28 @@
 #pragma once
-// The "Report Preview" window: menu, toolbar and status bar around the page area, which shows
-// the report's pages as thumbnails or one page zoomed, as the engine says after every action.
+// The "Report Preview" window: menu, toolbar and status bar as its table gives them (built by
+// the window builder), around the page area, which shows the report's pages as thumbnails or
+// one page zoomed, as the engine says after every action.
 // What leaves the window (Print, Exit) and the two small windows it opens (jump and display)
 // are its procedure's business; the window only says that they were chosen.
 
-#include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <vector>
 
 #include "reports/page_image_list.h"
 #include "reports/preview/preview_engine.h"
 #include "ui/dialog_units.h"
+#include "ui/window_builder.h"
 
 class QAction;
 class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
+class QResizeEvent;
 class QScrollArea;
-class QToolButton;
 
 namespace velmora::ui {
 class BoundedSpinBox;
@@ -30,21 +32,24 @@ namespace velmora::reports::preview {
 
 class PageImageView;
 
-class PreviewWindow : public QMainWindow {
+class PreviewWindow : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kMinimumWidth = 315;  // dialog units
-    static constexpr int kPageZoneWidth = 90;
-    static constexpr int kZoomZoneWidth = 70;
-
     explicit PreviewWindow(const PageImageList& pages, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     const PreviewEngine& engine() const { return engine_; }
     const ui::DialogUnits& units() const { return units_; }
-    // The page area's size in dialog units, the toolbar included.
+    // The window's working area (below the menu bar, above the status bar, the toolbar
+    // included) in dialog units.
     QSize workingAreaUnits() const;
+
+    // Controls by number: the table's (17 to 22), the thumbnails' boxes and pages (104 to
+    // 303) and the zoomed page (102); menu items by number (2 to 16); status zones 1 to 3.
+    QWidget* control(int number) const;
+    QAction* menuItem(int number) const;
+    QLabel* statusZone(int zone) const;
 
     // What the jump and display windows hand back.
     void jumpTo(int page);
@@ -66,18 +71,18 @@ class PreviewWindow : public QMainWindow {
     void changeDisplayChosen();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void buildMenu();
-    void buildToolbar(QWidget* strip);
-    void buildStatusBar();
+    void bindMenu();
+    void bindToolbar();
     void refresh();
     void showThumbnails(const PreviewView& view);
     void showZoomedPage(const PreviewView& view);
     void removeThumbnails();
     void removeZoomedPage();
-    void placePane();
+    void placePageArea();
     void redisplayControls(const PreviewView& view);
     QString pagePath(int page) const;
     // The room the zoomed page has across, in dialog units: the window's width, less the
@@ -85,24 +90,17 @@ class PreviewWindow : public QMainWindow {
     int zoomedWidthUnits() const;
 
     PageImageList pages_;
+    ui::DesignedWindow built_;
     ui::DialogUnits units_;
     QSizeF naturalPixels_;
     PreviewEngine engine_;
 
-    QWidget* pane_ = nullptr;
-    QWidget* strip_ = nullptr;
     QWidget* pageArea_ = nullptr;
-    QMenu* viewMenu_ = nullptr;
-    QAction* next_ = nullptr;
-    QAction* previous_ = nullptr;
     QActionGroup* zoomItems_ = nullptr;
-    QToolButton* zoomButton_ = nullptr;
+    QWidget* zoomButton_ = nullptr;
     ui::BoundedSpinBox* pageBox_ = nullptr;
     ui::BoundedSpinBox* acrossBox_ = nullptr;
     ui::BoundedSpinBox* downBox_ = nullptr;
-    QLabel* messageZone_ = nullptr;
-    QLabel* pageZone_ = nullptr;
-    QLabel* zoomZone_ = nullptr;
 
     struct Thumbnail {
         QPointer<QFrame> box;

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "reports/preview/preview_controls.h"
+
 namespace velmora::reports::preview {
 
 namespace {
-
-constexpr int kFirstZoomMenuNumber = 10;
 
 struct ZoomModeFacts {
     const char* zoneText;
@@ -38,11 +38,11 @@ constexpr std::array<std::optional<ZoomMode>, 8> kPopupEntries = {
 }  // namespace
 
 int zoomMenuNumber(ZoomMode mode) {
-    return kFirstZoomMenuNumber + static_cast<int>(mode);
+    return kFirstZoomItem + static_cast<int>(mode);
 }
 
 std::optional<ZoomMode> zoomModeOfMenuNumber(int number) {
-    const int index = number - kFirstZoomMenuNumber;
+    const int index = number - kFirstZoomItem;
     if (index < 0 || index >= static_cast<int>(kZoomModes.size())) {
         return std::nullopt;
     }

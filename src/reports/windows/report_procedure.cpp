@@ -8,18 +8,24 @@
 #include <QWidget>
 
 #include "data/message_boxes.h"
-#include "ui/designed_controls.h"
-#include "ui/dialog_units.h"
-#include "ui/fonts.h"
+#include "reports/windows/progress_window_design.h"
 #include "ui/shared_printer.h"
 
 namespace velmora::reports {
 
 namespace {
 
-const QString kDesignedTitle = QStringLiteral("Progress...");
 const QString kRunningTitle = QStringLiteral("Generating Report");
 const QString kStartText = QStringLiteral("0% Completed");
+
+void tellPagesMissing() {
+    data::MessageBox box;
+    box.caption = "Report Error";
+    box.text =
+        "Some pages of the report could not be written to the temporary folder (is its "
+        "disk full?).  The preview shows the pages that were written.";
+    data::messageBoxes().show(box);
+}
 
 void tellPrintingFailed() {
     data::MessageBox box;
@@ -66,37 +72,12 @@ bool ReportProcedure::prepare() {
 }
 
 QWidget* ReportProcedure::createWindow() {
-    auto* window = new QWidget;
-    window->setObjectName(QStringLiteral("ReportProgress"));
-    window->setWindowTitle(kDesignedTitle);
-    window->setAccessibleName(kRunningTitle);
-    window->setFont(ui::systemFont());
-    const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
-    window->setFixedSize(units.toPixels(QSize(142, 59)));
-
-    upperText_ = new QLabel(window);
-    upperText_->setObjectName(QStringLiteral("upperText"));
-    upperText_->setAlignment(Qt::AlignCenter);
-    upperText_->setAccessibleName(QStringLiteral("Report"));
-    ui::placeAt(upperText_, units, 0, 3, 141, 10);
-
-    bar_ = new QProgressBar(window);
-    bar_->setObjectName(QStringLiteral("progressBar"));
-    bar_->setRange(0, 100);
-    bar_->setValue(0);
-    bar_->setTextVisible(false);
-    bar_->setAccessibleName(QStringLiteral("Report progress"));
-    ui::placeAt(bar_, units, 15, 15, 111, 12);
-
-    lowerText_ = new QLabel(kStartText, window);
-    lowerText_->setObjectName(QStringLiteral("lowerText"));
-    lowerText_->setAlignment(Qt::AlignCenter);
-    lowerText_->setAccessibleName(QStringLiteral("Percentage completed"));
-    ui::placeAt(lowerText_, units, 0, 30, 141, 10);
-
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), window);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    ui::placeAt(cancelButton_, units, 45, 42, 50, 15);
+    built_ = ui::buildWindow(progressWindowDesign());
+    QWidget* window = built_.window();
+    upperText_ = built_.control<QLabel>("upperText");
+    bar_ = built_.control<QProgressBar>("progressBar");
+    lowerText_ = built_.control<QLabel>("lowerText");
+    cancelButton_ = built_.control<QPushButton>("cancelButton");
     connect(cancelButton_, &QPushButton::clicked, this, &ReportProcedure::cancel);
 
     timer_ = new QTimer(window);
@@ -172,6 +153,9 @@ bool ReportProcedure::closingCheck() {
 void ReportProcedure::preview() {
     state_ = State::Previewing;
     run_->finish();
+    if (run_->report().writeFailed()) {
+        tellPagesMissing();
+    }
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
     thread().local<PageImageList>() = run_->pages();

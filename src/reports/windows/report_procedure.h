@@ -15,6 +15,7 @@
 #include "reports/report_definition.h"
 #include "reports/report_run.h"
 #include "runtime/procedure.h"
+#include "ui/window_builder.h"
 
 class QLabel;
 class QProgressBar;
@@ -68,6 +69,7 @@ class ReportProcedure : public runtime::Procedure {
     std::unique_ptr<RosterReader> reader_;
     std::unique_ptr<ReportRun> run_;
     State state_ = State::Starting;
+    ui::DesignedWindow built_;
     QTimer* timer_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* upperText_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -13,9 +14,9 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <memory>
 #include <vector>
@@ -52,15 +53,11 @@ class PreviewWindowTest : public ::testing::Test {
         }
     }
 
-    QString zone(int number) const {
-        return window_->findChild<QLabel*>(QStringLiteral("zone%1").arg(number))->text();
-    }
-    QAction* item(int number) const {
-        return window_->findChild<QAction*>(QStringLiteral("item%1").arg(number));
-    }
+    QString zone(int number) const { return window_->statusZone(number)->text(); }
+    QAction* item(int number) const { return window_->menuItem(number); }
     template <typename T = QWidget>
     T* control(int number) const {
-        return window_->findChild<T*>(QStringLiteral("control%1").arg(number));
+        return qobject_cast<T*>(window_->control(number));
     }
     ui::BoundedSpinBox* box(int number) const { return control<ui::BoundedSpinBox>(number); }
     PageImageView* thumbnail(int k) const {
@@ -95,6 +92,11 @@ TEST_F(PreviewWindowTest, OpensOnPageOneFittedToTheWindow) {
     open(7);
     EXPECT_EQ(window_->windowTitle(), "Report Preview");
     EXPECT_EQ(window_->minimumWidth(), window_->units().toPixelsX(315));
+    EXPECT_EQ(window_->font().family(), "MS Sans Serif");
+    EXPECT_EQ(window_->font().pointSizeF(), 10.0);
+    EXPECT_EQ(window_->statusZone(2)->width(), window_->units().toPixelsX(90));
+    EXPECT_EQ(window_->statusZone(3)->width(), window_->units().toPixelsX(70));
+    EXPECT_EQ(control(kPageBox)->geometry().topLeft(), window_->units().toPixels(QPoint(85, 3)));
     EXPECT_EQ(zone(2), "Page 1 of 7");
     EXPECT_EQ(zone(3), "No Zoom");
     EXPECT_EQ(visiblePages(), std::vector<int>{1});
@@ -106,13 +108,23 @@ TEST_F(PreviewWindowTest, OpensOnPageOneFittedToTheWindow) {
     EXPECT_EQ(box(kPageBox)->statusTip(), "Enter a page number from 1 to 7");
     EXPECT_EQ(box(kAcrossBox)->toolTip(), "Select the number of thumbnails in a row");
     EXPECT_EQ(box(kDownBox)->toolTip(), "Select the number of thumbnails in a column");
-    EXPECT_EQ(control<QToolButton>(kButtonPrint)->toolTip(), "Print this report");
-    EXPECT_EQ(control<QToolButton>(kButtonExit)->toolTip(), "Exit without printing the report");
-    EXPECT_EQ(control<QToolButton>(kButtonZoom)->toolTip(), "Zoom in on a page of the report");
+    EXPECT_EQ(control(kButtonPrint)->toolTip(), "Print this report");
+    EXPECT_EQ(control(kButtonExit)->toolTip(), "Exit without printing the report");
+    EXPECT_EQ(control(kButtonZoom)->toolTip(), "Zoom in on a page of the report");
+    EXPECT_EQ(control(kButtonZoom)->accessibleName(), "Zoom");
     EXPECT_EQ(item(kItemPrint)->statusTip(), "Print the report");
     EXPECT_EQ(item(kItemNext)->statusTip(), "View the next page or pages of the report");
     EXPECT_EQ(item(kItemChangeDisplay)->text(), "&Change Display");
     EXPECT_EQ(box(kAcrossBox)->accessibleName(), "Across");
+    // What a highlighted item says shows in the window's own status bar, and what a control
+    // says while it has the focus.
+    auto* bar = window_->findChild<QStatusBar*>();
+    item(kItemJump)->showStatusText(control(kPageBox));
+    EXPECT_EQ(bar->currentMessage(), "Jump to a specific page of the report");
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    control(kPageBox)->setFocus();
+    EXPECT_EQ(bar->currentMessage(), "Enter a page number from 1 to 7");
 }
 
 TEST_F(PreviewWindowTest, SevenPagesTwoByTwoPageWithTheKeys) {
@@ -230,6 +242,11 @@ TEST_F(PreviewWindowTest, ClickingAThumbnailZoomsAndClickingThePageGoesBack) {
     EXPECT_EQ(zone(3), "No Zoom");
     EXPECT_EQ(visiblePages(), (std::vector<int>{4, 5, 6, 7}));
     EXPECT_EQ(zone(2), "Pages 4-7 of 7");
+    // Screen readers see each page image as a graphic named by its page, to be pressed.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(thumbnail(3));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Graphic);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Page 6");
     // Thumbnails take the keyboard too.
     thumbnail(2)->setFocus();
     QTest::keyClick(thumbnail(2), Qt::Key_Space);
@@ -283,7 +300,7 @@ TEST_F(PreviewWindowTest, OnePageAndNoPages) {
     EXPECT_FALSE(box(kPageBox)->isEnabled());
     EXPECT_FALSE(box(kAcrossBox)->isEnabled());
     EXPECT_FALSE(box(kDownBox)->isEnabled());
-    EXPECT_FALSE(window_->findChild<QMenu*>(QStringLiteral("item4"))->menuAction()->isEnabled());
+    EXPECT_FALSE(item(kMenuView)->isEnabled());
 
     open(0);
     EXPECT_EQ(zone(2), "Page 1 of 0");

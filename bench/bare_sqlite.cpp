@@ -1,0 +1,156 @@
+#include "bare_sqlite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "data/store.h"
+
+namespace velmora::bench {
+
+BareFile::BareFile(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare SQLite cannot open %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::string cache = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
+                        "; PRAGMA mmap_size = " + std::to_string(data::StoreMapBytes);
+    sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
+    // The columns in table order, as the store selects them.
+    sqlite3_stmt* stmt = prepare("SELECT name FROM pragma_table_info('records')");
+    columns_ = "rowid";
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (name != "rowid")
+            columns_ += ", \"" + name + "\"";
+    }
+    sqlite3_finalize(stmt);
+}
+
+BareFile::~BareFile() {
+    sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* BareFile::prepare(const std::string& sql) const {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare SQLite: %s\n  in %s\n", sqlite3_errmsg(db_), sql.c_str());
+        std::exit(1);
+    }
+    return stmt;
+}
+
+BareFile::Key BareFile::key(const std::string& indexName) const {
+    sqlite3_stmt* stmt = prepare("SELECT sql FROM sqlite_master WHERE name = ?");
+    sqlite3_bind_text(stmt, 1, indexName.c_str(), -1, SQLITE_TRANSIENT);
+    Key key;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        size_t open = sql.find('(');
+        size_t close = sql.find(')', open);
+        key.columns = sql.substr(open + 1, close - open - 1);
+        size_t where = sql.find(" WHERE ", close);
+        if (where != std::string::npos)
+            key.condition = sql.substr(where + 7);
+        for (size_t at = 0; at < key.columns.size();) {
+            size_t comma = key.columns.find(", ", at);
+            key.names.push_back(key.columns.substr(at, comma - at));
+            at = comma == std::string::npos ? key.columns.size() : comma + 2;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (key.columns.empty()) {
+        std::fprintf(stderr, "bare SQLite: no index %s\n", indexName.c_str());
+        std::exit(1);
+    }
+    return key;
+}
+
+int64_t touchRow(sqlite3_stmt* stmt) {
+    int64_t seen = 0;
+    for (int col = 0, n = sqlite3_column_count(stmt); col < n; ++col) {
+        if (sqlite3_column_type(stmt, col) == SQLITE_TEXT) {
+            const unsigned char* text = sqlite3_column_text(stmt, col);
+            seen += sqlite3_column_bytes(stmt, col) + (text ? text[0] : 0);
+        } else {
+            seen += sqlite3_column_int64(stmt, col);
+        }
+    }
+    return seen;
+}
+
+namespace {
+
+// The console's table, then each Store figure beside its yardstick.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // With repetitions the mean stands for the figure; the other aggregates are left out.
+            bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (run.error_occurred || (aggregate && run.aggregate_name != "mean"))
+                continue;
+            // Named as registered, with its argument: "Page/Standard/Forward/Store/10000".
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            // In-process figures are CPU time, which a busy machine disturbs least; a figure of
+            // another process (UseRealTime) can only be wall-clock time.
+            bool real = run.run_name.time_type.find("real_time") != std::string::npos;
+            times_[name] = {real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), benchmark::GetTimeUnitString(run.time_unit)};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        // Each pair: the figure that must stay close, and what it is measured against.
+        const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
+                                                             {"/Place150", "/Place1"}};
+        std::printf("\n%-52s %14s %14s %7s\n", "figure (CPU time; wall time where a process runs)",
+                    "this", "yardstick", "ratio");
+        for (const auto& [name, time] : times_) {
+            for (const auto& [mine, theirs] : twins) {
+                size_t at = name.find(mine + "/");
+                if (at == std::string::npos && name.size() >= mine.size() &&
+                    name.compare(name.size() - mine.size(), mine.size(), mine) == 0) {
+                    at = name.size() - mine.size();
+                }
+                if (at == std::string::npos)
+                    continue;
+                std::string other = name.substr(0, at) + theirs + name.substr(at + mine.size());
+                auto it = times_.find(other);
+                if (it == times_.end())
+                    it = times_.find(name.substr(0, at) + theirs);  // one yardstick for several
+                if (it == times_.end())
+                    continue;
+                std::printf("%-52s %11.1f %-2s %11.1f %-2s %7.2f\n", name.c_str(), time.value,
+                            time.unit.c_str(), it->second.value, it->second.unit.c_str(),
+                            time.value / it->second.value);
+            }
+        }
+    }
+
+  private:
+    struct Figure {
+        double value;
+        std::string unit;
+    };
+    std::map<std::string, Figure> times_;
+};
+
+}  // namespace
+
+int runWithRatios(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace velmora::bench

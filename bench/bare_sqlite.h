@@ -1,0 +1,50 @@
+#pragma once
+// The yardstick of the benchmarks: the same data file read by bare SQLite through its C API,
+// with queries written from the file's own schema (its keys' columns and opt conditions as
+// sqlite_master holds them), not through the store.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::bench {
+
+class BareFile {
+  public:
+    // Opens `path` read-only with the page cache the store gives a file.
+    explicit BareFile(const std::string& path);
+    ~BareFile();
+    BareFile(const BareFile&) = delete;
+    BareFile& operator=(const BareFile&) = delete;
+
+    sqlite3* db() const { return db_; }
+    // Every column of a record as the store reads it: rowid, rev, the fields and the memo.
+    const std::string& columns() const { return columns_; }
+    // An index's columns ("\"MODROAD\", \"MODNUMBER\", ...") and its WHERE ("" for none).
+    struct Key {
+        std::string columns;
+        std::vector<std::string> names;
+        std::string condition;
+    };
+    Key key(const std::string& indexName) const;
+
+    sqlite3_stmt* prepare(const std::string& sql) const;
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::string columns_;
+};
+
+// Takes every column of the row a statement stands on, as a program copying them out must;
+// returns the bytes seen so that nothing is optimised away.
+int64_t touchRow(sqlite3_stmt* stmt);
+
+// Runs the registered benchmarks and then prints, for every benchmark whose name holds
+// "/Store", the figure of its "/Bare" twin (the same name with "/Bare" in its place, or the name
+// cut there: "Whole/Store/Dump" is measured against "Whole/Bare") and the ratio of the two;
+// likewise "/Place150" against "/Place1".
+int runWithRatios(int argc, char** argv);
+
+}  // namespace velmora::bench

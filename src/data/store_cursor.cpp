@@ -1,0 +1,163 @@
+#include "data/store_cursor.h"
+
+#include <algorithm>
+
+namespace velmora::data {
+
+void LiveReads::enlist(DataFile::Cursor* cursor) {
+    cursors_.push_back(cursor);
+}
+
+void LiveReads::withdraw(DataFile::Cursor* cursor) {
+    auto it = std::find(cursors_.begin(), cursors_.end(), cursor);
+    if (it != cursors_.end())
+        cursors_.erase(it);
+}
+
+void LiveReads::endAll() {
+    std::vector<DataFile::Cursor*> ending;
+    ending.swap(cursors_);
+    for (DataFile::Cursor* cursor : ending) cursor->forgetRun();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DataFile::Cursor::~Cursor() {
+    endRun();
+    finalize();
+}
+
+void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTuple newTuple,
+                             int64_t newRowid) {
+    endRun();
+    order = newOrder;
+    key = newOrder == Order::Key ? newKey : -1;
+    anchor = newAnchor;
+    tuple = std::move(newTuple);
+    rowid = newRowid;
+}
+
+void DataFile::Cursor::forgetRun() {
+    if (run_)
+        sqlite3_reset(run_);
+    run_ = nullptr;
+    enlisted_ = nullptr;
+}
+
+void DataFile::Cursor::endRun() {
+    if (enlisted_)
+        enlisted_->withdraw(this);
+    forgetRun();
+}
+
+void DataFile::Cursor::finalize() {
+    endRun();
+    for (auto& [shape, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+}
+
+sqlite3_stmt* DataFile::Cursor::statement(sqlite3* db, const FileDef& def, ReadPart part,
+                                          bool forward, int held) {
+    int shape = (((key + 1) * 8 + static_cast<int>(part)) * 16 + held) * 2 + (forward ? 1 : 0);
+    auto it = statements_.find(shape);
+    if (it != statements_.end())
+        return it->second;
+    std::string sql = readSql(def, schemaName(def), key, part, forward, held);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK) {
+        return nullptr;
+    }
+    statements_.emplace(shape, stmt);
+    return stmt;
+}
+
+int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& def, ReadPart part,
+                               bool forward, int held) {
+    sqlite3_stmt* stmt = statement(connection.db, def, part, forward, held);
+    if (!stmt)
+        return sqlite3_extended_errcode(connection.db);
+    int n = 1;
+    if (key >= 0) {
+        switch (part) {
+            case ReadPart::All:
+                break;
+            case ReadPart::FromValue:
+                n = bindTuple(stmt, n, tuple);
+                break;
+            case ReadPart::AfterRow:
+            case ReadPart::FromRow:
+                n = bindTuple(stmt, n, tuple);
+                sqlite3_bind_int64(stmt, n, rowid);
+                break;
+            case ReadPart::Past:
+                bindTuple(stmt, n, tuple, static_cast<size_t>(held) + 1);
+                break;
+        }
+    } else if (part != ReadPart::All) {
+        sqlite3_bind_int64(stmt, n, rowid);
+    }
+    run_ = stmt;
+    runPart_ = part;
+    runHeld_ = held;
+    runForward_ = forward;
+    if (connection.keepOpen) {
+        enlisted_ = connection.live;
+        enlisted_->enlist(this);
+    }
+    return SQLITE_OK;
+}
+
+int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def, bool forward,
+                           RowRead* row) {
+    if (run_ && runForward_ != forward)
+        endRun();
+    if (!run_) {
+        ReadPart part = ReadPart::All;
+        switch (anchor) {
+            case Anchor::Start:
+                part = ReadPart::All;
+                break;
+            case Anchor::AtValue:
+                part = ReadPart::FromValue;
+                break;
+            case Anchor::After:
+                part = ReadPart::AfterRow;
+                break;
+            case Anchor::AtPosition:
+                part = ReadPart::FromRow;
+                break;
+        }
+        if (int rc = startRun(connection, def, part, forward); rc != SQLITE_OK)
+            return rc;
+    }
+    for (;;) {
+        int rc = sqlite3_step(run_);
+        if (rc == SQLITE_ROW) {
+            *row = {sqlite3_column_int64(run_, 0), sqlite3_column_int64(run_, 1)};
+            anchor = Anchor::After;
+            rowid = row->rowid;
+            if (key >= 0)
+                readRowTuple(run_, def, key, tuple);
+            return rc;
+        }
+        ReadPart finished = runPart_;
+        int held = runHeld_;
+        endRun();
+        if (rc != SQLITE_DONE || key < 0)
+            return rc;
+        // What follows a run of equal keys: one component fewer held equal at each step.
+        if (finished == ReadPart::AfterRow || finished == ReadPart::FromRow)
+            held = static_cast<int>(tuple.size());
+        else if (finished != ReadPart::Past)
+            return rc;
+        if (--held < 0)
+            return rc;
+        if (int started = startRun(connection, def, ReadPart::Past, forward, held);
+            started != SQLITE_OK) {
+            return started;
+        }
+    }
+}
+
+}  // namespace velmora::data
