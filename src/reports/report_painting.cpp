@@ -33,13 +33,13 @@ Qt::Alignment alignment(Align align) {
 
 }  // namespace
 
-QFont reportFont(const FontSpec& spec) {
-    QFont font =
-        ui::designFont(QString::fromStdString(spec.family), spec.points, spec.bold, spec.italic);
+QFont reportFont(const ItemFont& font) {
+    QFont made =
+        ui::designFont(QString::fromStdString(font.family), font.points, font.bold, font.italic);
     // Sized in page units, so that the page image is the same on any device it is played on.
-    font.setPixelSize(static_cast<int>(std::lround(spec.points * kUnitsPerPoint)));
-    font.setKerning(false);
-    return font;
+    made.setPixelSize(static_cast<int>(std::lround(font.points * kUnitsPerPoint)));
+    made.setKerning(false);
+    return made;
 }
 
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,

@@ -12,7 +12,7 @@ namespace velmora::reports {
 
 // The design font at the page's scale: Arial and Times New Roman come out on their metric
 // twins, so texts fill their boxes as designed.
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const ItemFont& font);
 
 // A text in the item's box (its natural size where the box has none), aligned in it, on white
 // unless the item is transparent.  The band's top-left corner is at (x, y).
