@@ -43,13 +43,13 @@ QFont reportFont(const ItemFont& font) {
 }
 
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
-               const QString& text) {
+               const QString& text, bool onWhite) {
     painter.setFont(font);
     const QFontMetrics metrics(font, painter.device());
     const int width = item.width > 0 ? item.width : metrics.horizontalAdvance(text);
     const int height = item.height > 0 ? item.height : metrics.height();
     const QRect box(x + item.x, y + item.y, width, height);
-    if (!item.transparent) {
+    if (onWhite) {
         painter.fillRect(box, Qt::white);
     }
     if (text.isEmpty()) {
