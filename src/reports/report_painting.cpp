@@ -44,7 +44,10 @@ QFont reportFont(const ItemFont& font) {
 
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
                const QString& text, bool onWhite) {
-    painter.setFont(font);
+    // A picture records every change of font or pen: only real changes are made.
+    if (painter.font() != font) {
+        painter.setFont(font);
+    }
     const QFontMetrics metrics(font, painter.device());
     const int width = item.width > 0 ? item.width : metrics.horizontalAdvance(text);
     const int height = item.height > 0 ? item.height : metrics.height();
@@ -55,7 +58,9 @@ void paintText(QPainter& painter, const Item& item, const QFont& font, int x, in
     if (text.isEmpty()) {
         return;
     }
-    painter.setPen(Qt::black);
+    if (painter.pen() != QPen(Qt::black)) {
+        painter.setPen(Qt::black);
+    }
     painter.drawText(box,
                      static_cast<int>(alignment(item.align) | Qt::AlignTop) | Qt::TextDontClip |
                          Qt::TextSingleLine,
