@@ -117,12 +117,16 @@ std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
 }
 
 std::optional<size_t> utf8ToCp1252(std::string_view utf8, std::span<char> out) {
-    if (plainAscii(utf8)) {
-        size_t n = std::min(utf8.size(), out.size());
-        std::memcpy(out.data(), utf8.data(), n);
-        return n;
-    }
+    // Plain ASCII, the common case, copies in one pass.
     size_t n = 0;
+    const size_t end = std::min(utf8.size(), out.size());
+    while (n < end && static_cast<unsigned char>(utf8[n]) < 0x80) {
+        out[n] = utf8[n];
+        ++n;
+    }
+    if (n == utf8.size() || n == out.size())
+        return n;
+    n = 0;
     if (!decodeToCp1252(utf8, [&](char c) {
             if (n == out.size())
                 return false;

@@ -15,6 +15,7 @@
 #include "data/dictionary.h"
 #include "data/errors.h"
 #include "data/record.h"
+#include "data/stored_row.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -143,6 +144,9 @@ class DataFile {
     // Reads the next / previous record of the order into the buffer; 33 at either end.
     int next();
     int previous();
+    // The next record of the order handed to `use` as the file stores it, the buffer left as it
+    // is (the record is the current one all the same); for passes that only copy records out.
+    int nextStored(const std::function<void(const StoredRow&)>& use);
 
     // --- Direct reads --------------------------------------------------------------------
     // Reads the first record whose key equals the key value in the buffer; 35 when none.
@@ -205,7 +209,7 @@ class DataFile {
         watchedRevision_ = c.revision;
     }
     void beforeWrite();  // ends a read burst; remembers the current record for a roll-back
-    int readRelative(bool forward);
+    int readRelative(bool forward, const std::function<void(const StoredRow&)>* stored = nullptr);
     int readRecord(int64_t rowid);
     int fetch(sqlite3_stmt* stmt, int whenNone);  // steps a read into the buffer
     void took(const RowRead& row);                // the row read is the current record

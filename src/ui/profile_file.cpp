@@ -70,9 +70,10 @@ bool isOtherThanRegularFile(const QString& path) {
 }
 
 void refuse(const QString& path) {
-    qWarning("Velmora: %s is not a regular file; window positions are neither read from it nor "
-             "saved into it.",
-             qUtf8Printable(path));
+    qWarning(
+        "Velmora: %s is not a regular file; window positions are neither read from it nor "
+        "saved into it.",
+        qUtf8Printable(path));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "ui/window_positions.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QMdiArea>
-#include <QScreen>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLockFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -122,8 +122,8 @@ QRect keptInRoom(QRect window, const QRect& room, QSize minimum) {
     }
     window.setSize(window.size().boundedTo(room.size()).expandedTo(minimum));
     const int keep = std::min(kKeptInSight, window.width());
-    const int x = std::clamp(window.x(), room.left() - window.width() + keep,
-                             room.right() + 1 - keep);
+    const int x =
+        std::clamp(window.x(), room.left() - window.width() + keep, room.right() + 1 - keep);
     const int y = std::clamp(window.y(), room.top(),
                              std::max(room.top(), room.bottom() + 1 - window.height()));
     window.moveTo(x, y);
@@ -149,10 +149,10 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
     if (resizable && !sized) {
         return;
     }
-    const QSize designed = parts.document ? parts.document->widget()
-                                                ? parts.document->widget()->size()
-                                                : parts.document->size()
-                                          : parts.frame->size();
+    const QSize designed =
+        parts.document
+            ? parts.document->widget() ? parts.document->widget()->size() : parts.document->size()
+            : parts.frame->size();
     QRect wanted = pixelsOf(units, x, y, width, height);
     // A hand-edited file must not make the window smaller than its design allows.
     wanted.setSize(sized ? wanted.size()
@@ -161,9 +161,9 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
                          : designed);
     if (parts.document) {
         const QSize frameSize = documentFrameSize(parts.document, wanted.size());
-        const QRect kept = keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
-                                      documentFrameSize(parts.document,
-                                                        parts.content->minimumSize()));
+        const QRect kept =
+            keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
+                       documentFrameSize(parts.document, parts.content->minimumSize()));
         parts.document->move(kept.topLeft());
         if (sized) {
             parts.document->resize(kept.size());
@@ -257,8 +257,9 @@ void RestoreWindowPosition(QWidget* window, const QString& settingsFile, const Q
     if (!parts.frame->isMaximized()) {
         placeWindow(parts, profile, section);
     }
-    setMaximized(parts.frame,
-                 profile.value(section, QLatin1String(kMaximizeKey)) == QLatin1String(kYes));
+    // A window of fixed size is never maximised: it would stand in an empty frame.
+    setMaximized(parts.frame, isResizable(parts) && profile.value(section, QLatin1String(
+                                                        kMaximizeKey)) == QLatin1String(kYes));
 }
 
 }  // namespace velmora::ui

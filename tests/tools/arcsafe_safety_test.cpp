@@ -143,8 +143,9 @@ TEST(PlantedLinks, AreNeverFollowedAndNothingTheArchiverDidNotMakeIsRemoved) {
 // A restore killed half-way, and a restore note put there by hand.
 
 // Runs a restore of `fixture`'s other set in a child process that is killed at its `killAt`th
-// rename, as a crash or a power cut would stop it.
-void killRestoreAtRename(RestoreFixture& fixture, int killAt) {
+// rename (or just after it), as a crash or a power cut would stop it; 0 kills it after the
+// rename that completes the swap, when only tidying up is left.
+void killRestoreAtRename(RestoreFixture& fixture, int killAt, bool afterIt = false) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -163,10 +164,15 @@ void killRestoreAtRename(RestoreFixture& fixture, int killAt) {
         const auto rename = killed.rename;
         int renames = 0;
         killed.rename = [&](const QString& from, const QString& to) {
-            if (++renames == killAt) {
+            const bool last = ++renames == killAt;
+            if (last && !afterIt) {
                 raise(SIGKILL);
             }
-            return rename(from, to);
+            const bool renamed = rename(from, to);
+            if (last) {
+                raise(SIGKILL);
+            }
+            return renamed;
         };
         arcsafe::swapInFiles(qs(fixture.data.path()), staging.path(), names, killed);
         _exit(4);
@@ -177,46 +183,73 @@ void killRestoreAtRename(RestoreFixture& fixture, int killAt) {
 }
 
 TEST(UnfinishedRestore, KeepsEveryProgramAwayAndOnlyTheUsersChoiceEndsIt) {
-    for (const bool finish : {false, true}) {
-        SCOPED_TRACE(finish ? "finish" : "undo");
-        RestoreFixture fixture;
-        const std::string dir = fixture.data.path();
-        killRestoreAtRename(fixture, 3);
-        const DirContents mixed = contentsOf(qs(dir));
-        ASSERT_NE(dataFilesOf(dir), fixture.oldSet);
-        ASSERT_NE(dataFilesOf(dir), fixture.newSet);
+    // Before the first file is replaced, half-way, and before the last.
+    for (const int killAt : {1, 3, 5}) {
+        for (const bool finish : {false, true}) {
+            SCOPED_TRACE((finish ? "finish, killed at rename " : "undo, killed at rename ") +
+                         std::to_string(killAt));
+            RestoreFixture fixture;
+            const std::string dir = fixture.data.path();
+            killRestoreAtRename(fixture, killAt);
+            const DirContents mixed = contentsOf(qs(dir));
+            ASSERT_NE(dataFilesOf(dir), fixture.newSet);
+            if (killAt > 1) {
+                ASSERT_NE(dataFilesOf(dir), fixture.oldSet);
+            }
 
-        {
-            Store store(dir);
-            DataFile roster(FileId::Roster, store);
-            EXPECT_EQ(roster.open(), RestoreNotFinishedErr);
-            EXPECT_TRUE(contains(lastError().text, "arcsafe.exe -r")) << lastError().text;
-            EXPECT_EQ(roster.rebuildKeys(), RestoreNotFinishedErr);
+            {
+                Store store(dir);
+                DataFile roster(FileId::Roster, store);
+                EXPECT_EQ(roster.open(), RestoreNotFinishedErr);
+                EXPECT_TRUE(contains(lastError().text, "arcsafe.exe -r")) << lastError().text;
+                EXPECT_EQ(roster.rebuildKeys(), RestoreNotFinishedErr);
+            }
+            const ChildRun add = runVelmoraData(dir, {"add", "ROSTER", "ROS:MODMODEL=Meanwhile"});
+            EXPECT_NE(add.exitCode, 0) << add.output;
+            EXPECT_TRUE(contains(add.output, "Restore Not Finished")) << add.output;
+            EXPECT_TRUE(contains(add.output, "arcsafe.exe -r")) << add.output;
+
+            ChildRun run = runArcsafe(dir, {"--archive", qs(fixture.out.file("b.vma")), "--yes"});
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_TRUE(contains(run.output, "--undo")) << run.output;
+            run = fixture.restore();
+            EXPECT_EQ(run.exitCode, 1) << "a second restore does not undo the first\n"
+                                       << run.output;
+            EXPECT_EQ(contentsOf(qs(dir)), mixed) << "neither touched a file";
+
+            run = runArcsafe(dir, {"-r", finish ? "--finish" : "--undo", "--yes"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(dataFilesOf(dir), finish ? fixture.newSet : fixture.oldSet);
+            EXPECT_FALSE(arcsafe::swapPending(qs(dir)));
+            EXPECT_EQ(recordsIn(dir, FileId::Roster), finish ? 7 : 40) << "the program opens them";
+            for (const std::string& name : DataNames) {
+                EXPECT_FALSE(QFileInfo::exists(qs(dir + "/" + name + ".old"))) << name;
+            }
+            EXPECT_TRUE(QDir(qs(dir))
+                            .entryList({".arcsafe-staging-*"}, QDir::AllEntries | QDir::Hidden)
+                            .isEmpty());
         }
-        const ChildRun add = runVelmoraData(dir, {"add", "ROSTER", "ROS:MODMODEL=Meanwhile"});
-        EXPECT_NE(add.exitCode, 0) << add.output;
-        EXPECT_TRUE(contains(add.output, "Restore Not Finished")) << add.output;
-        EXPECT_TRUE(contains(add.output, "arcsafe.exe -r")) << add.output;
-
-        ChildRun run = runArcsafe(dir, {"--archive", qs(fixture.out.file("b.vma")), "--yes"});
-        EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_TRUE(contains(run.output, "--undo")) << run.output;
-        run = fixture.restore();
-        EXPECT_EQ(run.exitCode, 1) << "a second restore does not undo the first\n" << run.output;
-        EXPECT_EQ(contentsOf(qs(dir)), mixed) << "neither touched a file";
-
-        run = runArcsafe(dir, {"-r", finish ? "--finish" : "--undo", "--yes"});
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(dataFilesOf(dir), finish ? fixture.newSet : fixture.oldSet);
-        EXPECT_FALSE(arcsafe::swapPending(qs(dir)));
-        EXPECT_EQ(recordsIn(dir, FileId::Roster), finish ? 7 : 40) << "the program opens them";
-        for (const std::string& name : DataNames) {
-            EXPECT_FALSE(QFileInfo::exists(qs(dir + "/" + name + ".old"))) << name;
-        }
-        EXPECT_TRUE(QDir(qs(dir))
-                        .entryList({".arcsafe-staging-*"}, QDir::AllEntries | QDir::Hidden)
-                        .isEmpty());
     }
+}
+
+// Killed after the swap completed, while the old files are still kept beside the new: the
+// files are the backup's, the program opens them, and the next restore tidies up first.
+TEST(UnfinishedRestore, ARestoreCutShortWhileTidyingUpIsTidiedByTheNext) {
+    RestoreFixture fixture;
+    const std::string dir = fixture.data.path();
+    // Five renames put the copies in place; the sixth completes the swap.
+    killRestoreAtRename(fixture, 6, true);
+    EXPECT_EQ(dataFilesOf(dir), fixture.newSet);
+    EXPECT_FALSE(arcsafe::swapPending(qs(dir)));
+    EXPECT_TRUE(QFileInfo::exists(qs(dir + "/ROSTER.vdb.old"))) << "nothing was left to tidy";
+    EXPECT_EQ(recordsIn(dir, FileId::Roster), 7);
+
+    const ChildRun run = fixture.restore();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(dataFilesOf(dir), fixture.newSet);
+    EXPECT_TRUE(
+        QDir(qs(dir)).entryList({"*.old", ".arcsafe-*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << namesOf(contentsOf(qs(dir)));
 }
 
 TEST(UnfinishedRestore, ANoteNotWrittenByTheArchiverForThisFolderIsNeverActedOn) {

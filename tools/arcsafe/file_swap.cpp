@@ -18,6 +18,9 @@ namespace {
 
 // The name is shared with the program, which refuses the data files while it exists.
 constexpr char MarkerName[] = ".arcsafe-restore";
+// The marker of a swap that is complete, kept while its leftovers (the old files under their
+// kept names, the staging folder) are removed, so that a run cut short there is tidied later.
+constexpr char DoneName[] = ".arcsafe-restore-done";
 constexpr char MarkerHeading[] = "arcsafe-restore 2";
 constexpr char FolderWord[] = "folder";
 constexpr char StagingWord[] = "staging";
@@ -140,8 +143,8 @@ bool parseNote(const QByteArray& text, SwapNote* note) {
 // ours (not a link, not made by another user) describing this folder.
 enum class NoteState { None, Trusted, Untrusted };
 
-NoteState readNote(const QString& dir, SwapNote* note) {
-    const QString marker = swapMarkerPath(dir);
+NoteState readNote(const QString& dir, SwapNote* note, const char* name = MarkerName) {
+    const QString marker = QDir(dir).filePath(QString::fromLatin1(name));
     if (!present(marker)) {
         return NoteState::None;
     }
@@ -253,6 +256,22 @@ void removeKeptOriginals(const QString& dir, const SwapNote& note) {
             removeName(kept);
         }
     }
+}
+
+// Removes what a complete swap left: the old files kept under their second names and the
+// staging folder, then the note that described them.
+void tidyAfterSwap(const QString& dir, const SwapNote& note) {
+    removeKeptOriginals(dir, note);
+    removeStaging(dir, note);
+    syncToDisk(dir);
+    removeName(QDir(dir).filePath(QString::fromLatin1(DoneName)));
+    syncToDisk(dir);
+}
+
+// The swap is complete: the marker becomes the note of a finished swap, in one step.
+bool markComplete(const QString& dir, const SwapOperations& operations) {
+    return operations.rename(swapMarkerPath(dir),
+                             QDir(dir).filePath(QString::fromLatin1(DoneName)));
 }
 
 // Undoes every step of a swap that failed in this run; the marker goes only when all of them
@@ -380,13 +399,12 @@ Result swapInFiles(const QString& dir, const QString& stagedDir, const QStringLi
         return undoSwap(dir, note, operations, QStringLiteral("Cannot write to %1.").arg(dir));
     }
     // From here on the new set counts: the marker is the only thing that says otherwise.
-    if (!removeName(marker)) {
+    if (!markComplete(dir, operations)) {
         return undoSwap(dir, note, operations,
                         QStringLiteral("Cannot finish the restore in %1.").arg(dir));
     }
     syncToDisk(dir);
-    removeKeptOriginals(dir, note);
-    syncToDisk(dir);
+    tidyAfterSwap(dir, note);
     return Result::success();
 }
 
@@ -423,7 +441,7 @@ Result resolveInterruptedSwap(const QString& dir, Resolution resolution, bool* f
         }
     }
     syncToDisk(dir);
-    if (!allDone || !removeName(swapMarkerPath(dir))) {
+    if (!allDone || !(finish ? markComplete(dir, operations) : removeName(swapMarkerPath(dir)))) {
         return Result::failure(
             QStringLiteral("The unfinished restore in %1 cannot be %2: some data files are not "
                            "as it left them.  Check the data files by hand.")
@@ -431,11 +449,19 @@ Result resolveInterruptedSwap(const QString& dir, Resolution resolution, bool* f
     }
     syncToDisk(dir);
     if (finish) {
-        removeKeptOriginals(dir, note);
+        tidyAfterSwap(dir, note);
+    } else {
+        removeStaging(dir, note);
+        syncToDisk(dir);
     }
-    removeStaging(dir, note);
-    syncToDisk(dir);
     return Result::success();
+}
+
+void tidyCompletedSwap(const QString& dir) {
+    SwapNote note;
+    if (readNote(dir, &note, DoneName) == NoteState::Trusted) {
+        tidyAfterSwap(dir, note);
+    }
 }
 
 }  // namespace arcsafe

@@ -53,6 +53,11 @@ Result swapInFiles(const QString& dir, const QString& stagedDir, const QStringLi
 Result resolveInterruptedSwap(const QString& dir, Resolution resolution, bool* found,
                               const SwapOperations& operations = realSwapOperations());
 
+// Removes what a swap that completed but was cut short while tidying up left behind: the old
+// files under their kept names and the staging folder, each only when it is the very file that
+// swap kept or made.  A note of such a swap that is not ours is left alone.
+void tidyCompletedSwap(const QString& dir);
+
 // How the user finishes or undoes an interrupted restore; every message about one says it.
 QString howToResolve();
 

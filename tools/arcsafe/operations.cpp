@@ -277,6 +277,7 @@ Result restoreDataFiles(const QString& dir, const Archive& archive, const QStrin
     if (!result.ok) {
         return nothingRestored(result);
     }
+    tidyCompletedSwap(dir);
     QStringList names;
     for (const FileImage& file : archive.files) {
         names << file.name;
@@ -326,6 +327,9 @@ Result resolveRestore(const QString& dir, Resolution resolution, int waitMs, QSt
     Result result = locks.claimJob(dir, waitMs, true);
     if (result.ok) {
         result = locks.shutOutPrograms();
+    }
+    if (result.ok) {
+        tidyCompletedSwap(dir);
     }
     bool found = false;
     if (result.ok) {

@@ -282,7 +282,10 @@ int ListControl::visibleRows() const {
     // only once the table has laid itself out.
     const QHeaderView* header = table_->horizontalHeader();
     const int headerHeight = header->isHidden() ? 0 : header->sizeHint().height();
-    const int height = table_->height() - 2 * table_->frameWidth() - headerHeight;
+    // The control's own height, which a resize sets at once; the table inside follows only when
+    // the control's resize event comes, and a maximised or restored document window delivers
+    // that after the window has already reported its new size.
+    const int height = this->height() - 2 * table_->frameWidth() - headerHeight;
     return std::max(1, height / std::max(1, rowHeight()));
 }
 

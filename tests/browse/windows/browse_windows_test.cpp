@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -803,6 +804,105 @@ TEST_F(BrowsesInFrame, TheStatusBarSaysWhatTheActiveWindowAndTheFocusedControlSa
     }
     EXPECT_TRUE(FrameToolbar::instance().isEnabled(ToolbarHelp));
     EXPECT_EQ(FrameToolbar::instance().toolTip(ToolbarInsert), "Add");
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// Every resize rebuilds the page for the rows the list now shows: maximising, restoring and
+// dragging an edge alike.
+TEST_F(BrowsesInFrame, MaximiseAndRestoreRebuildThePage) {
+    station.roads(90);
+    frame_->frameWindow()->resize(1000, 800);
+    settle();
+    frame_->menuAction(QStringLiteral("View Railroad Name File"))->trigger();
+    settle();
+    auto* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    const int designedRows = w->engine()->RowCount();
+    ASSERT_EQ(designedRows, w->list()->visibleRows());
+    ASSERT_LT(designedRows, 40);
+
+    const auto expectFullPage = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+        EXPECT_EQ(table(w)->model()->rowCount(), w->list()->visibleRows());
+        const int last = table(w)->model()->rowCount() - 1;
+        EXPECT_LE(table(w)->rowViewportPosition(last) + table(w)->rowHeight(last),
+                  table(w)->viewport()->height())
+            << "no row cut off";
+        EXPECT_TRUE(w->list()->scrollBarVisible());
+    };
+    document->showMaximized();
+    settle();
+    EXPECT_GT(w->list()->visibleRows(), designedRows);
+    expectFullPage("maximised");
+    document->showNormal();
+    settle();
+    EXPECT_EQ(w->list()->visibleRows(), designedRows);
+    expectFullPage("restored");
+    document->resize(document->width(), document->height() + 120);
+    settle();
+    expectFullPage("an edge dragged");
+}
+
+// A window closed maximised opens maximised, and restoring it gives back its normal place.
+TEST_F(BrowsesInFrame, ASavedMaximisedBrowseOpensMaximised) {
+    station.roads(90);
+    frame_->frameWindow()->resize(1000, 800);
+    settle();
+    QFile ini(runtime::testing::AppEnvironment::settingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Browseroadname]\nMaximize=Yes\nXPosit=40\nYPosit=30\nWidth=360\nHeight=200\n");
+    ini.close();
+    frame_->menuAction(QStringLiteral("View Railroad Name File"))->trigger();
+    settle();
+    auto* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(document->isMaximized());
+    EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+    EXPECT_GT(w->list()->visibleRows(), 25);
+    document->showNormal();
+    settle();
+    const ui::DialogUnits units = unitsOf(w);
+    EXPECT_EQ(document->pos(), units.toPixels(QPoint(40, 30)));
+    EXPECT_EQ(w->content()->size(), units.toPixels(QSize(360, 200)));
+    EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// The user browse has a size of its own: it offers no maximise, and a saved maximised state
+// does not stretch it into an empty window.
+TEST_F(BrowsesInFrame, TheUserBrowseCannotBeMaximised) {
+    station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
+    QFile ini(runtime::testing::AppEnvironment::settingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[viewUser]\nMaximize=Yes\nXPosit=40\nYPosit=30\nWidth=300\nHeight=200\n");
+    ini.close();
+    frame_->menuAction(QStringLiteral("&User Information"))->trigger();
+    settle();
+    QMdiSubWindow* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(document->isMaximized());
+    EXPECT_FALSE(document->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(document->pos(), unitsOf(w).toPixels(QPoint(40, 30)));
+    const QSize designed = w->content()->size();
+    // A double click on the title bar does not maximise it either.
+    QTest::mouseDClick(document, Qt::LeftButton, {}, QPoint(document->width() / 2, 8));
+    settle();
+    EXPECT_FALSE(document->isMaximized());
+    EXPECT_EQ(w->content()->size(), designed);
 }
 
 }  // namespace
