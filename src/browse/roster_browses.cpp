@@ -1,5 +1,7 @@
 #include "browse/roster_browses.h"
 
+#include "runtime/procedure_names.h"
+
 #include <string>
 #include <utility>
 
@@ -42,6 +44,7 @@ std::vector<MenuItem> modelMenu() {
 BrowseSpec browsestandadSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::browsestandad;
+    spec.updateForm = runtime::names::Updateroster;
     spec.file = data::FileId::Roster;
     // The fields after the shown columns ride along so that the record buffer gets them.
     spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,

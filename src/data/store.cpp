@@ -407,8 +407,7 @@ int DataFile::open() {
     int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
-        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB) +
-                  "; PRAGMA " + schema + ".mmap_size = " + std::to_string(StoreMapBytes));
+        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB));
     if (code == NoError && !impl.main.readOnlyFolder)
         code = keepRollbackJournal(impl.db, schema);
     if (code == NoError)

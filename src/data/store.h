@@ -28,11 +28,13 @@ struct RowRead;
 // Data-file extension; "ROSTER" lives in "ROSTER.vdb".
 inline constexpr std::string_view DataFileExtension = ".vdb";
 
-// What SQLite may keep of each attached file: a page cache, and a memory map through which
-// pages are read without a copy (writes go through the file as ever).  velmora-data's check
-// reads with the same.
+// What SQLite may keep of each attached file: a page cache.  velmora-data's check reads with
+// the same cache.
 inline constexpr int StoreCacheKiB = 32768;
-inline constexpr int64_t StoreMapBytes = int64_t{1} << 30;
+// The check alone also reads through a memory map, which saves it a copy of every page.  The
+// program's files do not: the data folder may be shared over a network, where a mapping is not
+// kept in step with another workstation's writes the way ordinary reads under a lock are.
+inline constexpr int64_t CheckMapBytes = int64_t{1} << 30;
 
 // Whether a create() failed only because the file is there: another station may have made it
 // since this one found it missing, and it is to be opened like any other.

@@ -104,6 +104,7 @@ std::unique_ptr<runtime::Procedure> makeBrowseroadname();
 std::unique_ptr<runtime::Procedure> makeBrowserrcat();
 std::unique_ptr<runtime::Procedure> makeBrowsescales();
 std::unique_ptr<runtime::Procedure> makeViewUser();
+// Registers these and the roster browses (roster_browse_windows.h).
 void registerBrowseProcedures();
 
 }  // namespace velmora::browse

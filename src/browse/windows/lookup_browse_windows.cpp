@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "browse/lookup_browses.h"
+#include "browse/windows/browse_designs.h"
 #include "browse/windows/browse_window.h"
+#include "browse/windows/roster_browse_windows.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "ui/fonts.h"
@@ -17,27 +19,6 @@ namespace {
 
 using ui::ControlDesign;
 using ui::Kind;
-
-constexpr char kBrowsingRecords[] = "Browsing Records";
-
-ControlDesign browseButton(BrowseControl control, const char* name, const char* text, ui::Place at,
-                           ui::FontDesign font, const char* icon) {
-    return {.kind = Kind::Button,
-            .name = name,
-            .at = at,
-            .text = text,
-            .font = font,
-            .icon = icon,
-            .number = control};
-}
-
-ControlDesign browseList(const char* purpose, ui::Place at) {
-    return {.kind = Kind::List,
-            .name = "list",
-            .at = at,
-            .message = kBrowsingRecords,
-            .accessibleName = purpose};
-}
 
 // A lookup browse: its list, and down the right of it the column of buttons, Help at the top
 // and the five others 30 high.
@@ -208,6 +189,7 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::Browserrcat), &makeBrowserrcat);
     registry.add(QLatin1String(names::Browsescales), &makeBrowsescales);
     registry.add(QLatin1String(names::viewUser), &makeViewUser);
+    registry.add(QLatin1String(names::browsestandad), &makebrowsestandad);
 }
 
 }  // namespace velmora::browse
