@@ -315,9 +315,13 @@ void UpdateForm::redisplay() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const int field = entryFields_[i];
         if (auto* number = qobject_cast<ui::NumberEntry*>(entries_[i])) {
-            const data::PictureReading shown = number->reading();
-            if (!shown.ok() || !(shown.value == working_->decimal(field)))
-                number->setValue(working_->decimal(field));
+            // Shown as its picture shows it, except while the user is typing that very value.
+            const data::Decimal value = working_->decimal(field);
+            const data::PictureReading typed = number->reading();
+            const bool typing = number->hasFocus() && typed.ok() && typed.value == value;
+            if (!typing &&
+                number->text() != QString::fromStdString(number->picture().formatTrimmed(value)))
+                number->setValue(value);
             continue;
         }
         const QString text = QString::fromStdString(working_->text(field));
