@@ -15,8 +15,8 @@ BareFile::BareFile(const std::string& path) {
         std::fprintf(stderr, "bare SQLite cannot open %s\n", path.c_str());
         std::exit(1);
     }
-    std::string cache = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
-                        "; PRAGMA mmap_size = " + std::to_string(data::StoreMapBytes);
+    // The store's cache, and no memory map, as the store reads.
+    std::string cache = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB);
     sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
     // The columns in table order, as the store selects them.
     sqlite3_stmt* stmt = prepare("SELECT name FROM pragma_table_info('records')");
@@ -96,7 +96,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            times_[name] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
+            // In-process figures are CPU time, which a busy machine disturbs least; a figure of
+            // another process (UseRealTime) can only be wall-clock time.
+            bool real = run.run_name.time_type.find("real_time") != std::string::npos;
+            times_[name] = {real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), benchmark::GetTimeUnitString(run.time_unit)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -106,7 +109,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         // Each pair: the figure that must stay close, and what it is measured against.
         const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
                                                              {"/Place150", "/Place1"}};
-        std::printf("\n%-52s %14s %14s %7s\n", "figure", "this", "yardstick", "ratio");
+        std::printf("\n%-52s %14s %14s %7s\n", "figure (CPU time; wall time where a process runs)",
+                    "this", "yardstick", "ratio");
         for (const auto& [name, time] : times_) {
             for (const auto& [mine, theirs] : twins) {
                 size_t at = name.find(mine + "/");

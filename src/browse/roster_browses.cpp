@@ -1,5 +1,7 @@
 #include "browse/roster_browses.h"
 
+#include "runtime/procedure_names.h"
+
 #include <string>
 #include <utility>
 
@@ -112,7 +114,7 @@ BrowseSpec pickInsCatSpec() {
 
 BrowseSpec browsestandadSpec() {
     BrowseSpec spec;
-    spec.procedure = "browsestandad";
+    spec.procedure = runtime::names::browsestandad;
     spec.file = data::FileId::Roster;
     // The fields after the shown columns ride along so that the record buffer gets them.
     spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,

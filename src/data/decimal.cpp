@@ -171,26 +171,22 @@ int compare(const Decimal& a, const Decimal& b) {
 }
 
 bool packDecimal(const Decimal& value, std::span<uint8_t> field, int places) {
-    Decimal v = value.rescaled(places);
-    int capacity = packedDigits(static_cast<int>(field.size()));
-    if (digitsOf(v.units()) > capacity)
+    if (field.empty())
         return false;
+    Decimal v = value.places() == places ? value : value.rescaled(places);
+    int capacity = packedDigits(static_cast<int>(field.size()));
     uint64_t u =
         v.units() < 0 ? 0 - static_cast<uint64_t>(v.units()) : static_cast<uint64_t>(v.units());
-    // Fill nibbles from the least significant end; nibble 0 (high half of byte 0) is the sign.
-    int nibbles = static_cast<int>(field.size()) * 2;
-    for (auto& b : field) b = 0;
-    for (int n = nibbles - 1; n >= 1; --n) {
-        uint8_t digit = static_cast<uint8_t>(u % 10);
-        u /= 10;
-        if (n % 2) {
-            field[n / 2] |= digit;
-        } else {
-            field[n / 2] |= static_cast<uint8_t>(digit << 4);
-        }
+    if (capacity < MaxDigits + 1 && u >= static_cast<uint64_t>(pow10(capacity)))
+        return false;
+    // Two digits to a byte from the least significant end; the first byte's high half is the
+    // sign.  Every record read packs its numbers, so a digit pair is one division.
+    for (size_t i = field.size() - 1; i > 0; --i) {
+        uint8_t pair = static_cast<uint8_t>(u % 100);
+        u /= 100;
+        field[i] = static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
     }
-    if (v.units() < 0)
-        field[0] |= 0xD0;
+    field[0] = static_cast<uint8_t>((v.units() < 0 ? 0xD0 : 0x00) | (u % 10));
     return true;
 }
 

@@ -15,10 +15,10 @@
 #include <unordered_map>
 
 #include "data/codepage.h"
-#include "data/store_cursor.h"
 #include "data/folder_guard.h"
 #include "data/folder_vfs.h"
 #include "data/key_rebuild.h"
+#include "data/store_cursor.h"
 #include "data/store_folder.h"
 #include "data/store_schema.h"
 
@@ -407,8 +407,7 @@ int DataFile::open() {
     int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
-        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB) +
-                  "; PRAGMA " + schema + ".mmap_size = " + std::to_string(StoreMapBytes));
+        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB));
     if (code == NoError && !impl.main.readOnlyFolder)
         code = keepRollbackJournal(impl.db, schema);
     if (code == NoError)
@@ -595,7 +594,7 @@ int DataFile::previous() {
     return readRelative(false);
 }
 
-int DataFile::readRelative(bool forward) {
+int DataFile::readRelative(bool forward, const std::function<void(const StoredRow&)>* stored) {
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (cursor_->order == Cursor::Order::None)
@@ -603,13 +602,21 @@ int DataFile::readRelative(bool forward) {
     auto& impl = store_->impl();
     impl.beforeRead();
     RowRead row;
-    int rc =
-        cursor_->read({impl.db, &impl.live, impl.readTransaction}, *def_, forward, record_, &row);
+    int rc = stored ? cursor_->read(
+                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                          [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
+                    : cursor_->read(
+                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                          [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_); }, &row);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(NoRecordErr) : failed();
     if (code == NoError)
         took(row);
     impl.afterRead();
     return code == NoError ? ok() : code;
+}
+
+int DataFile::nextStored(const std::function<void(const StoredRow&)>& use) {
+    return readRelative(true, &use);
 }
 
 void DataFile::took(const RowRead& row) {

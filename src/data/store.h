@@ -15,6 +15,7 @@
 #include "data/dictionary.h"
 #include "data/errors.h"
 #include "data/record.h"
+#include "data/stored_row.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,11 +28,13 @@ struct RowRead;
 // Data-file extension; "ROSTER" lives in "ROSTER.vdb".
 inline constexpr std::string_view DataFileExtension = ".vdb";
 
-// What SQLite may keep of each attached file: a page cache, and a memory map through which
-// pages are read without a copy (writes go through the file as ever).  velmora-data's check
-// reads with the same.
+// What SQLite may keep of each attached file: a page cache.  velmora-data's check reads with
+// the same cache.
 inline constexpr int StoreCacheKiB = 32768;
-inline constexpr int64_t StoreMapBytes = int64_t{1} << 30;
+// The check alone also reads through a memory map, which saves it a copy of every page.  The
+// program's files do not: the data folder may be shared over a network, where a mapping is not
+// kept in step with another workstation's writes the way ordinary reads under a lock are.
+inline constexpr int64_t CheckMapBytes = int64_t{1} << 30;
 
 // Whether a create() failed only because the file is there: another station may have made it
 // since this one found it missing, and it is to be opened like any other.
@@ -153,6 +156,9 @@ class DataFile {
     // Reads the next / previous record of the order into the buffer; 33 at either end.
     int next();
     int previous();
+    // The next record of the order handed to `use` as the file stores it, the buffer left as it
+    // is (the record is the current one all the same); for passes that only copy records out.
+    int nextStored(const std::function<void(const StoredRow&)>& use);
 
     // --- Direct reads --------------------------------------------------------------------
     // Reads the first record whose key equals the key value in the buffer; 35 when none.
@@ -215,7 +221,7 @@ class DataFile {
         watchedRevision_ = c.revision;
     }
     void beforeWrite();  // ends a read burst; remembers the current record for a roll-back
-    int readRelative(bool forward);
+    int readRelative(bool forward, const std::function<void(const StoredRow&)>* stored = nullptr);
     int readRecord(int64_t rowid);
     int fetch(sqlite3_stmt* stmt, int whenNone);  // steps a read into the buffer
     void took(const RowRead& row);                // the row read is the current record

@@ -133,8 +133,8 @@ int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& 
     return SQLITE_OK;
 }
 
-int DataFile::Cursor::read(const ReadConnection& connection, const FileDef& def, bool forward,
-                           Record& record, RowRead* row) {
+int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def, bool forward,
+                           RowRead* row) {
     if (run_ && runForward_ != forward)
         endRun();
     if (!run_) {
@@ -171,13 +171,11 @@ int DataFile::Cursor::read(const ReadConnection& connection, const FileDef& def,
     for (;;) {
         int rc = sqlite3_step(run_);
         if (rc == SQLITE_ROW) {
-            *row = readRow(run_, def, record);
+            *row = {sqlite3_column_int64(run_, 0), sqlite3_column_int64(run_, 1)};
             anchor = Anchor::After;
             rowid = row->rowid;
             if (key >= 0)
                 readRowTuple(run_, def, key, tuple);
-            if (!connection.keepOpen)
-                endRun();
             return rc;
         }
         ReadPart finished = runPart_;

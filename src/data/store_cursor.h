@@ -54,10 +54,20 @@ struct DataFile::Cursor {
     void place(Order newOrder, int newKey, Anchor newAnchor, KeyTuple newTuple = {},
                int64_t newRowid = 0);
 
-    // Reads the next record of the order either way into `record`: SQLITE_ROW, SQLITE_DONE at
-    // either end, or SQLite's error code.  The place moves to the record read.
-    int read(const ReadConnection& connection, const FileDef& def, bool forward, Record& record,
-             RowRead* row);
+    // Reads the next record of the order either way and hands the statement standing on it to
+    // `take`: SQLITE_ROW, SQLITE_DONE at either end, or SQLite's error code.  The place moves
+    // to the record read.
+    template <typename Take>
+    int read(const ReadConnection& connection, const FileDef& def, bool forward, Take&& take,
+             RowRead* row) {
+        int rc = step(connection, def, forward, row);
+        if (rc == SQLITE_ROW) {
+            take(run_);
+            if (!connection.keepOpen)
+                endRun();
+        }
+        return rc;
+    }
 
     // Resets the run under way, if any; the place stays.
     void endRun();
@@ -78,6 +88,8 @@ struct DataFile::Cursor {
 
   private:
     friend class LiveReads;
+    // Steps to the next row and moves the place there; the run stays on the row.
+    int step(const ReadConnection& connection, const FileDef& def, bool forward, RowRead* row);
     sqlite3_stmt* statement(sqlite3* db, const FileDef& def, ReadPart part, bool forward, int held);
     // Prepares and binds the statement of `part` (with `held` components equal) from the place.
     int startRun(const ReadConnection& connection, const FileDef& def, ReadPart part, bool forward,

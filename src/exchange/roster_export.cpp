@@ -56,11 +56,19 @@ void fillExportRecord(const Record& roster, Record& exported) {
             continue;
         FieldType sourceType = from.fields[source].type;
         switch (to.fields[i].type) {
-            case FieldType::String:
-                exported.setString(target, sourceType == FieldType::String
-                                               ? roster.string(source)
-                                               : roster.decimal(source).toString());
+            case FieldType::String: {
+                // Straight from the bytes: a million models must not cost a string per field.
+                char number[Decimal::TextRoom];
+                std::string_view text;
+                if (sourceType == FieldType::String) {
+                    auto bytes = roster.fieldBytes(source);
+                    text = {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+                } else {
+                    text = {number, roster.decimal(source).write(number)};
+                }
+                exported.setString(target, text);
                 break;
+            }
             case FieldType::Real: {
                 Decimal d = roster.decimal(source);
                 double scale = 1;

@@ -51,13 +51,15 @@ struct FormParameters {
     bool hasHelpButton = true;
     // The field a lookup record is listed by: it must not be saved blank.  -1: none.
     int requiredField = -1;
-    std::string_view requiredFieldName;  // as its prompt names it: "Reporting Marks"
+    std::string_view requiredFieldName = {};  // as its prompt names it: "Reporting Marks"
     // A new record is numbered and written before its window opens, and after each one saved
     // the user may go on with another; `duplicateKeyName` names the numbering key in the
     // "Duplicate Key Error" ("ros:autonumber").
     std::optional<AutoNumbering> numbering = std::nullopt;
     std::string_view duplicateKeyName = {};
     std::vector<LookupField> lookups = {};
+    // The files the form opens, in this order; empty: its own file alone.
+    std::vector<data::FileId> files = {};
 };
 
 // What the window does after an event, in this order.

@@ -1,5 +1,7 @@
 #include "forms/model_form_parameters.h"
 
+#include "runtime/procedure_names.h"
+
 namespace velmora::forms {
 
 using namespace data;
@@ -7,7 +9,7 @@ using namespace data;
 const FormParameters& UpdaterosterParameters() {
     namespace ros = roster;
     static const FormParameters parameters{
-        .procedure = "Updateroster",
+        .procedure = runtime::names::Updateroster,
         .file = FileId::Roster,
         .insertTitle = "Add a Model Record",
         .changeTitle = "View/Edit a Model Record",
@@ -21,12 +23,15 @@ const FormParameters& UpdaterosterParameters() {
         .lookups =
             {
                 {ros::MODROAD, FileId::Roadname, roadname::RPTMARK, roadname::ROADNAME,
-                 "Browseroadname"},
-                {ros::CATEGORY, FileId::Rrcat, rrcat::CATEGORY, rrcat::RRCATEGORY, "Browserrcat"},
-                {ros::MODSCALE, FileId::Scales, scales::SCALE, scales::MODSCALE, "Browsescales"},
+                 runtime::names::Browseroadname},
+                {ros::CATEGORY, FileId::Rrcat, rrcat::CATEGORY, rrcat::RRCATEGORY,
+                 runtime::names::Browserrcat},
+                {ros::MODSCALE, FileId::Scales, scales::SCALE, scales::MODSCALE,
+                 runtime::names::Browsescales},
                 {ros::PROROAD, FileId::Roadname, roadname::RPTMARK, roadname::ROADNAME,
-                 "Browseroadname"},
+                 runtime::names::Browseroadname},
             },
+        .files = {FileId::Roadname, FileId::Roster, FileId::Rrcat, FileId::Scales},
     };
     return parameters;
 }

@@ -234,6 +234,10 @@ void Procedure::openWindow(QWidget* made) {
     if (windowKind() == WindowKind::Document && area) {
         document_ = area->addSubWindow(made);
         document_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A window of fixed size has nothing to fill a maximised frame with.
+        if (made->minimumSize() == made->maximumSize()) {
+            document_->setWindowFlags(document_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        }
         document_->setWindowIcon(made->windowIcon());
         window_ = document_;
         connect(document_, &QMdiSubWindow::windowStateChanged, this,

@@ -25,8 +25,8 @@ class PictureValidator : public QValidator {
 NumberEntry::NumberEntry(const data::NumberPicture& picture, int fieldDigits, QWidget* parent)
     : QLineEdit(parent), picture_(picture), fieldDigits_(fieldDigits) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Room for what the picture shows, and for a few blanks or separators more than it.
-    setMaxLength(picture.width() + 4);
+    // What the picture shows always fits its width.
+    setMaxLength(picture.width());
     auto* validator = new PictureValidator(this);
     validator->setParent(this);
     setValidator(validator);

@@ -3,37 +3,14 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QValidator>
 
 #include <optional>
 
 #include "data/picture.h"
+#include "ui/number_entry.h"
 #include "ui/string_entry.h"
 
 namespace velmora::ui {
-
-namespace {
-
-// Takes what the number picture reads back: while the user types, a lone sign or nothing is
-// still on its way to a number.
-class NumberValidator : public QValidator {
-  public:
-    NumberValidator(data::NumberPicture picture, QObject* parent)
-        : QValidator(parent), picture_(picture) {}
-    State validate(QString& input, int&) const override {
-        if (picture_.read(input.toStdString()).ok()) {
-            return Acceptable;
-        }
-        const QString typed = input.trimmed();
-        return typed.isEmpty() || (typed == QLatin1String("-") && picture_.sign()) ? Intermediate
-                                                                                   : Invalid;
-    }
-
-  private:
-    data::NumberPicture picture_;
-};
-
-}  // namespace
 
 PictureShape pictureShape(const QString& picture) {
     static const QRegularExpression pattern(
@@ -56,18 +33,12 @@ QLineEdit* makePictureEntry(const QString& picture, QWidget* parent) {
     switch (shape.kind) {
         case PictureKind::String:
             return new StringEntry(picture, parent);
-        case PictureKind::Number: {
-            // The picture's own reading decides what the entry takes.
-            const std::optional<data::NumberPicture> number =
-                data::NumberPicture::parse(picture.toStdString());
-            auto* entry = new QLineEdit(parent);
-            entry->setMaxLength(std::max(1, shape.characters));
-            if (number) {
-                entry->setValidator(new NumberValidator(*number, entry));
+        case PictureKind::Number:
+            if (const std::optional<data::NumberPicture> number =
+                    data::NumberPicture::parse(picture.toStdString())) {
+                return new NumberEntry(*number, 0, parent);
             }
-            entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            return entry;
-        }
+            break;
         case PictureKind::Date: {
             auto* entry = new QLineEdit(parent);
             entry->setMaxLength(shape.characters);

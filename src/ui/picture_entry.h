@@ -1,9 +1,8 @@
 #pragma once
 // Entries chosen by their display picture: "@s30" a text of at most 30 storable characters
-// (StringEntry), "@n_12", "@n10.2", "@n-15.2" a number of at most that many characters with
-// that many decimals, "@d2" a date as month/day/four-digit year.  An entry refuses what its
-// picture cannot hold (inputRejected()), and a text the program put in that breaks the picture
-// fails hasAcceptableInput().
+// (StringEntry), "@n_12", "@n10.2", "@n-15.2" a number as the picture shows and reads it
+// (NumberEntry: what it cannot read stays as typed, to be mended, and says why), "@d2" a date
+// as month/day/four-digit year.  A text that breaks the picture fails hasAcceptableInput().
 
 #include <QString>
 

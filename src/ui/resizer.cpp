@@ -142,6 +142,18 @@ void WindowResizer::SetUpResizer(QWidget* window) {
     designed_ = window->geometry();
     lastLaidOut_ = designed_;
     collectControls(window, -1);
+    // Prompts and the entries they name.
+    for (TrackedControl& tracked : controls_) {
+        const auto* label = qobject_cast<const QLabel*>(tracked.widget.data());
+        if (!label || !label->buddy() || tracked.record.kind != ControlKind::Prompt) {
+            continue;
+        }
+        for (size_t i = 0; i < controls_.size(); ++i) {
+            if (controls_[i].widget == label->buddy()) {
+                tracked.buddy = static_cast<int>(i);
+            }
+        }
+    }
     window->installEventFilter(this);
 }
 
@@ -209,6 +221,24 @@ bool WindowResizer::LayOutControls() {
         }
         if (placement.widthFromContent) {
             placed[i].setWidth(tracked.widget->sizeHint().width());
+        }
+    }
+    // A prompt's text stays on the line of the entry it names, whose height is fixed: across it
+    // goes as any control, down it keeps its designed distance to the entry and its height.
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const TrackedControl& prompt = controls_[i];
+        if (prompt.buddy < 0) {
+            continue;
+        }
+        const ControlRecord& entry = controls_[prompt.buddy].record;
+        placed[i].moveTop(placed[prompt.buddy].top() + prompt.record.designed.top() -
+                          entry.designed.top());
+        placed[i].setHeight(prompt.record.designed.height());
+    }
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const TrackedControl& tracked = controls_[i];
+        if (!tracked.widget) {
+            continue;
         }
         const QPoint anchorOrigin =
             tracked.anchor < 0 ? QPoint(0, 0) : placed[tracked.anchor].topLeft();

@@ -18,7 +18,9 @@
 // frames and plain widgets are looked into, and so are the pages of a tab widget, whose
 // controls are placed in window coordinates like the rest.  Composite widgets (lists, combo
 // boxes, custom controls) count as one control.  A window may declare a control's kind with
-// setControlKind(), ControlKind::None keeping it out of the resizing.
+// setControlKind(), ControlKind::None keeping it out of the resizing.  A prompt that names an
+// entry (its buddy) keeps its text on that entry's line: it moves down with the entry and keeps
+// its height, while across it moves and stretches as any control.
 
 #include <QObject>
 #include <QPointer>
@@ -73,6 +75,8 @@ class WindowResizer : public QObject {
         // lies inside it; a control is moved in its parent's coordinates.
         int anchor = -1;
         QPoint parentOffset;
+        // For a prompt: the entry it names (-1: none tracked).
+        int buddy = -1;
     };
 
     void collectControls(QWidget* container, int anchor);

@@ -24,6 +24,7 @@
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/notes_entry.h"
 #include "ui/picture_entry.h"
 #include "ui/resizer.h"
 
@@ -171,7 +172,11 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
             return entry;
         }
         case Kind::TextBox: {
-            auto* box = new QPlainTextEdit(parent);
+            // A text box with a string picture edits a memo of that many characters.
+            const PictureShape shape = pictureShape(latin(c.picture));
+            QPlainTextEdit* box = shape.kind == PictureKind::String
+                                      ? new NotesEntry(shape.characters, parent)
+                                      : new QPlainTextEdit(parent);
             box->setReadOnly(c.readOnly);
             box->setTabChangesFocus(true);
             return box;

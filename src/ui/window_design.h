@@ -57,7 +57,7 @@ enum class Kind : uint8_t {
     Prompt,       // a text that names the control after it (its buddy)
     Text,         // a text, fixed or showing a value
     Entry,        // a one-line entry, edited through its display picture
-    TextBox,      // an entry of several lines
+    TextBox,      // an entry of several lines; with a picture "@s180", a memo of that size
     Button,       // a push button, with text and/or icon
     List,         // a list; the window usually makes its own list control (ControlMaker)
     Sheet,        // a tab sheet; its pages are the tabs that name it as parent
@@ -105,7 +105,7 @@ struct ControlDesign {
     std::optional<Rgb> fill{};   // background of a box, panel or text
     const char* icon = nullptr;
     Align align = Align::Left;
-    // The display picture of an entry, a spin box or a text that shows a value.
+    // The display picture of an entry, a spin box, a text that shows a value or a text box.
     const char* picture = nullptr;
     // The record field the control shows, for the window to bind; -1 none.
     int field = -1;

@@ -1,12 +1,12 @@
 #include "ui/window_positions.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QMdiArea>
-#include <QScreen>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLockFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -121,9 +121,20 @@ QRect keptInRoom(QRect window, const QRect& room, QSize minimum) {
         return window;
     }
     window.setSize(window.size().boundedTo(room.size()).expandedTo(minimum));
+    // Mostly out of sight: the whole window comes back in (as far as its design lets it).
+    const QRect seen = window.intersected(room);
+    if (seen.width() < window.width() / 2 || seen.height() < window.height() / 2) {
+        const int x = std::clamp(window.x(), room.left(),
+                                 std::max(room.left(), room.right() + 1 - window.width()));
+        const int y = std::clamp(window.y(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - window.height()));
+        window.moveTo(x, y);
+        return window;
+    }
+    // Partly over an edge, as the user may leave it: the title bar and a part across in sight.
     const int keep = std::min(kKeptInSight, window.width());
-    const int x = std::clamp(window.x(), room.left() - window.width() + keep,
-                             room.right() + 1 - keep);
+    const int x =
+        std::clamp(window.x(), room.left() - window.width() + keep, room.right() + 1 - keep);
     const int y = std::clamp(window.y(), room.top(),
                              std::max(room.top(), room.bottom() + 1 - window.height()));
     window.moveTo(x, y);
@@ -149,10 +160,10 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
     if (resizable && !sized) {
         return;
     }
-    const QSize designed = parts.document ? parts.document->widget()
-                                                ? parts.document->widget()->size()
-                                                : parts.document->size()
-                                          : parts.frame->size();
+    const QSize designed =
+        parts.document
+            ? parts.document->widget() ? parts.document->widget()->size() : parts.document->size()
+            : parts.frame->size();
     QRect wanted = pixelsOf(units, x, y, width, height);
     // A hand-edited file must not make the window smaller than its design allows.
     wanted.setSize(sized ? wanted.size()
@@ -161,9 +172,9 @@ void placeWindow(const WindowParts& parts, const ProfileFile& profile, const QSt
                          : designed);
     if (parts.document) {
         const QSize frameSize = documentFrameSize(parts.document, wanted.size());
-        const QRect kept = keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
-                                      documentFrameSize(parts.document,
-                                                        parts.content->minimumSize()));
+        const QRect kept =
+            keptInRoom(QRect(wanted.topLeft(), frameSize), roomFor(parts, wanted),
+                       documentFrameSize(parts.document, parts.content->minimumSize()));
         parts.document->move(kept.topLeft());
         if (sized) {
             parts.document->resize(kept.size());
@@ -257,8 +268,10 @@ void RestoreWindowPosition(QWidget* window, const QString& settingsFile, const Q
     if (!parts.frame->isMaximized()) {
         placeWindow(parts, profile, section);
     }
+    // A window of fixed size is never maximised: it would stand in an empty frame.
     setMaximized(parts.frame,
-                 profile.value(section, QLatin1String(kMaximizeKey)) == QLatin1String(kYes));
+                 isResizable(parts) &&
+                     profile.value(section, QLatin1String(kMaximizeKey)) == QLatin1String(kYes));
 }
 
 }  // namespace velmora::ui

@@ -265,7 +265,8 @@ TEST_F(StoreReadsTest, TextStoredByAnotherProgramIsKeptAsFarAsTheFieldHoldsIt) {
         ASSERT_EQ(sqlite3_exec(db,
                                "UPDATE records SET \"MODROAD\" = 'Ærø€', \"MODMFGR\" = "
                                "'An Overlong Manufacturer Name', \"MODPAINT\" = 'red 漢 blue', "
-                               "\"NOTES\" = 'café'",
+                               "\"NOTES\" = 'café', \"MODNUMBER\" = 10000000000000, "
+                               "\"COST\" = -1250",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -277,6 +278,31 @@ TEST_F(StoreReadsTest, TextStoredByAnotherProgramIsKeptAsFarAsTheFieldHoldsIt) {
     EXPECT_EQ(r.trimmed(roster::MODPAINT), "red ? blue") << "a character Windows-1252 lacks";
     EXPECT_EQ(r.memoTrimmed(), "caf\xE9");
     EXPECT_EQ(r.memo().size(), 180u);
+    EXPECT_EQ(r.decimal(roster::MODNUMBER), Decimal(0, 0)) << "fourteen digits in a 13-digit field";
+    EXPECT_EQ(r.decimal(roster::COST), Decimal(-1250, 2));
+
+    // Read as stored, every field is what the buffer holds, in UTF-8.
+    const Record buffered = r;
+    roster.setPhysicalOrder();
+    int rows = 0;
+    ASSERT_EQ(roster.nextStored([&](const StoredRow& row) {
+        ++rows;
+        const FileDef& def = buffered.def();
+        for (size_t i = 0; i < def.fields.size(); ++i) {
+            const int field = static_cast<int>(i);
+            SCOPED_TRACE(def.fields[i].label);
+            if (def.fields[i].type == FieldType::String)
+                EXPECT_EQ(row.text(field), buffered.utf8(field));
+            else
+                EXPECT_EQ(row.decimal(field), buffered.decimal(field));
+        }
+        EXPECT_EQ(row.memo(), buffered.memoUtf8());
+        EXPECT_EQ(row.recordNumber(), 1);
+    }),
+              0);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(roster.record(), buffered) << "the buffer is left as it was";
+    EXPECT_EQ(roster.nextStored([](const StoredRow&) { FAIL(); }), NoRecordErr);
 }
 
 // --- the searches behind the reads --------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QImage>
 
 #include <regex>
 
@@ -100,6 +101,32 @@ TEST_F(ReportCatalogueTest, CompleteRosterListsEveryModelInRailroadOrder) {
                    "400",         "Cabooses", "UP",      "500",     "SD40-2",     "Kato"});
 }
 
+// Page 1 as an image at 100 dots per inch: one dot is ten thousandths of an inch.
+TEST_F(ReportCatalogueTest, BoxesAndRulesStandWhereTheLayoutPutsThem) {
+    writeSampleRoster();
+    ASSERT_EQ(printReport("ReportCompleteRoster").size(), 1u);
+    const QString png = pdfPageToPng(pdfPath("ReportCompleteRoster"), 1, 100,
+                                     out.filePath(QStringLiteral("complete-page1")));
+    const QImage page(png);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.size(), QSize(850, 1100));
+    const auto at = [&](int x, int y) { return page.pixelColor(x / 10, y / 10); };
+    // The heading box: header band at (1000,500), box at (0,927) 6010 by 490, light grey
+    // between its headings, its thin border black, white outside it.
+    EXPECT_EQ(at(2780, 1500), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(at(6000, 1870), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_LT(at(4000, 1433).lightness(), 100);
+    EXPECT_EQ(at(4000, 1380), QColor(Qt::white));
+    EXPECT_EQ(at(7100, 1500), QColor(Qt::white));
+    // The page footer's heavy rule across the page at (1000,10250), 6010 long.
+    EXPECT_LT(at(1100, 10250).lightness(), 100);
+    EXPECT_LT(at(6900, 10250).lightness(), 100);
+    EXPECT_EQ(at(7100, 10250), QColor(Qt::white));
+    // The first detail's rule: page area at (1021,2000), rule at (104,469) of the band.
+    EXPECT_LT(at(4000, 2469).lightness(), 160);
+    EXPECT_EQ(at(4000, 2440), QColor(Qt::white));
+}
+
 TEST_F(ReportCatalogueTest, ABandThatNoLongerFitsStartsTheNextPage) {
     writeRoster([](data::DataFile& roster) {
         for (int i = 1; i <= 16; ++i) {
@@ -191,6 +218,10 @@ TEST_F(ReportCatalogueTest, InsuranceListingEndsWithTheCategoryTotalOnce) {
     EXPECT_EQ(occurrences(page, "35.50"), 1);
     EXPECT_EQ(occurrences(page, "The TOTAL listed value"), 1);
     EXPECT_THAT(page, Not(HasSubstr("120.00")));
+    // "Arial" comes out on its metric twin, the selected category in bold italic.
+    const std::string fonts = pdfFonts(pdfPath("ReportInsuranceCategory"));
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans "));
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans-BoldItalic"));
 }
 
 TEST_F(ReportCatalogueTest, InsuranceSummaryTotalsEachCategoryAndTheCollection) {

@@ -45,6 +45,8 @@ TEST_F(ReportRunnerTest, ACompleteRunShowsItsProgressAndHandsEveryPageToThePrevi
     EXPECT_TRUE(call.everyPageExists);
     EXPECT_LE(call.pages[0].size(), static_cast<size_t>(kPageImageNameLimit));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(call.pages[0])));
+    // Reports do not remember where their progress window stood.
+    EXPECT_FALSE(runtime::testing::settingsText().contains(QStringLiteral("ReportCompleteRoster")));
 }
 
 TEST_F(ReportRunnerTest, TheProgressWindowIsReachableByKeyboardAndNamed) {
@@ -110,8 +112,28 @@ class FailingReader : public StoreRosterReader {
     int read_ = 0;
 };
 
+// A box that waits for its answer as a real one does: in an event loop, timers running.  The
+// batch that showed it must not be run into by the next timer event.
+class WaitingBoxes : public data::MessageBoxes {
+  public:
+    WaitingBoxes() : previous_(data::messageBoxes()) { data::setMessageBoxes(this); }
+    ~WaitingBoxes() override { data::setMessageBoxes(&previous_); }
+    int show(const data::MessageBox& box) override {
+        shown_.push_back(box);
+        QTest::qWait(200);
+        return box.defaultButton;
+    }
+    void halt(std::string_view) override {}
+    const std::vector<data::MessageBox>& shown() const { return shown_; }
+
+  private:
+    data::MessageBoxes& previous_;
+    std::vector<data::MessageBox> shown_;
+};
+
 TEST_F(ReportRunnerTest, AReadErrorMidRunWarnsAndPreviewsWhatWasPrinted) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 100); });
+    WaitingBoxes boxes;
     const StartedReport report = start("ReportCompleteRoster", [](data::DataFile& roster) {
         return std::make_unique<FailingReader>(roster, 40);
     });

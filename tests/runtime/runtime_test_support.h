@@ -14,7 +14,9 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,9 +91,14 @@ inline void settle() {
 // Lets the event loop run until `done` holds or about ten seconds have passed; whether it
 // held is for the test to check.
 inline bool settleUntil(const std::function<bool()>& done) {
+    // processEvents returns at once when nothing is pending: each round also waits a little,
+    // so that a child process started by the test has the time to do its part.
     for (int round = 0; round < 1000 && !done(); ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!done()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     return done();
 }

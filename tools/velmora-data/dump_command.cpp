@@ -1,10 +1,10 @@
 // dump: a file as tab-separated lines, in a key's order or physical order.
 
-#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "commands.h"
-#include "data/codepage.h"
 #include "names.h"
 #include "output.h"
 #include "store_session.h"
@@ -13,20 +13,6 @@ namespace velmora::tool {
 namespace {
 
 using data::FieldType;
-using data::Record;
-
-// Buffer text (Windows-1252, blank-padded) as UTF-8 without its trailing blanks.  Most text is
-// plain ASCII, which needs no conversion.
-void putText(OutputBuffer& out, std::string_view bytes) {
-    bytes = data::trimRight(bytes);
-    bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        out.putValue(bytes);
-    } else {
-        out.putValue(data::cp1252ToUtf8(bytes));
-    }
-}
 
 void putHeader(OutputBuffer& out, const data::FileDef& def) {
     for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -41,25 +27,29 @@ void putHeader(OutputBuffer& out, const data::FileDef& def) {
     out.endLine();
 }
 
-void putRecord(OutputBuffer& out, const Record& record) {
-    const data::FileDef& def = record.def();
+void putRecord(OutputBuffer& out, const data::StoredRow& row) {
+    const data::FileDef& def = row.def();
     for (size_t i = 0; i < def.fields.size(); ++i) {
         int field = static_cast<int>(i);
         if (i)
             out.put('\t');
-        if (def.fields[i].type == FieldType::String) {
-            auto b = record.fieldBytes(field);
-            putText(out, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-        } else if (def.fields[i].type == FieldType::Decimal) {
-            char text[data::Decimal::TextRoom];
-            out.put(std::string_view(text, record.decimal(field).write(text)));
-        } else {
-            out.put(record.text(field));
+        switch (def.fields[i].type) {
+            case FieldType::String:
+                out.putValue(row.text(field));
+                break;
+            case FieldType::Decimal: {
+                char text[data::Decimal::TextRoom];
+                out.put(std::string_view(text, row.decimal(field).write(text)));
+                break;
+            }
+            case FieldType::Real:
+                out.put(std::to_string(row.real(field)));
+                break;
         }
     }
     if (def.hasMemo()) {
         out.put('\t');
-        putText(out, record.memo());
+        out.putValue(row.memo());
     }
     out.endLine();
 }
@@ -92,8 +82,11 @@ int runDump(const Invocation& inv) {
     data::ReadBurst burst(store);
     OutputBuffer out;
     putHeader(out, *def);
+    // Records go out as the file stores them: nothing here needs them in the buffer's form.
+    auto print = [&out](const data::StoredRow& row) { putRecord(out, row); };
     int code;
-    while ((code = file.next()) == data::NoError) putRecord(out, file.record());
+    while ((code = file.nextStored(print)) == data::NoError) {
+    }
     if (!out.flush()) {
         std::fprintf(stderr, "velmora-data: writing the output failed\n");
         return ExitFailed;

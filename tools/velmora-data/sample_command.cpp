@@ -130,7 +130,7 @@ int fillLookups(Report& report, SampleFiles& files) {
 
 std::string rosterNotEmpty(const Invocation& inv, int64_t held) {
     return "ROSTER in \"" + inv.directory + "\" already has " + std::to_string(held) +
-           " records; --replace empties it before the sample is made";
+           " records; --replace puts the sample in their place";
 }
 
 // How long a sample waits for another program (another sample, say) to finish its change.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -111,6 +112,14 @@ QWidget* BrowseWindow::createWindow() {
         entry->setReadOnly(true);
         entry->setGeometry(units.rect(d.x, d.y, d.width, d.height));
         entries_.push_back(entry);
+    }
+    for (const BrowsePictureDesign& d : design_.pictures) {
+        auto* picture = new QLabel(window);
+        picture->setObjectName(QString::fromLatin1(d.picture).toLower());
+        picture->setAccessibleName(QLatin1String(d.name));
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setGeometry(units.rect(d.x, d.y, d.width, d.height));
+        picture->setPixmap(ui::picture(QLatin1String(d.picture), picture->size()));
     }
     for (const BrowseButtonDesign& d : design_.buttons) {
         buttons_[d.control] = makeButton(window, d);

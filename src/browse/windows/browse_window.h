@@ -44,6 +44,13 @@ struct BrowseEntryDesign {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A picture drawn to fit its place.
+struct BrowsePictureDesign {
+    const char* picture = "";  // "STEAMTRN.JPG"
+    const char* name = "";     // what it is called for the screen reader
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct BrowseWindowDesign {
     const char* title = "";
     int width = 0, height = 0;
@@ -54,6 +61,7 @@ struct BrowseWindowDesign {
     const char* listStatusText = "Browsing Records";
     std::vector<BrowseButtonDesign> buttons;
     std::vector<BrowseEntryDesign> entries;
+    std::vector<BrowsePictureDesign> pictures;
     bool statusBar = false;
     const char* updateForm = "";  // the procedure the browse calls to insert, change, delete
 };
@@ -133,6 +141,7 @@ std::unique_ptr<runtime::Procedure> makeBrowseroadname();
 std::unique_ptr<runtime::Procedure> makeBrowserrcat();
 std::unique_ptr<runtime::Procedure> makeBrowsescales();
 std::unique_ptr<runtime::Procedure> makeViewUser();
+// Registers these and the roster browses (roster_browse_windows.h).
 void registerBrowseProcedures();
 
 }  // namespace velmora::browse

@@ -223,6 +223,8 @@ ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(pare
     scrollBar_->setPageStep(10);
     scrollBar_->setFocusPolicy(Qt::NoFocus);
     scrollBar_->setAccessibleName(QStringLiteral("Position in the list"));
+    // The wheel over the bar scrolls as over the rows (the bar would move its thumb by itself).
+    scrollBar_->installEventFilter(this);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::actionTriggered, this, &ListControl::scrollBarAction);
     connect(scrollBar_, &QScrollBar::sliderReleased, this, [this] {
@@ -282,7 +284,10 @@ int ListControl::visibleRows() const {
     // only once the table has laid itself out.
     const QHeaderView* header = table_->horizontalHeader();
     const int headerHeight = header->isHidden() ? 0 : header->sizeHint().height();
-    const int height = table_->height() - 2 * table_->frameWidth() - headerHeight;
+    // The control's own height, which a resize sets at once; the table inside follows only when
+    // the control's resize event comes, and a maximised or restored document window delivers
+    // that after the window has already reported its new size.
+    const int height = this->height() - 2 * table_->frameWidth() - headerHeight;
     return std::max(1, height / std::max(1, rowHeight()));
 }
 
@@ -388,6 +393,13 @@ void ListControl::scrollBarAction(int action) {
 }
 
 bool ListControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scrollBar_) {
+        if (event->type() == QEvent::Wheel) {
+            wheelTurned(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == table_) {
         switch (event->type()) {
             case QEvent::KeyPress:

@@ -4,6 +4,7 @@
 
 #include "browse/lookup_browses.h"
 #include "browse/windows/browse_window.h"
+#include "browse/windows/roster_browse_windows.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 
@@ -145,6 +146,7 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::Browserrcat), &makeBrowserrcat);
     registry.add(QLatin1String(names::Browsescales), &makeBrowsescales);
     registry.add(QLatin1String(names::viewUser), &makeViewUser);
+    registry.add(QLatin1String(names::browsestandad), &makebrowsestandad);
 }
 
 }  // namespace velmora::browse

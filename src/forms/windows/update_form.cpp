@@ -9,8 +9,11 @@
 
 #include <algorithm>
 
+#include "data/message_boxes.h"
 #include "forms/lookup_form_parameters.h"
+#include "forms/model_form_parameters.h"
 #include "forms/windows/lookup_form_designs.h"
+#include "forms/windows/model_form_design.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
@@ -19,6 +22,7 @@
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
+#include "ui/number_entry.h"
 #include "ui/window_placement.h"
 
 namespace velmora::forms {
@@ -43,6 +47,23 @@ void centre(QWidget* window) {
     ui::centreOverFrame(window);
 }
 
+// A window designed at a place of its own starts there, until the user's place is restored.
+void placeAsDesigned(QWidget* window, const ui::WindowDesign& design,
+                     const ui::DialogUnits& units) {
+    if (design.x < 0 || design.y < 0) {
+        centre(window);
+        return;
+    }
+    window->move(units.toPixels(QPoint(design.x, design.y)));
+}
+
+// The focus moves by which entering a lookup field looks its value up: not the window's own
+// return to the front (after the lookup browse, say), nor a menu's.
+bool entersField(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
 }  // namespace
 
 UpdateForm::UpdateForm(const FormParameters& parameters, const ui::WindowDesign& design)
@@ -53,6 +74,20 @@ UpdateForm::~UpdateForm() = default;
 bool UpdateForm::isHistoryKey(const QKeyEvent* event) {
     return event->modifiers().testFlag(Qt::ControlModifier) &&
            (event->key() == Qt::Key_QuoteLeft || event->key() == Qt::Key_Apostrophe);
+}
+
+std::vector<data::FileId> UpdateForm::dataFiles() const {
+    if (parameters_.files.empty())
+        return {parameters_.file};
+    return parameters_.files;
+}
+
+QPushButton* UpdateForm::lookupButton(int field) const {
+    for (const auto& [button, itsField] : lookupButtons_) {
+        if (itsField == field)
+            return button;
+    }
+    return nullptr;
 }
 
 QLineEdit* UpdateForm::entry(int field) const {
@@ -87,17 +122,55 @@ QWidget* UpdateForm::createWindow() {
 
     working_.emplace(engine_->file().record());
     for (const ui::BuiltControl& control : built_.fieldControls()) {
+        const int field = control.design->field;
+        if (auto* button = qobject_cast<QPushButton*>(control.widget)) {
+            // A button that names a field looks the field's value up.
+            lookupButtons_.emplace_back(button, field);
+            connect(button, &QPushButton::clicked, this, [this, field] {
+                if (!isRunning() || isWaiting() || lookupRunning_)
+                    return;
+                putIntoBuffer();
+                callLookup(field, engine_->onLookupButton(field));
+            });
+            continue;
+        }
         auto* entry = qobject_cast<QLineEdit*>(control.widget);
         if (!entry)
             continue;
         entry->installEventFilter(this);
-        const int field = control.design->field;
-        connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-            working_->setUtf8(field, text.toStdString());
-        });
+        if (qobject_cast<ui::NumberEntry*>(entry)) {
+            bindNumber(entry, field);
+        } else {
+            connect(entry, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+                working_->setUtf8(field, text.toStdString());
+            });
+        }
         connect(entry, &QLineEdit::inputRejected, this, [this, entry] { rejectInput(entry); });
         entries_.push_back(entry);
         entryFields_.push_back(field);
+    }
+    if (engine_->file().def().hasMemo()) {
+        notes_ = built_.control<ui::NotesEntry>(engine_->file().def().memo.label.data());
+        if (notes_) {
+            notes_->installEventFilter(this);
+            connect(notes_, &ui::NotesEntry::notesEdited, this,
+                    [this](const QString& text) { working_->setMemoUtf8(text.toStdString()); });
+            connect(notes_, &ui::NotesEntry::inputRejected, this, [this] { rejectInput(notes_); });
+        }
+    }
+    for (const ui::BuiltControl& control : built_.controls()) {
+        if (auto* sheet = qobject_cast<QTabWidget*>(control.widget)) {
+            sheet_ = sheet;
+            connect(sheet, &QTabWidget::currentChanged, this, [this](int page) {
+                if (!isRunning())
+                    return;
+                // Back on the first tab the form takes the frame's toolbar again.
+                if (page == 0)
+                    takeOverToolbar();
+                refresh();
+            });
+            break;
+        }
     }
 
     ok_ = built_.control<QPushButton>("okButton");
@@ -115,11 +188,11 @@ QWidget* UpdateForm::createWindow() {
 
 void UpdateForm::beforeShow() {
     if (windowKind() == WindowKind::TopLevel)
-        centre(window());
+        placeAsDesigned(window(), design_, built_.units());
 }
 
 void UpdateForm::beforeRestore() {
-    centre(window());
+    placeAsDesigned(window(), design_, built_.units());
     built_.setUpResizer(content(), [this] { refresh(); });
 }
 
@@ -134,13 +207,100 @@ void UpdateForm::onWindowOpened() {
         finish();
         return;
     }
+    takeOverToolbar();
+    showStatusMessage();
+    // After the window's own first focus, which may be on the tab sheet.
+    QMetaObject::invokeMethod(
+        this, [this] { focusFirstEntry(); }, Qt::QueuedConnection);
+}
+
+void UpdateForm::takeOverToolbar() {
     FrameToolbar& toolbar = FrameToolbar::instance();
     for (const ToolbarSetting& setting : engine_->takeOverToolbar()) {
         toolbar.setEnabled(setting.control, setting.enabled);
         if (!setting.toolTip.empty())
             toolbar.setToolTip(setting.control, fromView(setting.toolTip));
     }
-    showStatusMessage();
+}
+
+// The first entry field that takes input, on its tab.
+void UpdateForm::focusFirstEntry() {
+    if (!isRunning())
+        return;
+    for (QLineEdit* entry : entries_) {
+        if (!entry->isEnabled())
+            continue;
+        if (sheet_) {
+            for (const ui::BuiltControl& control : built_.controls()) {
+                if (control.widget == entry && control.design->parent) {
+                    if (QWidget* page = built_.control(control.design->parent))
+                        sheet_->setCurrentWidget(page);
+                }
+            }
+        }
+        entry->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    focusFirstControl();
+}
+
+void UpdateForm::bindNumber(QLineEdit* entry, int field) {
+    auto* number = static_cast<ui::NumberEntry*>(entry);
+    number->setFieldDigits(engine_->file().def().fields.at(field).digits);
+    connect(number, &QLineEdit::textEdited, this, [this, number, field] {
+        const data::PictureReading reading = number->reading();
+        if (reading.ok())
+            working_->setDecimal(field, reading.value);
+    });
+}
+
+bool UpdateForm::refusesNumber(QLineEdit* entry) const {
+    return qobject_cast<ui::NumberEntry*>(entry) && !entry->hasAcceptableInput();
+}
+
+void UpdateForm::refuseNumber(QLineEdit* entry) {
+    auto* number = qobject_cast<ui::NumberEntry*>(entry);
+    if (!number || refusing_)
+        return;
+    refusing_ = true;
+    data::MessageBox box;
+    box.caption = "Invalid Entry";
+    box.icon = data::MessageIcon::Exclamation;
+    box.buttons = data::ButtonOk;
+    box.defaultButton = data::ButtonOk;
+    box.text = number->refusal(number->accessibleName()).toStdString();
+    data::messageBoxes().show(box);
+    refusing_ = false;
+    rejectInput(entry);
+}
+
+void UpdateForm::enterLookupField(int field) {
+    if (!isRunning() || isWaiting() || lookupRunning_)
+        return;
+    // The focus only passed through: the page it was on has just been turned, say.
+    const QLineEdit* entered = entry(field);
+    if (!entered || !entered->hasFocus() || !entered->isVisible())
+        return;
+    putIntoBuffer();
+    const std::string_view browse = engine_->onLookupFieldEntered(field);
+    if (browse.empty()) {
+        apply({.redisplay = true});
+        return;
+    }
+    callLookup(field, browse);
+}
+
+// The lookup browse runs on the form's thread; the form waits for it without an event loop
+// of its own, and takes the chosen value when it answers.
+void UpdateForm::callLookup(int field, std::string_view browse) {
+    if (browse.empty())
+        return;
+    lookupRunning_ = true;
+    call(fromView(browse), runtime::RequestSelect, [this, field](runtime::CallResult result) {
+        lookupRunning_ = false;
+        putIntoBuffer();
+        apply(engine_->onLookupReturned(field, result.response));
+    });
 }
 
 void UpdateForm::onGainedFocus() {
@@ -153,9 +313,21 @@ void UpdateForm::showStatusMessage() const {
 
 void UpdateForm::redisplay() {
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const QString text = QString::fromStdString(working_->text(entryFields_[i]));
+        const int field = entryFields_[i];
+        if (auto* number = qobject_cast<ui::NumberEntry*>(entries_[i])) {
+            const data::PictureReading shown = number->reading();
+            if (!shown.ok() || !(shown.value == working_->decimal(field)))
+                number->setValue(working_->decimal(field));
+            continue;
+        }
+        const QString text = QString::fromStdString(working_->text(field));
         if (entries_[i]->text() != text)
             entries_[i]->setText(text);
+    }
+    if (notes_) {
+        const QString memo = QString::fromStdString(working_->memoUtf8()).trimmed();
+        if (notes_->notes() != memo)
+            notes_->setNotes(memo);
     }
 }
 
@@ -174,7 +346,7 @@ void UpdateForm::apply(const FormReaction& reaction) {
         refresh();
     }
     if (reaction.focusFirstField)
-        focusFirstControl();
+        focusFirstEntry();
     if (reaction.focusField >= 0) {
         if (QLineEdit* field = entry(reaction.focusField))
             field->setFocus(Qt::OtherFocusReason);
@@ -197,7 +369,10 @@ void UpdateForm::acceptAll() {
     for (QLineEdit* entry : entries_) {
         if (!entry->hasAcceptableInput()) {
             setAcceptAllInProgress(false);
-            rejectInput(entry);
+            if (refusesNumber(entry))
+                refuseNumber(entry);
+            else
+                rejectInput(entry);
             return;
         }
     }
@@ -244,6 +419,42 @@ int UpdateForm::focusedField() const {
 }
 
 bool UpdateForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !parameters_.lookups.empty() &&
+        entersField(static_cast<QFocusEvent*>(event)->reason())) {
+        const auto found = std::find(entries_.begin(), entries_.end(), watched);
+        if (found != entries_.end()) {
+            const int field = entryFields_[found - entries_.begin()];
+            for (const LookupField& lookup : parameters_.lookups) {
+                if (lookup.field == field)
+                    QMetaObject::invokeMethod(
+                        this, [this, field] { enterLookupField(field); }, Qt::QueuedConnection);
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* entry = qobject_cast<QLineEdit*>(watched);
+        // Moving on by Tab checks a number against its picture; the mouse may still go to
+        // Cancel or Help, and OK checks every entry.
+        if (entry && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            refusesNumber(entry) && isRunning()) {
+            QPointer<QLineEdit> refused(entry);
+            QMetaObject::invokeMethod(
+                this,
+                [this, refused] {
+                    if (refused && isRunning())
+                        refuseNumber(refused);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched == notes_.data() &&
+        isHistoryKey(static_cast<QKeyEvent*>(event))) {
+        // The notes take no previous value; the recall only shows the window again.
+        putIntoBuffer();
+        apply(engine_->recall(-1));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && isHistoryKey(static_cast<QKeyEvent*>(event))) {
         const auto found = std::find(entries_.begin(), entries_.end(), watched);
         if (found != entries_.end()) {
@@ -275,12 +486,17 @@ std::unique_ptr<runtime::Procedure> makeUpdateuser() {
     return std::make_unique<UpdateForm>(UpdateuserParameters(), UpdateuserDesign());
 }
 
+std::unique_ptr<runtime::Procedure> makeUpdateroster() {
+    return std::make_unique<UpdateForm>(UpdaterosterParameters(), UpdaterosterDesign());
+}
+
 void registerFormProcedures() {
     runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     registry.add(QLatin1String(runtime::names::Updateroadname), &makeUpdateroadname);
     registry.add(QLatin1String(runtime::names::Updaterrcat), &makeUpdaterrcat);
     registry.add(QLatin1String(runtime::names::Updatescales), &makeUpdatescales);
     registry.add(QLatin1String(runtime::names::Updateuser), &makeUpdateuser);
+    registry.add(QLatin1String(runtime::names::Updateroster), &makeUpdateroster);
 }
 
 }  // namespace velmora::forms

@@ -1,8 +1,10 @@
 #pragma once
 // An update form's window: the form engine's record shown in entry fields laid out as
 // designed, OK and Cancel (and Help), the frame toolbar taken over, the history key on every
-// entry.  The railroad, category, scale and user forms are this one procedure with their
-// parameters and designs:
+// entry.  The railroad, category, scale and user forms and the model form are this one
+// procedure with their parameters and designs; the model form adds number entries, the notes,
+// a tab sheet and its lookups (entering a lookup field, or its lookup button, calls the lookup
+// browse in select mode on the form's own thread):
 //
 //     caller.call(makeUpdateroadname(), RequestChange, [](CallResult result) { ... });
 //     // or by name, once registerFormProcedures() has run:
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <memory>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "data/record.h"
 #include "forms/form_engine.h"
 #include "runtime/procedure.h"
+#include "ui/notes_entry.h"
 #include "ui/window_builder.h"
 #include "ui/window_design.h"
 
@@ -45,13 +49,17 @@ class UpdateForm : public runtime::Procedure {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* helpButton() const { return help_; }
+    // The model form's: the notes, the tab sheet and the lookup button of a field.
+    ui::NotesEntry* notesBox() const { return notes_; }
+    QTabWidget* sheet() const { return sheet_; }
+    QPushButton* lookupButton(int field) const;
 
     // The key that recalls a field's previous value: Ctrl with the key left of 1 on a US
     // keyboard, or with the apostrophe key that the messages name.
     static bool isHistoryKey(const QKeyEvent* event);
 
   protected:
-    std::vector<data::FileId> dataFiles() const override { return {parameters_.file}; }
+    std::vector<data::FileId> dataFiles() const override;
     bool prepare() override;
     QWidget* createWindow() override;
     void beforeShow() override;
@@ -76,6 +84,14 @@ class UpdateForm : public runtime::Procedure {
     void completed();
     int focusedField() const;
     void showStatusMessage() const;
+    void takeOverToolbar();
+    void focusFirstEntry();
+    void bindNumber(QLineEdit* entry, int field);
+    // Tells the user what a number entry takes, and keeps the focus there.
+    void refuseNumber(QLineEdit* entry);
+    bool refusesNumber(QLineEdit* entry) const;
+    void enterLookupField(int field);
+    void callLookup(int field, std::string_view browse);
 
     const FormParameters& parameters_;
     const ui::WindowDesign& design_;
@@ -87,14 +103,20 @@ class UpdateForm : public runtime::Procedure {
     QPointer<QPushButton> ok_;
     QPointer<QPushButton> cancel_;
     QPointer<QPushButton> help_;
+    QPointer<ui::NotesEntry> notes_;
+    QPointer<QTabWidget> sheet_;
+    std::vector<std::pair<QPointer<QPushButton>, int>> lookupButtons_;
+    bool lookupRunning_ = false;
+    bool refusing_ = false;
 };
 
 std::unique_ptr<runtime::Procedure> makeUpdateroadname();
 std::unique_ptr<runtime::Procedure> makeUpdaterrcat();
 std::unique_ptr<runtime::Procedure> makeUpdatescales();
 std::unique_ptr<runtime::Procedure> makeUpdateuser();
+std::unique_ptr<runtime::Procedure> makeUpdateroster();
 
-// Makes the four forms known by their names to the procedure registry.
+// Makes the five forms known by their names to the procedure registry.
 void registerFormProcedures();
 
 }  // namespace velmora::forms

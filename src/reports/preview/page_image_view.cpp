@@ -1,5 +1,7 @@
 #include "reports/preview/page_image_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,9 +14,37 @@ namespace {
 
 int heldPictures = 0;
 
+// Screen readers call a page image a graphic named by its page, which can be pressed.
+class PageImageAccessible : public QAccessibleWidget {
+  public:
+    explicit PageImageAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Graphic) {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            emit static_cast<PageImageView*>(widget())->clicked();
+        }
+    }
+};
+
+QAccessibleInterface* pageImageAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(PageImageView::staticMetaObject.className()) && object &&
+        object->isWidgetType()) {
+        return new PageImageAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pageImageAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -20,6 +20,7 @@ const WindowDesign& previewWindowDesign() {
         .height = 120,
         .font = {ui::kMsSansSerif, 10},
         .icon = "VLMORA.ICO",
+        // The user sizes it; the preview lays its pages out itself, without the resizer.
         .resizable = true,
         .minimumWidth = 315,
         .minimumHeight = 0,

@@ -1,11 +1,14 @@
 #include "reports/preview/preview_dialogs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QWidget>
 
 #include "reports/preview/preview_designs.h"
+#include "runtime/status_text.h"
 #include "ui/bounded_spin_box.h"
 
 namespace velmora::reports::preview {
@@ -23,6 +26,24 @@ void centreOverCaller(QWidget* window, const runtime::Procedure* caller) {
         over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint()), over->size());
     placed.moveCenter(area.center());
     window->move(placed.topLeft());
+}
+
+// The two windows have no status bar: what their controls say, under the mouse or with the
+// focus, goes to the frame's.
+bool showsMessage(const QEvent* event) {
+    if (event->type() != QEvent::StatusTip) {
+        return false;
+    }
+    runtime::showStatusText(static_cast<const QStatusTipEvent*>(event)->tip());
+    return true;
+}
+
+void showFocusMessages(QWidget* window) {
+    QObject::connect(qApp, &QApplication::focusChanged, window, [window](QWidget*, QWidget* now) {
+        if (now && window->isAncestorOf(now)) {
+            runtime::showStatusText(now->statusTip());
+        }
+    });
 }
 
 bool isEnter(const QEvent* event) {
@@ -57,6 +78,7 @@ QWidget* JumpWindow::createWindow() {
             &JumpWindow::accept);
     connect(built_.control<QPushButton>("cancelButton"), &QPushButton::clicked, this,
             [this] { postCloseRequest(); });
+    showFocusMessages(built_.window());
     return built_.window();
 }
 
@@ -74,6 +96,9 @@ void JumpWindow::beforeShow() {
 }
 
 bool JumpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content() && showsMessage(event)) {
+        return true;
+    }
     if (watched == content() && isEnter(event)) {
         accept();
         return true;
@@ -104,6 +129,7 @@ QWidget* DisplayWindow::createWindow() {
         setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
     });
+    showFocusMessages(built_.window());
     return built_.window();
 }
 
@@ -112,6 +138,9 @@ void DisplayWindow::beforeShow() {
 }
 
 bool DisplayWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content() && showsMessage(event)) {
+        return true;
+    }
     if (watched == content() && (isEnter(event) || isEscape(event))) {
         // The boxes take what was typed when they lose the focus; Enter is OK.
         if (QWidget* focus = content()->focusWidget()) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -99,6 +100,14 @@ PreviewWindow::PreviewWindow(const PageImageList& pages, QWidget* parent)
         pageBox_->setStatusTip(message);
         pageBox_->setAccessibleDescription(message);
     }
+    // A control's message shows while it has the focus, as a menu item's does while it is
+    // highlighted.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now)) {
+            built_.statusBar()->showMessage(now->statusTip());
+        }
+    });
+
     placePageArea();
     refresh();
 }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <memory>
 
 #include "reports/preview/preview_dialogs.h"
@@ -35,14 +36,21 @@ QWidget* PrintPreview::createWindow() {
 
 void PrintPreview::beforeShow() {
     // The window system's default size: most of the screen, never narrower than the window
-    // allows, over the frame.
+    // allows; over the frame, but all of it on the screen, however small the frame is.
     QWidget* shown = window();
-    if (const QScreen* screen =
-            shown->screen() ? shown->screen() : QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size() * 3 / 4;
-        shown->resize(room.expandedTo(shown->minimumSizeHint()));
+    const QScreen* screen = shown->screen() ? shown->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
     }
+    const QRect room = screen->availableGeometry();
+    shown->resize((room.size() * 3 / 4).expandedTo(shown->minimumSizeHint()));
     ui::centreOverFrame(shown);
+    QRect placed = shown->frameGeometry();
+    placed.moveRight(std::min(placed.right(), room.right()));
+    placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    shown->move(placed.topLeft());
 }
 
 void PrintPreview::print() {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +15,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <QStatusTipEvent>
-#include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTableView>
@@ -278,8 +279,8 @@ void dragThumb(QScrollBar* bar, double fraction) {
     const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     const QPoint from = handle.center();
     const int travel = groove.height() - handle.height();
-    const QPoint to(from.x(), groove.top() + handle.height() / 2 +
-                                  static_cast<int>(fraction * travel + 0.5));
+    const QPoint to(from.x(),
+                    groove.top() + handle.height() / 2 + static_cast<int>(fraction * travel + 0.5));
     QTest::mousePress(bar, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 4; ++step) {
         QTest::mouseMove(bar, from + (to - from) * step / 4);
@@ -350,8 +351,7 @@ TEST_F(BrowseWindowsTest, TroughArrowsAndWheelScrollByMouse) {
     const int rows = w->engine()->RowCount();
     const Strings all = [] {
         Strings out;
-        for (const Strings& road : alphabetRoads())
-            out.push_back(road[1]);
+        for (const Strings& road : alphabetRoads()) out.push_back(road[1]);
         return out;
     }();
 
@@ -387,6 +387,11 @@ TEST_F(BrowseWindowsTest, TroughArrowsAndWheelScrollByMouse) {
     QApplication::sendEvent(table(w)->viewport(), &wheel);
     settle();
     EXPECT_EQ(w->engine()->state().CurrentRow, 3) << "two notches down";
+    QWheelEvent overTheBar(QPointF(4, 40), bar->mapToGlobal(QPointF(4, 40)), QPoint(),
+                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &overTheBar);
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 4) << "the wheel over the bar too";
 }
 
 TEST_F(BrowseWindowsTest, ClicksHighlightAndTypedLettersLocate) {
@@ -694,7 +699,8 @@ TEST_F(BrowsesInFrame, AccessKeysOfTheActiveWindowGoFirst) {
         SCOPED_TRACE(item);
         frame_->menuAction(QLatin1String(item))->trigger();
         settle();
-        auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
+        auto* w =
+            dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
         ASSERT_NE(w, nullptr);
         QPushButton* exit = w->button(ExitButton);
         for (QPushButton* b : w->content()->findChildren<QPushButton*>()) {
@@ -787,7 +793,8 @@ TEST_F(BrowsesInFrame, TheStatusBarSaysWhatTheActiveWindowAndTheFocusedControlSa
     settle();
     EXPECT_EQ(zone->text(), "Setup printer");
     QTest::keyClick(menu, Qt::Key_Escape);
-    if (QApplication::activePopupWidget() == nullptr && frame_->frameWindow()->menuBar()->activeAction())
+    if (QApplication::activePopupWidget() == nullptr &&
+        frame_->frameWindow()->menuBar()->activeAction())
         QTest::keyClick(frame_->frameWindow()->menuBar(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(zone->text(), "Press the button");
@@ -803,6 +810,105 @@ TEST_F(BrowsesInFrame, TheStatusBarSaysWhatTheActiveWindowAndTheFocusedControlSa
     }
     EXPECT_TRUE(FrameToolbar::instance().isEnabled(ToolbarHelp));
     EXPECT_EQ(FrameToolbar::instance().toolTip(ToolbarInsert), "Add");
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// Every resize rebuilds the page for the rows the list now shows: maximising, restoring and
+// dragging an edge alike.
+TEST_F(BrowsesInFrame, MaximiseAndRestoreRebuildThePage) {
+    station.roads(90);
+    frame_->frameWindow()->resize(1000, 800);
+    settle();
+    frame_->menuAction(QStringLiteral("View Railroad Name File"))->trigger();
+    settle();
+    auto* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    const int designedRows = w->engine()->RowCount();
+    ASSERT_EQ(designedRows, w->list()->visibleRows());
+    ASSERT_LT(designedRows, 40);
+
+    const auto expectFullPage = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+        EXPECT_EQ(table(w)->model()->rowCount(), w->list()->visibleRows());
+        const int last = table(w)->model()->rowCount() - 1;
+        EXPECT_LE(table(w)->rowViewportPosition(last) + table(w)->rowHeight(last),
+                  table(w)->viewport()->height())
+            << "no row cut off";
+        EXPECT_TRUE(w->list()->scrollBarVisible());
+    };
+    document->showMaximized();
+    settle();
+    EXPECT_GT(w->list()->visibleRows(), designedRows);
+    expectFullPage("maximised");
+    document->showNormal();
+    settle();
+    EXPECT_EQ(w->list()->visibleRows(), designedRows);
+    expectFullPage("restored");
+    document->resize(document->width(), document->height() + 120);
+    settle();
+    expectFullPage("an edge dragged");
+}
+
+// A window closed maximised opens maximised, and restoring it gives back its normal place.
+TEST_F(BrowsesInFrame, ASavedMaximisedBrowseOpensMaximised) {
+    station.roads(90);
+    frame_->frameWindow()->resize(1000, 800);
+    settle();
+    QFile ini(runtime::testing::AppEnvironment::settingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Browseroadname]\nMaximize=Yes\nXPosit=40\nYPosit=30\nWidth=360\nHeight=200\n");
+    ini.close();
+    frame_->menuAction(QStringLiteral("View Railroad Name File"))->trigger();
+    settle();
+    auto* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(document->isMaximized());
+    EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+    EXPECT_GT(w->list()->visibleRows(), 25);
+    document->showNormal();
+    settle();
+    const ui::DialogUnits units = unitsOf(w);
+    EXPECT_EQ(document->pos(), units.toPixels(QPoint(40, 30)));
+    EXPECT_EQ(w->content()->size(), units.toPixels(QSize(360, 200)));
+    EXPECT_EQ(w->engine()->RowCount(), w->list()->visibleRows());
+}
+
+}  // namespace
+}  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// The user browse has a size of its own: it offers no maximise, and a saved maximised state
+// does not stretch it into an empty window.
+TEST_F(BrowsesInFrame, TheUserBrowseCannotBeMaximised) {
+    station.fill(data::FileId::Rruser, {{"Jo Collector", "1 Depot Street", "Springfield"}});
+    QFile ini(runtime::testing::AppEnvironment::settingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[viewUser]\nMaximize=Yes\nXPosit=40\nYPosit=30\nWidth=300\nHeight=200\n");
+    ini.close();
+    frame_->menuAction(QStringLiteral("&User Information"))->trigger();
+    settle();
+    QMdiSubWindow* document = frame_->mdiArea()->activeSubWindow();
+    auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(document));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(document->isMaximized());
+    EXPECT_FALSE(document->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(document->pos(), unitsOf(w).toPixels(QPoint(40, 30)));
+    const QSize designed = w->content()->size();
+    // A double click on the title bar does not maximise it either.
+    QTest::mouseDClick(document, Qt::LeftButton, {}, QPoint(document->width() / 2, 8));
+    settle();
+    EXPECT_FALSE(document->isMaximized());
+    EXPECT_EQ(w->content()->size(), designed);
 }
 
 }  // namespace

@@ -243,5 +243,42 @@ TEST_F(FormsInFrame, EditCommandsFromTheKeyboardActOnTheFocusedEntry) {
     settle();
 }
 
+// Where a label draws its one line of text, down the window.
+int textLine(const QLabel* label) {
+    const int text = label->fontMetrics().height();
+    const Qt::Alignment v = label->alignment() & Qt::AlignVertical_Mask;
+    const int top = v == Qt::AlignTop      ? 0
+                    : v == Qt::AlignBottom ? label->height() - text
+                                           : (label->height() - text) / 2;
+    return label->mapTo(label->window(), QPoint(0, top + text / 2)).y();
+}
+
+// Maximised, a form's prompts stay on the lines of their entries.
+TEST_F(FormsInFrame, PromptsStayOnTheirEntriesLinesWhenTheFormGrows) {
+    station.addRailroad("Union Pacific", "UP");
+    frame_->frameWindow()->resize(1100, 900);
+    settle();
+    callFromBrowse(FileId::Roadname, makeUpdateroadname(), RequestChange);
+    auto* document = qobject_cast<QMdiSubWindow*>(form_->window());
+    ASSERT_NE(document, nullptr);
+    document->showMaximized();
+    settle();
+    ASSERT_GT(form_->content()->height(), 300);
+    int prompts = 0;
+    for (QLabel* label : form_->content()->findChildren<QLabel*>()) {
+        auto* entry = qobject_cast<QLineEdit*>(label->buddy());
+        if (!entry)
+            continue;
+        ++prompts;
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect line(entry->mapTo(entry->window(), QPoint(0, 0)), entry->size());
+        EXPECT_GE(textLine(label), line.top());
+        EXPECT_LE(textLine(label), line.bottom());
+    }
+    EXPECT_EQ(prompts, 2);
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
+    settle();
+}
+
 }  // namespace
 }  // namespace velmora::forms

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -115,10 +116,15 @@ TEST_F(PreviewWindowTest, OpensOnPageOneFittedToTheWindow) {
     EXPECT_EQ(item(kItemNext)->statusTip(), "View the next page or pages of the report");
     EXPECT_EQ(item(kItemChangeDisplay)->text(), "&Change Display");
     EXPECT_EQ(box(kAcrossBox)->accessibleName(), "Across");
-    // What a highlighted item says shows in the window's own status bar.
+    // What a highlighted item says shows in the window's own status bar, and what a control
+    // says while it has the focus.
+    auto* bar = window_->findChild<QStatusBar*>();
     item(kItemJump)->showStatusText(control(kPageBox));
-    EXPECT_EQ(window_->findChild<QStatusBar*>()->currentMessage(),
-              "Jump to a specific page of the report");
+    EXPECT_EQ(bar->currentMessage(), "Jump to a specific page of the report");
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    control(kPageBox)->setFocus();
+    EXPECT_EQ(bar->currentMessage(), "Enter a page number from 1 to 7");
 }
 
 TEST_F(PreviewWindowTest, SevenPagesTwoByTwoPageWithTheKeys) {
@@ -236,6 +242,11 @@ TEST_F(PreviewWindowTest, ClickingAThumbnailZoomsAndClickingThePageGoesBack) {
     EXPECT_EQ(zone(3), "No Zoom");
     EXPECT_EQ(visiblePages(), (std::vector<int>{4, 5, 6, 7}));
     EXPECT_EQ(zone(2), "Pages 4-7 of 7");
+    // Screen readers see each page image as a graphic named by its page, to be pressed.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(thumbnail(3));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Graphic);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Page 6");
     // Thumbnails take the keyboard too.
     thumbnail(2)->setFocus();
     QTest::keyClick(thumbnail(2), Qt::Key_Space);

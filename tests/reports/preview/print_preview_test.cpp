@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include <functional>
@@ -20,6 +23,7 @@
 #include "reports/preview/print_preview.h"
 #include "reports/preview/test_pages.h"
 #include "runtime/runtime_test_support.h"
+#include "runtime/status_text.h"
 #include "ui/bounded_spin_box.h"
 
 namespace velmora::reports::preview {
@@ -97,6 +101,8 @@ TEST_F(PrintPreviewTest, PrintAnswersCompletedEveryOtherWayOutCancelled) {
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->thread().number(), report_->thread().number());
         EXPECT_EQ(preview->window()->windowTitle(), "Report Preview");
+        EXPECT_TRUE(preview->window()->screen()->availableGeometry().contains(
+            preview->window()->frameGeometry()));
         EXPECT_EQ(pageZone(preview), "Page 1 of 3");
         c.leave(*this, preview);
         settle();
@@ -139,6 +145,26 @@ TEST_F(PrintPreviewTest, TheJumpWindowTakesThePageOnlyWithOk) {
     EXPECT_EQ(box->minimum(), 1);
     EXPECT_EQ(box->maximum(), 40);
     EXPECT_EQ(box->toolTip(), "Select a page of the report");
+    // Its controls' messages go to the frame's status bar.
+    struct Messages : runtime::StatusTextPort {
+        QString last;
+        void setStatusText(int zone, const QString& text) override {
+            if (zone == 1) {
+                last = text;
+            }
+        }
+    } messages;
+    runtime::setStatusTextPort(&messages);
+    shown->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    jump->window()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->setFocus();
+    EXPECT_EQ(messages.last, "Cancel this selection");
+    QStatusTipEvent tip(QStringLiteral("Jump to the selected page"));
+    QApplication::sendEvent(jump->window()->findChild<QPushButton*>(QStringLiteral("okButton")),
+                            &tip);
+    EXPECT_EQ(messages.last, "Jump to the selected page");
+    runtime::setStatusTextPort(nullptr);
+
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "17");

@@ -1,0 +1,17 @@
+#pragma once
+// The model form's window, Updateroster, as a table: three tabs of entries with the lookup
+// buttons of the railroad, category, scale and prototype railroad, the prototype picture, the
+// notes, and OK, Cancel and Help.
+
+#include "ui/window_design.h"
+
+namespace velmora::forms {
+
+const ui::WindowDesign& UpdaterosterDesign();
+
+// Names of the controls the form's code binds beyond its entries.
+inline constexpr char kModelFormSheet[] = "sheet";
+inline constexpr char kModelInformationTab[] = "modelTab";
+inline constexpr char kNotesBox[] = "ROS:NOTES";
+
+}  // namespace velmora::forms
