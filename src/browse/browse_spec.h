@@ -35,6 +35,9 @@ struct SortOrder {
     // The key components after the search field, cleared when a locator positions the list.
     std::vector<int> clearedByLocator;
     RecordFilter filter;
+    // A condition over the names the procedure made known ("(ros:modmfgr>'')"), compiled when
+    // the view opens; both it and `filter` must hold.
+    std::string filterText;
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 

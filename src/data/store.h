@@ -143,6 +143,16 @@ class DataFile {
     void setOrderAtValue(int key);
     // Physical order (record numbers).
     void setPhysicalOrder();
+    // Restricts the reads in the order of `key` to the records whose string `field` equals
+    // `value` (single-byte text; compared as the key compares, letter case aside, trailing
+    // blanks ignored), or, with notBlank, is not blank.  Every read stays one seek.  False,
+    // and no restriction, where the store cannot seek it (rangeSeekable()); the reader then
+    // decides on every record itself.  It holds for the reads from the place last set (by
+    // setOrder, setOrderAtValue or reset, which must come first) until the next place, so
+    // that no other reader of a shared instance inherits it.
+    bool setRange(int key, int field, std::string_view value, bool notBlank = false);
+    void clearRange();
+    bool rangeSeekable(int key, int field) const;
     // Reads the next / previous record of the order into the buffer; 33 at either end.
     int next();
     int previous();
@@ -225,6 +235,7 @@ class DataFile {
     Store* store_;
     Record record_;
     bool attached_ = false;
+    bool internalIndexes_ = false;  // the open file holds the store's own indexes
     int recoverSeconds_ = 0;
     int64_t current_ = 0;  // record number last read or written
     bool watchNext_ = false;
