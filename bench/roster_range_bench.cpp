@@ -192,9 +192,8 @@ void runStep(benchmark::State& state, long models, int tab, Step step) {
         ++turn;
         mostReads = std::max(mostReads, b.browse->view().reads());
     }
-    if (b.browse->RowCount() != kRows) {
-        state.SkipWithError("the page is not full");
-    }
+    // A category of 1 in 1000 fills only part of a page on the small roster.
+    state.counters["rows"] = b.browse->RowCount();
     state.counters["reads"] = static_cast<double>(mostReads);
 }
 
@@ -206,12 +205,15 @@ void runBare(benchmark::State& state, long models, int tab) {
                         : tab == 3 ? "\"MODSCALE\" = 'S2'"
                         : tab == 4 ? "\"MODMFGR\" > ''"
                                    : "\"CATEGORY\" = 'C123'";
-    const char* order = tab == 3   ? "\"MODSCALE\", \"CATEGORY\", \"MODROAD\", \"MODNUMBER\""
-                        : tab == 4 ? "\"MODMFGR\", \"MODMODEL\", \"MODMATERIAL\", \"MODSCALE\""
-                                   : "\"MODROAD\", \"CATEGORY\", \"MODMODEL\", \"MODNUMBER\"";
-    sqlite3_stmt* stmt =
-        bare.prepare("SELECT " + bare.columns() + " FROM records WHERE " + where + " ORDER BY " +
-                     order + ", rowid LIMIT " + std::to_string(kRows));
+    const std::string index = tab == 3 ? "k_SCALE" : tab == 4 ? "k_MODELINFO" : "k_STANDARD";
+    const bench::BareFile::Key key = bare.key(index);
+    const bool internal = tab == 2 || tab == 5;
+    std::string sql = "SELECT " + bare.columns() + " FROM records" +
+                      (internal ? " INDEXED BY x_STANDARD_CATEGORY" : "") + " WHERE " + where;
+    if (!key.condition.empty())
+        sql += " AND " + key.condition;
+    sql += " ORDER BY " + key.columns + ", rowid LIMIT " + std::to_string(kRows);
+    sqlite3_stmt* stmt = bare.prepare(sql);
     int64_t seen = 0;
     for (auto _ : state) {
         while (sqlite3_step(stmt) == SQLITE_ROW) seen += bench::touchRow(stmt);

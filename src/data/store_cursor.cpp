@@ -74,8 +74,9 @@ sqlite3_stmt* DataFile::Cursor::statement(sqlite3* db, const FileDef& def, ReadP
     const ReadRange& r = activeRange();
     int shape = (((key + 1) * 8 + static_cast<int>(part)) * 16 + held) * 2 + (forward ? 1 : 0);
     // The range's field changes the statement as much as its kind does.
-    shape = ((shape * 3 + static_cast<int>(r.kind)) * 3 + static_cast<int>(r.side)) * 256 +
-            (r.active() ? r.field + 1 : 0);
+    shape = ((shape * 3 + static_cast<int>(r.kind)) * 3 + static_cast<int>(r.side)) * 2 +
+            (r.implied ? 1 : 0);
+    shape = shape * 256 + (r.active() ? r.field + 1 : 0);
     auto it = statements_.find(shape);
     if (it != statements_.end())
         return it->second;
@@ -140,6 +141,17 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
     if (!run_) {
         ReadPart part = ReadPart::All;
         range.side = ReadRange::Side::Same;
+        range.implied = false;
+        bool fromBlankValue = false;
+        if (activeRange().kind == ReadRange::Kind::NotBlank && anchor != Anchor::Start &&
+            forward && key >= 0 && def.keys[key].components.front() == range.field &&
+            !tuple.empty()) {
+            // Forward from a value that is not blank, the value is the bound that counts; from a
+            // blank one, the range is.
+            const bool blank = tuple.front().isText && tuple.front().text.empty();
+            range.implied = !blank;
+            fromBlankValue = blank && anchor == Anchor::AtValue;
+        }
         switch (anchor) {
             case Anchor::Start:
                 part = ReadPart::All;
@@ -165,6 +177,8 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
                 part = ReadPart::FromRow;
                 break;
         }
+        if (fromBlankValue)
+            part = ReadPart::All;
         if (int rc = startRun(connection, def, part, forward); rc != SQLITE_OK)
             return rc;
     }

@@ -546,10 +546,10 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
         const KeyDef& k = def.keys[key];
         if (k.opt)
             where.push_back(optCondition(def, k));
-        if (range.active()) {
-            where.push_back(term(def, k, range.field) +
-                            (range.kind == ReadRange::Kind::Equal ? " = ?" : " > ''"));
-        }
+        if (range.kind == ReadRange::Kind::Equal)
+            where.push_back(term(def, k, range.field) + " = ?");
+        else if (range.kind == ReadRange::Kind::NotBlank && !range.implied)
+            where.push_back(term(def, k, range.field) + " > ''");
         auto equal = [&](size_t count) {
             for (size_t i = 0; i < count; ++i)
                 where.push_back(term(def, k, k.components[i]) + " = ?");

@@ -78,6 +78,9 @@ struct ReadRange {
     int field = -1;
     std::string value;  // Equal: UTF-8, trailing blanks dropped
     Side side = Side::Same;
+    // NotBlank: the read's own bound already keeps blanks out (forward from a value that is not
+    // blank); SQLite then seeks that bound and not the weaker one.
+    bool implied = false;
     bool active() const { return kind != Kind::None; }
 };
 
