@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "browse/browse_list.h"
 #include "browse/roster_browses.h"
 #include "browse/roster_ranges.h"
@@ -187,4 +189,28 @@ TEST_F(PickInsCatTest, ListsTheChosenCategoryAndFollowsANewOne) {
     h.key(ListKey::Character, 'A');
     // Within the highlighted railroad, the first model at or after the typed text.
     EXPECT_EQ(h.highlighted(0), "ATSF");
+}
+
+TEST_F(RosterBrowseTest, AModelChangedToAnotherRailroadLeavesTheListAtOnce) {
+    roadname.record().setString(data::roadname::RPTMARK, "UP");
+    startWith(hooks);
+    ASSERT_EQ(h.column(kModel), (Strings{"40ft", "CA-3", "Big Boy"}));
+    for (const char* marks : {"ZZ", "AA"}) {
+        SCOPED_TRACE(marks);
+        h.click(1);
+        const std::string leaving = h.highlighted(kModel);
+        h.form.steps.push_back([marks](data::DataFile& file, int32_t) {
+            file.record().setString(ros::MODROAD, marks);
+            EXPECT_EQ(file.put(), 0);
+            return CallResult{runtime::ResponseCompleted, 0};
+        });
+        h.press(ChangeButton);
+        ASSERT_EQ(h.form.steps.size(), 0u);
+        const Strings models = h.column(kModel);
+        EXPECT_EQ(std::count(models.begin(), models.end(), leaving), 0) << "no longer passes";
+        EXPECT_EQ(h.column(kRoad), Strings(models.size(), "UP"));
+    }
+    // Past the end of the railroad's models ("ZZ"): the last page; before them ("AA"): the
+    // first model that follows.
+    EXPECT_EQ(h.column(kModel), (Strings{"Big Boy", "PS-2"}));
 }
