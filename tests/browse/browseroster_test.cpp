@@ -214,3 +214,27 @@ TEST_F(RosterBrowseTest, AModelChangedToAnotherRailroadLeavesTheListAtOnce) {
     // first model that follows.
     EXPECT_EQ(h.column(kModel), (Strings{"Big Boy", "PS-2"}));
 }
+
+namespace {
+BrowseSpec withBadFirstFilter() {
+    BrowseSpec spec = browserosterSpec();
+    spec.sorts[0].filterText = "UPPER(ros:MODROAD) = UPPER(BRW1::NoSuchVariable";
+    return spec;
+}
+class BadFilterTest : public RosterBrowseTest {
+  protected:
+    BadFilterTest() : RosterBrowseTest(withBadFirstFilter()) {}
+};
+}  // namespace
+
+TEST_F(BadFilterTest, AFilterThatDoesNotCompileWarnsOnceAndTheTabListsEveryModel) {
+    roadname.record().setString(data::roadname::RPTMARK, "UP");
+    startWith(hooks);
+    ASSERT_EQ(h.boxes.shown().size(), 1u);
+    EXPECT_EQ(h.boxes.shown()[0].caption, "View Open Error");
+    EXPECT_NE(h.boxes.shown()[0].text.find("Filter and Range Limits ignored."), std::string::npos);
+    EXPECT_EQ(h.column(kRoad), (Strings{"", "ATSF", "BN"})) << "unfiltered, in key order";
+    h.scroll(ScrollAction::Bottom);
+    h.scroll(ScrollAction::Top);
+    EXPECT_EQ(h.boxes.shown().size(), 1u);
+}
