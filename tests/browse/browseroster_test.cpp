@@ -116,6 +116,10 @@ TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirs
     focus();
     EXPECT_EQ(h.column(kModel), (Strings{"40ft", "CE-1", "GS-4"}));
     EXPECT_EQ(h.column(kScale), (Strings{"N", "N", "N"}));
+    // The thumb's stops run from the first to the last category of the scale's models (the
+    // whole order would end at CABOOSE, in scale O).
+    auto padded = [](std::string s) { return s + std::string(30 - s.size(), ' '); };
+    EXPECT_EQ(h.browse->thumbStops(3), makeThumbStops(padded("BOXCAR"), padded("ENGINE"), 30));
 
     tab = 4;
     focus();
