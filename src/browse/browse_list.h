@@ -97,6 +97,9 @@ class BrowseList {
     void open();
     // Every event of the window, its list and buttons, and the frame's toolbar commands.
     void handle(const BrowseEvent& event);
+    // Refreshes the window as the engine does after its own events: the window's code calls it
+    // when the sort order or a range value may have changed under it (a tab, a lookup browse).
+    void refreshWindow();
     // The update form has returned with its CallResponse and NavigationRequest.
     void formReturned(runtime::CallResult result);
     // The CallResponse to hand back when the browse closes.
@@ -140,7 +143,6 @@ class BrowseList {
     void postPressed(int32_t control);
 
     // Refreshing.
-    void refreshWindow();
     void refreshList();
     void reloadFromTop();
 

@@ -53,7 +53,8 @@ SortOrder rangedOrder(int key, int searchField, std::vector<int> cleared, std::s
 
 BrowseSpec browserosterSpec() {
     BrowseSpec spec;
-    spec.procedure = "Browseroster";
+    spec.procedure = runtime::names::Browseroster;
+    spec.updateForm = runtime::names::Updateroster;
     spec.file = data::FileId::Roster;
     spec.rowFields = {ros::MODROAD,  ros::CATEGORY, ros::MODMODEL,     ros::MODNUMBER,
                       ros::MODSCALE, ros::MODMFGR,  ros::RECORDNUMBER, ros::MODMATERIAL};
@@ -90,7 +91,8 @@ BrowseSpec browserosterSpec() {
 
 BrowseSpec pickInsCatSpec() {
     BrowseSpec spec;
-    spec.procedure = "PickInsCat";
+    spec.procedure = runtime::names::PickInsCat;
+    spec.updateForm = runtime::names::Updateroster;
     spec.file = data::FileId::Roster;
     spec.rowFields = {ros::MODROAD,      ros::MODNUMBER,    ros::MODSCALE, ros::MODMFGR,
                       ros::CURRENTVALUE, ros::RECORDNUMBER, ros::CATEGORY, ros::MODMODEL};

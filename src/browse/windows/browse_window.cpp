@@ -3,24 +3,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <algorithm>
 
 #include "browse/menu_text.h"
 #include "browse/windows/list_control.h"
+#include "runtime/call_protocol.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_registry.h"
 #include "runtime/status_text.h"
 #include "ui/help_viewer.h"
 
 namespace velmora::browse {
 
-BrowseWindow::BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design)
-    : Procedure(QString::fromStdString(spec.procedure)), spec_(std::move(spec)), design_(design) {}
+BrowseWindow::BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design, BrowseWindowParts parts)
+    : Procedure(QString::fromStdString(spec.procedure)),
+      spec_(std::move(spec)),
+      design_(design),
+      parts_(std::move(parts)) {}
 
 BrowseWindow::~BrowseWindow() = default;
 
@@ -60,13 +67,87 @@ QWidget* BrowseWindow::createWindow() {
     // No default button: Enter in the list is not a command, Ctrl+Enter and double-click are.
     setDialogButtons(nullptr, button(ExitButton));
 
+    if (parts_.sheet) {
+        sheet_ = built_.control<QTabWidget>(parts_.sheet);
+    }
+    if (parts_.ranges) {
+        std::function<int()> currentTab;
+        if (sheet_) {
+            currentTab = [this] { return sheet_->currentIndex() + 1; };
+        }
+        hooks_ = std::make_unique<RosterRangeHooks>(
+            parts_.ranges(
+                [this](data::FileId id) -> const data::Record& { return slot(id).file.record(); }),
+            std::move(currentTab));
+        hooks_->makeKnown(
+            [this](std::string_view name, const std::string& value) { makeKnown(name, value); });
+        hooks_->onPageEmpty = [this](bool) { enablePrintButtons(); };
+    }
+
     data::DataFile& file = slot(spec_.file).file;
     engine_ = std::make_unique<BrowseList>(spec_, file, BrowsePorts{list_, this, this, this},
-                                           localRequest());
+                                           localRequest(), hooks_.get());
+    engine_->view().setNames(&names());
     list_->setBrowse(engine_.get());
     list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
+    bindParts();
     engine_->open();
     return window;
+}
+
+void BrowseWindow::bindParts() {
+    if (sheet_) {
+        connect(sheet_, &QTabWidget::currentChanged, this, [this] {
+            showStatusText();
+            if (opened_ && isRunning() && engine_) {
+                engine_->refreshWindow();
+            }
+        });
+    }
+    for (const BrowseWindowParts::Choose& choose : parts_.choose) {
+        auto* pushButton = built_.control<QPushButton>(choose.control);
+        const QString procedure = QLatin1String(choose.procedure);
+        connect(pushButton, &QPushButton::clicked, this, [this, procedure] {
+            if (!isRunning() || isWaiting()) {
+                return;
+            }
+            // The answer does not matter: the lookup's buffer holds the value either way.
+            call(procedure, runtime::RequestSelect, [this](runtime::CallResult) {
+                if (isRunning() && engine_) {
+                    engine_->refreshWindow();
+                }
+            });
+        });
+    }
+    for (const BrowseWindowParts::Print& print : parts_.print) {
+        auto* pushButton = built_.control<QPushButton>(print.control);
+        const QString report = QLatin1String(print.report);
+        printButtons_.emplace_back(pushButton, report);
+        connect(pushButton, &QPushButton::clicked, this, [this, report] {
+            if (isRunning() && !isWaiting()) {
+                Procedure::start(report, 25000);
+            }
+        });
+    }
+    if (!printButtons_.empty()) {
+        // The reports are known only while the preview is.
+        connect(&runtime::ProcedureRegistry::instance(), &runtime::ProcedureRegistry::changed, this,
+                [this] { enablePrintButtons(); });
+        enablePrintButtons();
+    }
+    for (const BrowseWindowParts::Shown& shown : parts_.shown) {
+        shown_.emplace_back(built_.control<QLabel>(shown.control), shown);
+    }
+}
+
+void BrowseWindow::enablePrintButtons() {
+    const bool rows = !hooks_ || !hooks_->pageIsEmpty();
+    const runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
+    for (const auto& [pushButton, report] : printButtons_) {
+        if (pushButton) {
+            pushButton->setEnabled(rows && registry.contains(report));
+        }
+    }
 }
 
 void BrowseWindow::beforeRestore() {
@@ -95,6 +176,13 @@ void BrowseWindow::onGainedFocus() {
 void BrowseWindow::redisplay() {
     if (!engine_) {
         return;
+    }
+    for (auto& [label, shown] : shown_) {
+        const QString text =
+            QString::fromStdString(slot(shown.file).file.record().text(shown.field));
+        if (label && label->text() != text) {
+            label->setText(text);
+        }
     }
     const data::Record& record = engine_->file().record();
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -127,7 +215,11 @@ void BrowseWindow::handle(const BrowseEvent& event) {
 }
 
 void BrowseWindow::showStatusText() const {
-    const QString text = QString::fromLatin1(design_.statusText);
+    // On a sheet the current tab's message says what the list shows.
+    QWidget* tab = sheet_ ? sheet_->currentWidget() : nullptr;
+    const QString text = tab && !tab->statusTip().isEmpty()
+                             ? tab->statusTip()
+                             : QString::fromLatin1(design_.statusText);
     if (QStatusBar* bar = built_.statusBar()) {
         bar->showMessage(text);
     }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,16 +20,51 @@
 #include "browse/browse_list.h"
 #include "browse/browse_ports.h"
 #include "browse/browse_spec.h"
+#include "browse/roster_ranges.h"
 #include "runtime/procedure.h"
 #include "ui/window_builder.h"
 #include "ui/window_design.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace velmora::browse {
 
 class ListControl;
+
+// What a browse with ranges and tabs (the roster browses) adds to the plain window; the
+// default is a browse of its own file alone.
+struct BrowseWindowParts {
+    // The files opened, the browse's own among them; empty: the browse's own file only.
+    std::vector<data::FileId> files;
+    // The range sources over the lookup files' shared record buffers; none: no ranges.
+    std::function<std::vector<RangeSource>(const std::function<const data::Record&(data::FileId)>&)>
+        ranges;
+    // The sheet whose current tab (the first is 1) is the sort order in force.
+    const char* sheet = nullptr;
+    // A button that lets the user choose the range value through a lookup browse in select
+    // mode; whatever the lookup leaves in its buffer is taken at the refresh after it.
+    struct Choose {
+        const char* control;
+        const char* procedure;
+    };
+    std::vector<Choose> choose;
+    // A button that prints the list shown: the report, started on a thread of its own.
+    struct Print {
+        const char* control;
+        const char* report;
+    };
+    std::vector<Print> print;
+    // A text that shows a field of another file's record buffer (the chosen railroad's name).
+    struct Shown {
+        const char* control;
+        data::FileId file;
+        int field;
+    };
+    std::vector<Shown> shown;
+};
 
 class BrowseWindow : public runtime::Procedure,
                      private BrowseWindowPort,
@@ -37,7 +73,7 @@ class BrowseWindow : public runtime::Procedure,
     Q_OBJECT
 
   public:
-    BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design);
+    BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design, BrowseWindowParts parts = {});
     ~BrowseWindow() override;
 
     const BrowseSpec& spec() const { return spec_; }
@@ -52,7 +88,9 @@ class BrowseWindow : public runtime::Procedure,
     const std::string& lastMenuText() const { return lastMenu_; }
 
   protected:
-    std::vector<data::FileId> dataFiles() const override { return {spec_.file}; }
+    std::vector<data::FileId> dataFiles() const override {
+        return parts_.files.empty() ? std::vector<data::FileId>{spec_.file} : parts_.files;
+    }
     QWidget* createWindow() override;
     void beforeRestore() override;
     void afterRestore() override;
@@ -65,6 +103,8 @@ class BrowseWindow : public runtime::Procedure,
   private:
     void handle(const BrowseEvent& event);
     void showStatusText() const;
+    void bindParts();
+    void enablePrintButtons();
 
     // BrowseWindowPort
     void post(const BrowseEvent& event) override;
@@ -87,7 +127,12 @@ class BrowseWindow : public runtime::Procedure,
 
     BrowseSpec spec_;
     const ui::WindowDesign& design_;
+    BrowseWindowParts parts_;
     ui::DesignedWindow built_;
+    std::unique_ptr<RosterRangeHooks> hooks_;
+    QTabWidget* sheet_ = nullptr;
+    std::vector<std::pair<QPointer<QPushButton>, QString>> printButtons_;
+    std::vector<std::pair<QLabel*, BrowseWindowParts::Shown>> shown_;
     std::unique_ptr<BrowseList> engine_;
     ListControl* list_ = nullptr;
     std::map<int32_t, QPointer<QPushButton>> buttons_;
