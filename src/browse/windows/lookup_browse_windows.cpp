@@ -190,6 +190,8 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::Browsescales), &makeBrowsescales);
     registry.add(QLatin1String(names::viewUser), &makeViewUser);
     registry.add(QLatin1String(names::browsestandad), &makebrowsestandad);
+    registry.add(QLatin1String(names::Browseroster), &makeBrowseroster);
+    registry.add(QLatin1String(names::PickInsCat), &makePickInsCat);
 }
 
 }  // namespace velmora::browse

@@ -1,8 +1,11 @@
-// The window of the entire roster, browsestandad, as designed (dialog units).
+// The windows of the roster browses as designed (dialog units): browsestandad, the entire
+// roster; Browseroster, a tab per railroad, category, scale and manufacturer; PickInsCat, the
+// models of one category with their current value.
 
 #include "browse/windows/roster_browse_windows.h"
 
 #include "browse/roster_browses.h"
+#include "browse/roster_ranges.h"
 #include "browse/windows/browse_designs.h"
 #include "browse/windows/browse_window.h"
 #include "runtime/procedure_names.h"
@@ -48,10 +51,205 @@ const ui::WindowDesign& standardDesign() {
     return design;
 }
 
+namespace names = runtime::names;
+
+constexpr char kRosterSheet[] = "rosterSheet";
+constexpr ui::Rgb kWhite = 0xFFFFFF;
+
+ui::ControlDesign tab(const char* name, const char* text, const char* message) {
+    return {.kind = Kind::Tab,
+            .name = name,
+            .text = text,
+            .font = {.bold = true},
+            .parent = kRosterSheet,
+            .message = message};
+}
+
+ui::ControlDesign boxcar(const char* name, int x, const char* onTab) {
+    return {.kind = Kind::Picture,
+            .name = name,
+            .at = {x, 24, 22, 12},
+            .icon = "BOXCAR.BMP",
+            .parent = onTab,
+            .accessibleName = "Boxcar"};
+}
+
+ui::ControlDesign chooseButton(const char* name, const char* text, ui::Place at, const char* tip,
+                               const char* onTab = nullptr) {
+    return {.kind = Kind::Button,
+            .name = name,
+            .at = at,
+            .text = text,
+            .font = {.points = 9, .bold = true},
+            .icon = "MARK.ICO",
+            .parent = onTab,
+            .tip = tip};
+}
+
+ui::ControlDesign printButton(const char* name, ui::Place at, double points,
+                              const char* onTab = nullptr) {
+    return {.kind = Kind::Button,
+            .name = name,
+            .at = at,
+            .text = "Print THIS list",
+            .font = {.points = points, .bold = true},
+            .icon = "PRINT.ICO",
+            .parent = onTab};
+}
+
+ui::ControlDesign hidden(ui::ControlDesign control, bool disabled) {
+    control.hidden = true;
+    control.disabled = disabled;
+    return control;
+}
+
+const ui::WindowDesign& rosterDesign() {
+    static const ui::WindowDesign design{
+        .name = names::Browseroster,
+        .title = "View the Velmora Roster for Selected  Model Items",
+        .width = 451,
+        .height = 201,
+        .font = {ui::kMsSansSerif, 8},
+        .icon = "VLMORA.ICO",
+        .statusText = kBrowsingRecords,
+        .helpKeyword = "View the Velmora Roster for Selected  Model Items",
+        .resizable = true,
+        .controls =
+            {
+                browseButton(HelpButton, "helpButton", "Help", {403, 3, 45, 14}, {.points = 10},
+                             "HELP.ICO"),
+                {.kind = Kind::Sheet, .name = kRosterSheet, .at = {1, 10, 447, 189}},
+                tab("railroadTab", "   Model RR   ",
+                    "list the model equipment for the selected railroad"),
+                boxcar("railroadBoxcar", 15, "railroadTab"),
+                {.kind = Kind::Text,
+                 .name = "ROA:ROADNAMES",
+                 .at = {53, 25, 231, 10},
+                 .font = {ui::kTimesNewRoman, 10},
+                 .color = kWhite,
+                 .picture = "@s40",
+                 .field = data::roadname::ROADNAMES,
+                 .parent = "railroadTab",
+                 .accessibleName = "Selected railroad"},
+                chooseButton("selectRoadname", "Select Roadname", {4, 164, 90, 30},
+                             "Select a Railroad to view or list", "railroadTab"),
+                printButton("printRailroad", {195, 164, 120, 30}, 12, "railroadTab"),
+                tab("categoryTab", "   Model Equipment Category   ",
+                    "list the model railroad equipment for the selected category"),
+                boxcar("categoryBoxcar", 63, "categoryTab"),
+                chooseButton("selectCategory", "Select Equipment Category", {4, 164, 90, 30},
+                             "Select a Category to view or list", "categoryTab"),
+                printButton("printCategory", {195, 164, 120, 30}, 16, "categoryTab"),
+                tab("scaleTab", "   Scale   ",
+                    "list the model railroad equipment for the selected scale"),
+                boxcar("scaleBoxcar", 325, "scaleTab"),
+                chooseButton("selectScale", "Select scale", {4, 164, 90, 30},
+                             "Select a Scale to view or list", "scaleTab"),
+                printButton("printScale", {195, 164, 120, 30}, 16, "scaleTab"),
+                tab("manufacturerTab", "   Model Manufacturer   ",
+                    "list the model railroad equipment by model manufacturer"),
+                boxcar("manufacturerBoxcar", 350, "manufacturerTab"),
+                printButton("printManufacturer", {195, 164, 120, 30}, 16, "manufacturerTab"),
+                browseList("Models", {8, 36, 434, 124}),
+                browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
+                             {99, 164, 90, 30}, {}, "EDIT.ICO"),
+                hidden(browseButton(InsertButton, "insertButton", "&Add a New Model",
+                                    {93, 164, 5, 30}, {}, nullptr),
+                       true),
+                hidden(browseButton(DeleteButton, "deleteButton", "&Delete the Highlighted Model",
+                                    {190, 164, 5, 30}, {}, nullptr),
+                       false),
+                browseButton(ExitButton, "exitButton", "Close", {322, 164, 120, 30},
+                             {.points = 18, .bold = true}, "DOOROUT.ICO"),
+            },
+    };
+    return design;
+}
+
+const ui::WindowDesign& pickInsCatDesign() {
+    static const ui::WindowDesign design{
+        .name = names::PickInsCat,
+        .title = "View Insurance Data for a Category",
+        .width = 383,
+        .height = 210,
+        .font = {ui::kMsSansSerif, 8},
+        .icon = "VLMORA.ICO",
+        .statusText = kBrowsingRecords,
+        .helpKeyword = "View Insurance Data for a Category",
+        .resizable = true,
+        .minimumWidth = 0,
+        .minimumHeight = 0,
+        .controls =
+            {
+                {.kind = Kind::Text,
+                 .name = "categoryPrompt",
+                 .at = {5, 4, 84, 12},
+                 .text = "The Selected Category is:"},
+                {.kind = Kind::Text,
+                 .name = "CAT:CATEGORY",
+                 .at = {89, 4, 186, 12},
+                 .font = {.points = 10, .bold = true},
+                 .picture = "@s30",
+                 .field = data::rrcat::CATEGORY,
+                 .accessibleName = "Selected category"},
+                browseList("Models of the category", {5, 18, 270, 156}),
+                chooseButton("selectCategory", "Select Equipment Category", {279, 29, 100, 30},
+                             "Select a Category to view or list"),
+                browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
+                             {281, 79, 100, 30}, {}, "EDIT.ICO"),
+                printButton("printCategory", {281, 136, 100, 30}, 12),
+                browseButton(HelpButton, "helpButton", "Help", {335, 2, 45, 14}, {.points = 10},
+                             "HELP.ICO"),
+                {.kind = Kind::Picture,
+                 .name = "steamtrn.jpg",
+                 .at = {1, 177, 189, 33},
+                 .icon = "STEAMTRN.JPG",
+                 .accessibleName = "Steam train"},
+                browseButton(ExitButton, "exitButton", "Close", {193, 175, 188, 35},
+                             {.points = 18, .bold = true}, "DOOROUT.ICO"),
+            },
+    };
+    return design;
+}
+
 }  // namespace
 
 std::unique_ptr<runtime::Procedure> makebrowsestandad() {
     return std::make_unique<BrowseWindow>(browsestandadSpec(), standardDesign());
+}
+
+std::unique_ptr<runtime::Procedure> makeBrowseroster() {
+    using data::FileId;
+    BrowseWindowParts parts{
+        .files = {FileId::Roadname, FileId::Roster, FileId::Rrcat, FileId::Rruser, FileId::Scales},
+        .ranges =
+            [](const auto& record) {
+                return browserosterRanges(record(FileId::Roadname), record(FileId::Rrcat),
+                                          record(FileId::Scales));
+            },
+        .sheet = kRosterSheet,
+        .choose = {{"selectRoadname", names::Browseroadname},
+                   {"selectCategory", names::Browserrcat},
+                   {"selectScale", names::Browsescales}},
+        .print = {{"printRailroad", names::ReportRosterByRailroad},
+                  {"printCategory", names::ReportRosterByCategory},
+                  {"printScale", names::ReportRosterByScale},
+                  {"printManufacturer", names::ReportRosterByManufacturer}},
+        .shown = {{"ROA:ROADNAMES", FileId::Roadname, data::roadname::ROADNAMES}},
+    };
+    return std::make_unique<BrowseWindow>(browserosterSpec(), rosterDesign(), std::move(parts));
+}
+
+std::unique_ptr<runtime::Procedure> makePickInsCat() {
+    using data::FileId;
+    BrowseWindowParts parts{
+        .files = {FileId::Roster, FileId::Rrcat},
+        .ranges = [](const auto& record) { return pickInsCatRanges(record(FileId::Rrcat)); },
+        .choose = {{"selectCategory", names::Browserrcat}},
+        .print = {{"printCategory", names::ReportInsuranceCategory}},
+        .shown = {{"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY}},
+    };
+    return std::make_unique<BrowseWindow>(pickInsCatSpec(), pickInsCatDesign(), std::move(parts));
 }
 
 }  // namespace velmora::browse

@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the roster browses: browsestandad, the entire roster, from which models are
-// added, changed and deleted through the model form.
+// added, changed and deleted through the model form; Browseroster and PickInsCat, the models
+// of a chosen railroad, category, scale or maker.
 
 #include <memory>
 
@@ -9,5 +10,10 @@
 namespace velmora::browse {
 
 std::unique_ptr<runtime::Procedure> makebrowsestandad();
+// The models of the railroad, category or scale chosen on each tab, or every model with a
+// maker; each tab prints its list.
+std::unique_ptr<runtime::Procedure> makeBrowseroster();
+// The models of the chosen category with their current value, for the insurance listing.
+std::unique_ptr<runtime::Procedure> makePickInsCat();
 
 }  // namespace velmora::browse
