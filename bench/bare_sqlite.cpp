@@ -15,8 +15,8 @@ BareFile::BareFile(const std::string& path) {
         std::fprintf(stderr, "bare SQLite cannot open %s\n", path.c_str());
         std::exit(1);
     }
-    std::string cache = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
-                        "; PRAGMA mmap_size = " + std::to_string(data::StoreMapBytes);
+    // The store's cache, and no memory map, as the store reads.
+    std::string cache = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB);
     sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
     // The columns in table order, as the store selects them.
     sqlite3_stmt* stmt = prepare("SELECT name FROM pragma_table_info('records')");

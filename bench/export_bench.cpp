@@ -90,6 +90,9 @@ void BM_CheckRoster(benchmark::State& state) {
 
 void BM_IntegrityCheck(benchmark::State& state) {
     BareFile bare(rosterPath());
+    // With the memory map velmora-data's check reads through.
+    const std::string map = "PRAGMA mmap_size = " + std::to_string(velmora::data::CheckMapBytes);
+    sqlite3_exec(bare.db(), map.c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = bare.prepare("PRAGMA integrity_check");
     for (auto _ : state) {
         if (sqlite3_step(stmt) != SQLITE_ROW ||

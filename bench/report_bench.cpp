@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -42,6 +43,7 @@ void BM_CompleteRosterPages(benchmark::State& state) {
     size_t pages = 0;
     double atFirstPage = 0;
     double peak = 0;
+    double onDisk = 0;
     for (auto _ : state) {
         reports::StoreRosterReader reader(roster);
         reports::ReportRun run(complete, reader, {});
@@ -69,6 +71,10 @@ void BM_CompleteRosterPages(benchmark::State& state) {
         pages = run.pages().size();
         peak = std::max(peak, residentMegabytes());
         state.PauseTiming();
+        onDisk = 0;
+        for (const std::string& page : run.pages()) {
+            onDisk += static_cast<double>(std::filesystem::file_size(page));
+        }
         run.report().close(nullptr);
         state.ResumeTiming();
     }
@@ -79,6 +85,8 @@ void BM_CompleteRosterPages(benchmark::State& state) {
     state.counters["rss_first_page_MB"] = atFirstPage;
     state.counters["rss_peak_MB"] = peak;
     state.counters["rss_growth_MB"] = peak - atFirstPage;
+    state.counters["page_image_KB"] = pages > 0 ? onDisk / static_cast<double>(pages) / 1024 : 0;
+    state.counters["images_on_disk_MB"] = onDisk / 1048576;
 }
 
 // The same reads without printing anything: what of a run's time is the store's, and how

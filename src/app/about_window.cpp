@@ -1,29 +1,71 @@
 #include "app/about_window.h"
 
-#include <QLabel>
 #include <QPushButton>
-#include <QWidget>
 
 #include "runtime/procedure_names.h"
-#include "ui/designed_controls.h"
-#include "ui/dialog_units.h"
 #include "ui/fonts.h"
-#include "ui/icons.h"
+#include "ui/window_design.h"
 #include "ui/window_placement.h"
 
 namespace velmora::app {
 
 using runtime::ResponseCancelled;
 using ui::centreOverFrame;
-using ui::makeBox;
-using ui::makePanel;
-using ui::makeString;
-using ui::placeAt;
 
 namespace {
 
-const QColor kNight(0x1f, 0x35, 0x53);
-const QColor kRule(0x7a, 0x86, 0x99);
+using ui::Kind;
+
+constexpr ui::Rgb kNight = 0x1f3553;
+constexpr ui::Rgb kRule = 0x7a8699;
+constexpr ui::Rgb kWhite = 0xffffff;
+
+ui::ControlDesign descriptionLine(int line, int x, int y) {
+    static const char* const names[] = {"line1", "line2", "line3", "line4"};
+    return {.kind = Kind::Text,
+            .name = names[line],
+            .at = {x, y, 284, 8},
+            .text = About::kLines[line],
+            .font = {ui::kTimesNewRoman, 8}};
+}
+
+// Designed without a font of its own: the system font's units.
+const ui::WindowDesign& aboutDesign() {
+    static const ui::WindowDesign design{
+        .name = runtime::names::About,
+        .width = 309,
+        .height = 179,
+        .accessibleName = "About Velmora",
+        .style = ui::WindowStyle::Dialog,
+        .controls =
+            {
+                {.kind = Kind::Panel, .name = "namePanel", .at = {1, 2, 304, 37}, .fill = kNight},
+                {.kind = Kind::Text,
+                 .name = "productName",
+                 .at = {3, 3, 300, 32},
+                 .text = "Velmora",
+                 .font = {ui::kTimesNewRoman, 36, true, true},
+                 .color = kWhite,
+                 .align = ui::Align::Centre},
+                {.kind = Kind::Box,
+                 .name = "descriptionBox",
+                 .at = {2, 41, 304, 134},
+                 .color = kRule},
+                descriptionLine(0, 10, 73),
+                descriptionLine(1, 10, 82),
+                descriptionLine(2, 10, 91),
+                descriptionLine(3, 9, 100),
+                {.kind = Kind::Button,
+                 .name = "closeButton",
+                 .at = {4, 148, 300, 24},
+                 .text = "    Close",
+                 .font = {ui::kTimesNewRoman, 20, true},
+                 .icon = "DOOROUT.ICO",
+                 .isDefault = true},
+            },
+    };
+    return design;
+}
 
 }  // namespace
 
@@ -40,46 +82,12 @@ const char* const About::kLines[4] = {
 About::About() : Procedure(QLatin1String(runtime::names::About)) {}
 
 QWidget* About::createWindow() {
-    auto* window = new QWidget(nullptr, Qt::Dialog);
-    window->setObjectName(QStringLiteral("About"));
-    window->setWindowTitle(QString());
-    window->setAccessibleName(QStringLiteral("About Velmora"));
-    // Designed without a font of its own: the system font's units.
-    window->setFont(ui::systemFont());
-    const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
-    window->setFixedSize(units.toPixels(QSize(309, 179)));
-
-    placeAt(makePanel(window, kNight, true), units, 1, 2, 304, 37);
-    QLabel* name = makeString(window, QStringLiteral("Velmora"),
-                              ui::designFont(QLatin1String(ui::kTimesNewRoman), 36, true, true),
-                              Qt::white, Qt::AlignCenter);
-    name->setObjectName(QStringLiteral("productName"));
-    placeAt(name, units, 3, 3, 300, 32);
-
-    placeAt(makeBox(window, kRule), units, 2, 41, 304, 134);
-    const QFont lineFont = ui::designFont(QLatin1String(ui::kTimesNewRoman), 8);
-    const int lineTops[4] = {73, 82, 91, 100};
-    for (int line = 0; line < 4; ++line) {
-        QLabel* text = makeString(window, QLatin1String(kLines[line]), lineFont,
-                                  window->palette().color(QPalette::WindowText));
-        text->setObjectName(QStringLiteral("line%1").arg(line + 1));
-        placeAt(text, units, line == 3 ? 9 : 10, lineTops[line], 284, 8);
-    }
-
-    auto* close = new QPushButton(QIcon(ui::icon(QStringLiteral("DOOROUT.ICO"))),
-                                  QStringLiteral("    Close"), window);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setFont(ui::designFont(QLatin1String(ui::kTimesNewRoman), 20, true));
-    close->setDefault(true);
-    placeAt(close, units, 4, 148, 300, 24);
-    const int iconSide = close->height() - units.toPixelsY(8);
-    close->setIconSize(QSize(iconSide, iconSide));
-    connect(close, &QPushButton::clicked, this, [this] {
+    built_ = ui::buildWindow(aboutDesign());
+    connect(built_.control<QPushButton>("closeButton"), &QPushButton::clicked, this, [this] {
         setLocalResponse(ResponseCancelled);
         postCloseRequest();
     });
-    return window;
+    return built_.window();
 }
 
 void About::beforeShow() {

@@ -2,6 +2,7 @@
 // "About Velmora": the product name and what the program does, with a Close button.
 
 #include "runtime/procedure.h"
+#include "ui/window_builder.h"
 
 namespace velmora::app {
 
@@ -18,6 +19,9 @@ class About : public runtime::Procedure {
     QWidget* createWindow() override;
     WindowKind windowKind() const override { return WindowKind::TopLevel; }
     void beforeShow() override;
+
+  private:
+    ui::DesignedWindow built_;
 };
 
 }  // namespace velmora::app

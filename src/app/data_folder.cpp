@@ -88,8 +88,8 @@ DataFolderChoice chooseDataFolder(const QStringList& arguments) {
     } else if (parser.isSet(line.user)) {
         wanted = userDataFolder();
     }
-    choice.folder = prepare(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(wanted)),
-                            &choice.error);
+    choice.folder =
+        prepare(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(wanted)), &choice.error);
     return choice;
 }
 

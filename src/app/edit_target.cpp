@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 namespace velmora::app {
 
@@ -30,6 +31,8 @@ EditTarget& EditTarget::instance() {
 }
 
 QWidget* EditTarget::target() {
+    // Acted on once: the selection is the entry's own again from here on.
+    const auto forget = qScopeGuard([this] { selectionStart_ = -1; });
     QWidget* focus = QApplication::focusWidget();
     if (!focus || isMenu(focus)) {
         focus = entry_ && entry_->isVisible() ? entry_.data() : nullptr;
@@ -43,7 +46,9 @@ QWidget* EditTarget::target() {
 
 void EditTarget::restoreSelection() {
     auto* line = qobject_cast<QLineEdit*>(entry_.data());
-    if (!line || selectionStart_ < 0 || line->hasSelectedText()) {
+    // The text may have changed meanwhile (Cut took the selection away): nothing to give back.
+    if (!line || selectionStart_ < 0 || line->hasSelectedText() ||
+        selectionStart_ + selectionLength_ > line->text().size()) {
         return;
     }
     // The cursor stays at the end the user moved it to.

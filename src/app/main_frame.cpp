@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -21,8 +21,8 @@
 #include "app/backdrop_area.h"
 #include "app/document_mnemonics.h"
 #include "app/edit_target.h"
-#include "app/window_messages.h"
 #include "app/splash_screen.h"
+#include "app/window_messages.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
@@ -139,7 +139,7 @@ std::vector<data::FileId> Main::dataFiles() const {
 QWidget* Main::createWindow() {
     currentFrame = this;
     frame_ = new QMainWindow;
-    frame_->setObjectName(QStringLiteral("Main"));
+    frame_->setObjectName(QLatin1String(runtime::names::Main));
     frame_->setWindowTitle(QLatin1String(kTitle));
     frame_->setFont(ui::designFont(QLatin1String(ui::kMsSansSerif), 8));
     frame_->setWindowIcon(ui::icon(QLatin1String(kIcon)));
@@ -479,8 +479,8 @@ void Main::showDataFolder() {
     if (folder == home || folder.startsWith(home + QDir::separator())) {
         shown = QStringLiteral("~") + folder.mid(home.size());
     }
-    zone->setText(zone->fontMetrics().elidedText(shown, Qt::ElideLeft,
-                                                 zone->contentsRect().width() - 4));
+    zone->setText(
+        zone->fontMetrics().elidedText(shown, Qt::ElideLeft, zone->contentsRect().width() - 4));
     zone->setToolTip(folder);
     zone->setAccessibleName(QStringLiteral("Data folder"));
     zone->setAccessibleDescription(folder);

@@ -4,6 +4,7 @@
 // the right one, or when the user chooses anything in the frame.
 
 #include "runtime/procedure.h"
+#include "ui/window_builder.h"
 
 class QTimer;
 
@@ -25,6 +26,7 @@ class SplashScreen : public runtime::Procedure {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    ui::DesignedWindow built_;
     QTimer* timer_ = nullptr;
     bool listening_ = false;
 };

@@ -6,6 +6,7 @@
 #include "browse/menu_text.h"
 #include "data/codepage.h"
 #include "data/errors.h"
+#include "data/nocase.h"
 #include "data/warnings.h"
 #include "runtime/toolbar_controls.h"
 
@@ -36,10 +37,6 @@ constexpr ToolbarTip kToolbarTips[] = {
     {runtime::ToolbarPriorRecord, "Go to the Prior Record"},
     {runtime::ToolbarInsert, "Insert a new Record"},
 };
-
-char upperOf(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 }  // namespace
 
@@ -949,13 +946,13 @@ void BrowseList::stepLocate(char c) {
     }
     const SortOrder& sort = activeSortOrder();
     data::Record& record = view_.file().record();
-    auto firstCharacter = [&] { return upperOf(record.string(sort.searchField).front()); };
-    if (firstCharacter() == upperOf(c)) {
+    auto firstCharacter = [&] { return data::upperAscii(record.string(sort.searchField).front()); };
+    if (firstCharacter() == data::upperAscii(c)) {
         state_.ScrollAction = ScrollAction::RowDown;
         scrollOneRow(ScrollAction::RowDown);
         recordFromRow(state_.CurrentRow);
     }
-    if (firstCharacter() == upperOf(c)) {
+    if (firstCharacter() == data::upperAscii(c)) {
         ports_.list->selectRow(state_.CurrentRow);
     } else {
         positionOnSearchValue(std::string(1, c));

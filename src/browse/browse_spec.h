@@ -35,6 +35,9 @@ struct SortOrder {
     // The key components after the search field, cleared when a locator positions the list.
     std::vector<int> clearedByLocator;
     RecordFilter filter;
+    // A condition over the names the procedure made known ("(ros:modmfgr>'')"), compiled when
+    // the view opens; both it and `filter` must hold.
+    std::string filterText;
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 
@@ -73,6 +76,8 @@ struct MenuItem {
 struct BrowseSpec {
     // The procedure's name, which is also its settings section ("Browseroadname").
     std::string procedure;
+    // The update form the browse calls to insert, change and delete ("Updateroadname").
+    std::string updateForm;
     data::FileId file = data::FileId::Roadname;
     // The record fields a page row carries, in order; the first ones are shown as columns.
     std::vector<int> rowFields;

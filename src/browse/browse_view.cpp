@@ -10,6 +10,53 @@ using data::NoError;
 void BrowseView::setSort(const SortOrder& sort) {
     key_ = sort.key;
     filter_ = sort.filter;
+    filterText_ = sort.filterText;
+    compiled_ = false;
+    compileError_.clear();
+    errorReported_ = false;
+    expression_.reset();
+    range_ = RangeKind::None;
+    rangeValue_.reset();
+}
+
+void BrowseView::compileFilter() {
+    compiled_ = true;
+    if (filterText_.empty()) {
+        return;
+    }
+    static const data::NameScope noNames;
+    expression_ =
+        data::Expression::compile(filterText_, names_ ? *names_ : noNames, &compileError_);
+    if (!expression_ || key_ < 0) {
+        return;
+    }
+    // The range: the key's first component pinned to a value or kept from blank, else a field
+    // the store keeps an index of its own for in this order.
+    const data::Record& record = file_->record();
+    const int first = file_->def().keys[key_].components.front();
+    if (auto equality = expression_->requiredEquality(record, first);
+        equality && file_->rangeSeekable(key_, first)) {
+        range_ = RangeKind::Equal;
+        rangeField_ = first;
+        rangeValue_ = std::move(equality);
+        return;
+    }
+    if (expression_->requiresNonBlank(record, first) && file_->rangeSeekable(key_, first)) {
+        range_ = RangeKind::NotBlank;
+        rangeField_ = first;
+        return;
+    }
+    for (int field = 0; field < static_cast<int>(file_->def().fields.size()); ++field) {
+        if (field == first || !file_->rangeSeekable(key_, field)) {
+            continue;
+        }
+        if (auto equality = expression_->requiredEquality(record, field)) {
+            range_ = RangeKind::Equal;
+            rangeField_ = field;
+            rangeValue_ = std::move(equality);
+            return;
+        }
+    }
 }
 
 int BrowseView::open() {
@@ -18,7 +65,32 @@ int BrowseView::open() {
         return FileNotOpenErr;
     }
     open_ = true;
+    if (!compiled_) {
+        compileFilter();
+    }
+    if (!filterText_.empty() && !expression_ && !errorReported_) {
+        // Say once why, and read on unfiltered.
+        errorReported_ = true;
+        data::setError(data::FilterErr, "Invalid Filter: " + compileError_);
+        return data::FilterErr;
+    }
     return NoError;
+}
+
+void BrowseView::restrict() {
+    if (!compiled_) {
+        compileFilter();
+    }
+    switch (range_) {
+        case RangeKind::None:
+            break;
+        case RangeKind::Equal:
+            file_->setRange(key_, rangeField_, rangeValue_->value());
+            break;
+        case RangeKind::NotBlank:
+            file_->setRange(key_, rangeField_, {}, true);
+            break;
+    }
 }
 
 int BrowseView::setStart() {
@@ -28,6 +100,7 @@ int BrowseView::setStart() {
     }
     if (key_ >= 0) {
         file_->setOrder(key_);
+        restrict();
     } else {
         file_->setPhysicalOrder();
     }
@@ -41,6 +114,7 @@ int BrowseView::setAtValue() {
     }
     if (key_ >= 0) {
         file_->setOrderAtValue(key_);
+        restrict();
         return NoError;
     }
     // Record order has no key value to look for: the file's current record is the place.
@@ -53,7 +127,11 @@ int BrowseView::setAtValue() {
 }
 
 int BrowseView::reset(std::string_view position) {
-    return file_->reset(position);
+    const int code = file_->reset(position);
+    if (code == NoError && key_ >= 0) {
+        restrict();
+    }
+    return code;
 }
 
 int BrowseView::read(bool forward) {
@@ -63,7 +141,7 @@ int BrowseView::read(bool forward) {
             return code;
         }
         ++reads_;
-        if (!filter_ || filter_(file_->record())) {
+        if ((!expression_ || expression_->holds()) && (!filter_ || filter_(file_->record()))) {
             return NoError;
         }
     }

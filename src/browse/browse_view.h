@@ -3,12 +3,20 @@
 // keeping only the records its filter lets through.  It reads into the file's record buffer,
 // as every reader of the file does, and it counts the reads it asks of the file so that the
 // cost of each browse step can be checked.
+//
+// A filter text is compiled once for each opening after setSort.  Where it pins a field that
+// the store can seek in the order (the key begins with it, or the store keeps an index of its
+// own for it), every place the view sets is restricted to that range, so that no read passes
+// over records the filter would drop; the filter still decides on every record read.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "browse/browse_spec.h"
+#include "data/expression.h"
+#include "data/name_scope.h"
 #include "data/store.h"
 
 namespace velmora::browse {
@@ -20,11 +28,17 @@ class BrowseView {
     data::DataFile& file() { return *file_; }
     const data::DataFile& file() const { return *file_; }
 
+    // The names a filter text may use (the procedure's); null: none.
+    void setNames(const data::NameScope* names) { names_ = names; }
     // The order and filter of the next opening.
     void setSort(const SortOrder& sort);
     int key() const { return key_; }
 
+    // FilterErr (once for each setSort) when the filter text does not compile: the view then
+    // reads unfiltered, and is open all the same.
     int open();
+    // Whether the reads are restricted to a range the store seeks.
+    bool ranged() const { return range_ != RangeKind::None; }
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
 
@@ -52,11 +66,24 @@ class BrowseView {
     void resetReads() { reads_ = 0; }
 
   private:
+    enum class RangeKind : uint8_t { None, Equal, NotBlank };
     int read(bool forward);
+    void compileFilter();
+    // Restricts the place just set to the filter's range.
+    void restrict();
 
     data::DataFile* file_;
+    const data::NameScope* names_ = nullptr;
     int key_ = -1;
     RecordFilter filter_;
+    std::string filterText_;
+    bool compiled_ = false;
+    std::string compileError_;
+    bool errorReported_ = false;
+    std::optional<data::Expression> expression_;
+    RangeKind range_ = RangeKind::None;
+    int rangeField_ = -1;
+    std::optional<data::Expression::FieldEquality> rangeValue_;
     bool open_ = false;
     int64_t reads_ = 0;
 };

@@ -53,6 +53,7 @@ ListColumn column(int rowField, int width, Align align, int indent, std::string 
 BrowseSpec roadnameBrowseSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::Browseroadname;
+    spec.updateForm = runtime::names::Updateroadname;
     spec.file = data::FileId::Roadname;
     spec.rowFields = {rd::ROADNAMES, rd::RPTMARK};
     spec.sorts = {keyedStepOrder(rd::ROADNAME, rd::RPTMARK)};
@@ -68,6 +69,7 @@ BrowseSpec roadnameBrowseSpec() {
 BrowseSpec rrcatBrowseSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::Browserrcat;
+    spec.updateForm = runtime::names::Updaterrcat;
     spec.file = data::FileId::Rrcat;
     spec.rowFields = {data::rrcat::CATEGORY};
     spec.sorts = {keyedStepOrder(data::rrcat::RRCATEGORY, data::rrcat::CATEGORY)};
@@ -81,6 +83,7 @@ BrowseSpec rrcatBrowseSpec() {
 BrowseSpec scalesBrowseSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::Browsescales;
+    spec.updateForm = runtime::names::Updatescales;
     spec.file = data::FileId::Scales;
     spec.rowFields = {data::scales::SCALE};
     spec.sorts = {SortOrder{}};
@@ -94,6 +97,7 @@ BrowseSpec userBrowseSpec() {
     namespace ru = data::rruser;
     BrowseSpec spec;
     spec.procedure = runtime::names::viewUser;
+    spec.updateForm = runtime::names::Updateuser;
     spec.file = data::FileId::Rruser;
     spec.rowFields = {ru::USERNAME, ru::ADDRESS, ru::LOCATION};
     spec.sorts = {SortOrder{}};

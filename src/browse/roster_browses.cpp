@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "runtime/procedure_names.h"
+
 namespace velmora::browse {
 
 namespace ros = data::roster;
@@ -37,11 +39,85 @@ std::vector<MenuItem> modelMenu() {
     };
 }
 
+SortOrder rangedOrder(int key, int searchField, std::vector<int> cleared, std::string filter) {
+    SortOrder sort;
+    sort.key = key;
+    sort.searchField = searchField;
+    sort.locator = LocatorKind::Incremental;
+    sort.clearedByLocator = std::move(cleared);
+    sort.filterText = std::move(filter);
+    return sort;
+}
+
 }  // namespace
+
+BrowseSpec browserosterSpec() {
+    BrowseSpec spec;
+    spec.procedure = "Browseroster";
+    spec.file = data::FileId::Roster;
+    spec.rowFields = {ros::MODROAD,  ros::CATEGORY, ros::MODMODEL,     ros::MODNUMBER,
+                      ros::MODSCALE, ros::MODMFGR,  ros::RECORDNUMBER, ros::MODMATERIAL};
+    SortOrder byMaker =
+        rangedOrder(ros::MODELINFO, ros::MODMFGR, {ros::MODMODEL, ros::MODMATERIAL, ros::MODSCALE},
+                    "(ros:modmfgr>'')");
+    byMaker.clearsLocatorOnEntry = true;
+    spec.sorts = {
+        rangedOrder(ros::STANDARD, ros::CATEGORY, {ros::MODMODEL, ros::MODNUMBER},
+                    "UPPER(ros:MODROAD) = UPPER(BRW1::Sort1:Reset:roa:rptmark) AND "
+                    "(roa:rptmark=ros:modroad)"),
+        rangedOrder(ros::STANDARD, ros::MODMODEL, {ros::MODNUMBER},
+                    "UPPER(ros:CATEGORY) = UPPER(BRW1::Sort2:Reset:cat:category) AND "
+                    "(cat:category=ros:category)"),
+        rangedOrder(ros::SCALE, ros::CATEGORY, {ros::MODROAD, ros::MODNUMBER},
+                    "UPPER(ros:MODSCALE) = UPPER(BRW1::Sort3:Reset:sca:scale) AND "
+                    "(sca:scale=ros:modscale)"),
+        byMaker,
+    };
+    // "35L(4)|F~Model RR~C(0)@s6@129L(4)|F~Equipment Category~@s30@90L(4)|F~Model~@s20@
+    // 60L(5)|F~Road Number~C(2)@n_12@23L(2)|F~Scale~C(0)@s4@80L(2)|F~Model Manufacturer~@s20@"
+    spec.columns = {
+        fixedColumn(0, 35, 4, "Model RR", Align::Center, 0, "@s6"),
+        fixedColumn(1, 129, 4, "Equipment Category", Align::Default, 0, "@s30"),
+        fixedColumn(2, 90, 4, "Model", Align::Default, 0, "@s20"),
+        fixedColumn(3, 60, 5, "Road Number", Align::Center, 2, "@n_12"),
+        fixedColumn(4, 23, 2, "Scale", Align::Center, 0, "@s4"),
+        fixedColumn(5, 80, 2, "Model Manufacturer", Align::Default, 0, "@s20"),
+    };
+    spec.menu = modelMenu();
+    spec.hasSelect = false;
+    return spec;
+}
+
+BrowseSpec pickInsCatSpec() {
+    BrowseSpec spec;
+    spec.procedure = "PickInsCat";
+    spec.file = data::FileId::Roster;
+    spec.rowFields = {ros::MODROAD,      ros::MODNUMBER,    ros::MODSCALE, ros::MODMFGR,
+                      ros::CURRENTVALUE, ros::RECORDNUMBER, ros::CATEGORY, ros::MODMODEL};
+    spec.sorts = {rangedOrder(ros::STANDARD, ros::MODMODEL, {ros::MODNUMBER},
+                              "UPPER(ros:CATEGORY) = UPPER(BRW1::Sort1:Reset:cat:category) AND "
+                              "(cat:category=ros:category)")};
+    // "35L(4)|F~Model RR~C(0)@s6@60L(5)|F~Road Number~C(2)@n_12@23L(2)|F~Scale~L(1)@s4@
+    // 80L(2)|F~Model Manufacturer~@s20@40L(2)|F~Current Value~L(1)@n10.2@"
+    spec.columns = {
+        fixedColumn(0, 35, 4, "Model RR", Align::Center, 0, "@s6"),
+        fixedColumn(1, 60, 5, "Road Number", Align::Center, 2, "@n_12"),
+        fixedColumn(2, 23, 2, "Scale", Align::Left, 1, "@s4"),
+        fixedColumn(3, 80, 2, "Model Manufacturer", Align::Default, 0, "@s20"),
+        fixedColumn(4, 40, 2, "Current Value", Align::Left, 1, "@n10.2"),
+    };
+    spec.menu = {{"&View/Change the Highlighted Model", ChangeButton, MenuEnable::WithRows}};
+    spec.hasSelect = false;
+    spec.hasInsert = false;
+    spec.hasDelete = false;
+    spec.reportedKeys = {ListKey::DoubleClick, ListKey::CtrlEnter};
+    return spec;
+}
 
 BrowseSpec browsestandadSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::browsestandad;
+    spec.updateForm = runtime::names::Updateroster;
     spec.file = data::FileId::Roster;
     // The fields after the shown columns ride along so that the record buffer gets them.
     spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,

@@ -9,4 +9,12 @@ namespace velmora::browse {
 // ROSTER by ROS:STANDARD (railroad, category, model, road number), unrestricted.
 BrowseSpec browsestandadSpec();
 
+// The models of one railroad (tab 1, ROS:STANDARD), category (tab 2, ROS:STANDARD), scale
+// (tab 3, ROS:SCALE), or every model with a manufacturer (tab 4, ROS:MODELINFO); incremental
+// locators.  The ranges come from RosterRangeHooks over browserosterRanges().
+BrowseSpec browserosterSpec();
+// The models of one category with their current value (ROS:STANDARD); incremental locator on
+// the model, no insert or delete.  Ranges: pickInsCatRanges().
+BrowseSpec pickInsCatSpec();
+
 }  // namespace velmora::browse

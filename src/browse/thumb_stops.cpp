@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/nocase.h"
+
 namespace velmora::browse {
 
 namespace {
@@ -43,16 +45,6 @@ std::string padTo(std::string s, int length) {
 
 }  // namespace
 
-std::string upperCase(std::string_view text) {
-    std::string s(text);
-    for (char& c : s) {
-        if (isLower(static_cast<unsigned char>(c))) {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
 void StopGenerator::setUp(std::string_view firstKey, std::string_view lastKey, int keyLength,
                           int classes, bool lettersOnly) {
     if (lettersOnly) {
@@ -90,8 +82,8 @@ void StopGenerator::setUp(std::string_view firstKey, std::string_view lastKey, i
     lowDigits_ = fourAfter(first, shared);
     highDigits_ = fourAfter(last, shared);
     if (letters && !lower) {
-        lowDigits_ = upperCase(lowDigits_);
-        highDigits_ = upperCase(highDigits_);
+        lowDigits_ = data::upperCaseAscii(lowDigits_);
+        highDigits_ = data::upperCaseAscii(highDigits_);
     }
     lowNumber_ = numberOf(lowDigits_);
     highNumber_ = numberOf(highDigits_);
@@ -163,7 +155,7 @@ ThumbStops makeThumbStops(std::string_view firstKey, std::string_view lastKey, i
 }
 
 int thumbFromStops(const ThumbStops& stops, std::string_view value) {
-    const std::string wanted = upperCase(value);
+    const std::string wanted = data::upperCaseAscii(value);
     for (int slot = 1; slot <= kThumbStopCount; ++slot) {
         const std::string& stop = stops[slot - 1];
         // Compared at the stops' length, as two key fields of one width compare.

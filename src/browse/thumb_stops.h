@@ -73,7 +73,4 @@ ThumbStops makeThumbStops(std::string_view firstKey, std::string_view lastKey, i
 // value sorts after every stop.
 int thumbFromStops(const ThumbStops& stops, std::string_view value);
 
-// A-Z upper case, the rest unchanged (the case table of the keys).
-std::string upperCase(std::string_view text);
-
 }  // namespace velmora::browse

@@ -120,6 +120,13 @@ std::optional<size_t> utf8ToCp1252(std::string_view utf8, std::span<char> out) {
     // Plain ASCII, the common case, copies in one pass.
     size_t n = 0;
     const size_t end = std::min(utf8.size(), out.size());
+    // Eight bytes at a time while none has its high bit set.
+    for (uint64_t word; n + 8 <= end; n += 8) {
+        std::memcpy(&word, utf8.data() + n, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+        std::memcpy(out.data() + n, &word, 8);
+    }
     while (n < end && static_cast<unsigned char>(utf8[n]) < 0x80) {
         out[n] = utf8[n];
         ++n;

@@ -1,18 +1,12 @@
 #include "data/dictionary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "data/nocase.h"
 
 namespace velmora::data {
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 // Lays fields out one after the other, as the record images are declared.
 struct FieldList {

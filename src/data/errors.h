@@ -42,6 +42,8 @@ enum ErrorCode : int32_t {
     // or a restore of it was cut short and must be finished or undone first.
     RestoreNotFinishedErr = 97,
     RestoreRunningErr = 98,
+    // A view's filter that does not parse or names something unknown; the view reads unfiltered.
+    FilterErr = 99,
 };
 
 // The operating system's failures are numbered as in the table the texts come from: 300 + n.

@@ -490,6 +490,52 @@ std::optional<Expression::FieldEquality> Expression::requiredEquality(const Reco
     return std::nullopt;
 }
 
+std::vector<int> Expression::conjuncts() const {
+    std::vector<int> out;
+    std::vector<int> pending{root_};
+    while (!pending.empty()) {
+        const int node = pending.back();
+        pending.pop_back();
+        if (node < 0) {
+            continue;
+        }
+        if (nodes_[node].op == Op::And) {
+            pending.push_back(nodes_[node].right);
+            pending.push_back(nodes_[node].left);
+            continue;
+        }
+        out.push_back(node);
+    }
+    return out;
+}
+
+bool Expression::namesField(int node, const Record& record, int field) const {
+    while (node >= 0 && nodes_[node].op == Op::Upper) {
+        node = nodes_[node].left;
+    }
+    if (node < 0 || nodes_[node].op != Op::Name) {
+        return false;
+    }
+    const NameBinding& b = nodes_[node].binding;
+    return b.kind == NameBinding::Kind::Field && b.record == &record && b.field == field;
+}
+
+bool Expression::requiresNonBlank(const Record& record, int field) const {
+    const auto blankText = [&](int node) {
+        return node >= 0 && nodes_[node].op == Op::Text && trimBlanks(texts_[nodes_[node].literal]).empty();
+    };
+    for (int node : conjuncts()) {
+        const Node& n = nodes_[node];
+        const bool fieldLeft = namesField(n.left, record, field) && blankText(n.right);
+        const bool fieldRight = namesField(n.right, record, field) && blankText(n.left);
+        if ((n.op == Op::Greater && fieldLeft) || (n.op == Op::Less && fieldRight) ||
+            (n.op == Op::NotEqual && (fieldLeft || fieldRight))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Expression::FieldEquality::value() const {
     return std::string(trimBlanks(variable ? std::string_view(*variable) : literal));
 }

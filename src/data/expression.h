@@ -59,6 +59,9 @@ class Expression {
         std::string literal;
     };
     std::optional<FieldEquality> requiredEquality(const Record& record, int field) const;
+    // Whether the condition requires the field not to be blank: a top-level AND term
+    // field > '', '' < field or field <> '' (UPPER around the field or not).
+    bool requiresNonBlank(const Record& record, int field) const;
 
     enum class Op : uint8_t {
         Text, Number, Name, Upper, Not, And, Or, Equal, NotEqual, Less, Greater, LessEqual,
@@ -77,6 +80,9 @@ class Expression {
     struct Value;
 
     Value evaluate(int node) const;
+    // The terms of the top-level AND chain, left to right.
+    std::vector<int> conjuncts() const;
+    bool namesField(int node, const Record& record, int field) const;
     bool truth(int node) const;
 
     friend class ExpressionParser;

@@ -407,8 +407,7 @@ int DataFile::open() {
     int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
-        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB) +
-                  "; PRAGMA " + schema + ".mmap_size = " + std::to_string(StoreMapBytes));
+        impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB));
     if (code == NoError && !impl.main.readOnlyFolder)
         code = keepRollbackJournal(impl.db, schema);
     if (code == NoError)
@@ -418,6 +417,11 @@ int DataFile::open() {
         if (code == NoError)
             impl.suspect.erase(id());
     }
+    // A file made before an internal index was declared gets it now.  Reads are right without
+    // it, only slower, so a station that cannot make it at the moment goes on.
+    if (code == NoError && !impl.main.readOnlyFolder)
+        (void)ensureInternalIndexes(impl.db, *def_, schema);
+    internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
         // SQLite's own calls leave the error state alone, so the reason survives the detach.
@@ -548,6 +552,35 @@ void DataFile::setOrder(int key) {
 
 void DataFile::setOrderAtValue(int key) {
     cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::AtValue, keyTuple(*def_, key, record_));
+}
+
+bool DataFile::rangeSeekable(int key, int field) const {
+    if (!data::rangeSeekable(*def_, key, field) || def_->fields[field].type != FieldType::String)
+        return false;
+    // Beyond the key's first component the store's own index is needed, which a file in a
+    // read-only folder may lack.
+    return def_->keys[key].components.front() == field || internalIndexes_;
+}
+
+bool DataFile::setRange(int key, int field, std::string_view value, bool notBlank) {
+    if (!rangeSeekable(key, field)) {
+        cursor_->restrict(-1, {});
+        return false;
+    }
+    ReadRange range;
+    range.kind = notBlank ? ReadRange::Kind::NotBlank : ReadRange::Kind::Equal;
+    range.field = field;
+    if (!notBlank) {
+        std::string_view trimmed = value;
+        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+        range.value = cp1252ToUtf8(trimmed);
+    }
+    cursor_->restrict(key, std::move(range));
+    return true;
+}
+
+void DataFile::clearRange() {
+    cursor_->restrict(-1, {});
 }
 
 void DataFile::setPhysicalOrder() {

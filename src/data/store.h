@@ -28,11 +28,13 @@ struct RowRead;
 // Data-file extension; "ROSTER" lives in "ROSTER.vdb".
 inline constexpr std::string_view DataFileExtension = ".vdb";
 
-// What SQLite may keep of each attached file: a page cache, and a memory map through which
-// pages are read without a copy (writes go through the file as ever).  velmora-data's check
-// reads with the same.
+// What SQLite may keep of each attached file: a page cache.  velmora-data's check reads with
+// the same cache.
 inline constexpr int StoreCacheKiB = 32768;
-inline constexpr int64_t StoreMapBytes = int64_t{1} << 30;
+// The check alone also reads through a memory map, which saves it a copy of every page.  The
+// program's files do not: the data folder may be shared over a network, where a mapping is not
+// kept in step with another workstation's writes the way ordinary reads under a lock are.
+inline constexpr int64_t CheckMapBytes = int64_t{1} << 30;
 
 // Whether a create() failed only because the file is there: another station may have made it
 // since this one found it missing, and it is to be opened like any other.
@@ -141,6 +143,16 @@ class DataFile {
     void setOrderAtValue(int key);
     // Physical order (record numbers).
     void setPhysicalOrder();
+    // Restricts the reads in the order of `key` to the records whose string `field` equals
+    // `value` (single-byte text; compared as the key compares, letter case aside, trailing
+    // blanks ignored), or, with notBlank, is not blank.  Every read stays one seek.  False,
+    // and no restriction, where the store cannot seek it (rangeSeekable()); the reader then
+    // decides on every record itself.  It holds for the reads from the place last set (by
+    // setOrder, setOrderAtValue or reset, which must come first) until the next place, so
+    // that no other reader of a shared instance inherits it.
+    bool setRange(int key, int field, std::string_view value, bool notBlank = false);
+    void clearRange();
+    bool rangeSeekable(int key, int field) const;
     // Reads the next / previous record of the order into the buffer; 33 at either end.
     int next();
     int previous();
@@ -223,6 +235,7 @@ class DataFile {
     Store* store_;
     Record record_;
     bool attached_ = false;
+    bool internalIndexes_ = false;  // the open file holds the store's own indexes
     int recoverSeconds_ = 0;
     int64_t current_ = 0;  // record number last read or written
     bool watchNext_ = false;

@@ -35,6 +35,19 @@ void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTu
     anchor = newAnchor;
     tuple = std::move(newTuple);
     rowid = newRowid;
+    rangeKey = -1;
+    range = {};
+}
+
+void DataFile::Cursor::restrict(int newRangeKey, ReadRange newRange) {
+    endRun();
+    rangeKey = newRange.active() ? newRangeKey : -1;
+    range = std::move(newRange);
+}
+
+const ReadRange& DataFile::Cursor::activeRange() const {
+    static const ReadRange none;
+    return order == Order::Key && key >= 0 && key == rangeKey ? range : none;
 }
 
 void DataFile::Cursor::forgetRun() {
@@ -58,11 +71,15 @@ void DataFile::Cursor::finalize() {
 
 sqlite3_stmt* DataFile::Cursor::statement(sqlite3* db, const FileDef& def, ReadPart part,
                                           bool forward, int held) {
+    const ReadRange& r = activeRange();
     int shape = (((key + 1) * 8 + static_cast<int>(part)) * 16 + held) * 2 + (forward ? 1 : 0);
+    // The range's field changes the statement as much as its kind does.
+    shape = ((shape * 3 + static_cast<int>(r.kind)) * 3 + static_cast<int>(r.side)) * 256 +
+            (r.active() ? r.field + 1 : 0);
     auto it = statements_.find(shape);
     if (it != statements_.end())
         return it->second;
-    std::string sql = readSql(def, schemaName(def), key, part, forward, held);
+    std::string sql = readSql(def, schemaName(def), key, part, forward, held, r);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
         SQLITE_OK) {
@@ -78,12 +95,20 @@ int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& 
     if (!stmt)
         return sqlite3_extended_errcode(connection.db);
     int n = 1;
+    const ReadRange& r = activeRange();
+    if (r.kind == ReadRange::Kind::Equal) {
+        sqlite3_bind_text(stmt, n++, r.value.data(), static_cast<int>(r.value.size()),
+                          SQLITE_TRANSIENT);
+    }
     if (key >= 0) {
         switch (part) {
             case ReadPart::All:
                 break;
             case ReadPart::FromValue:
-                n = bindTuple(stmt, n, tuple);
+                if (const int at = rangeComponent(def.keys[key], r); at >= 0)
+                    n = bindRangedTuple(stmt, n, tuple, at, r.side);
+                else
+                    n = bindTuple(stmt, n, tuple);
                 break;
             case ReadPart::AfterRow:
             case ReadPart::FromRow:
@@ -114,12 +139,24 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
         endRun();
     if (!run_) {
         ReadPart part = ReadPart::All;
+        range.side = ReadRange::Side::Same;
         switch (anchor) {
             case Anchor::Start:
                 part = ReadPart::All;
                 break;
             case Anchor::AtValue:
                 part = ReadPart::FromValue;
+                if (const int at = key >= 0 ? rangeComponent(def.keys[key], activeRange()) : -1;
+                    at >= 0) {
+                    // The range's value against the value read from: the same, or the whole
+                    // range lies beyond (or before) the components in front of the field.
+                    const int side = compareNocase(range.value, tuple[at].text);
+                    range.side = side == 0               ? ReadRange::Side::Same
+                                 : (side > 0) == forward ? ReadRange::Side::Before
+                                                         : ReadRange::Side::Beyond;
+                    if (at == 0 && range.side == ReadRange::Side::Beyond)
+                        return SQLITE_DONE;
+                }
                 break;
             case Anchor::After:
                 part = ReadPart::AfterRow;

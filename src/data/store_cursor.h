@@ -50,7 +50,7 @@ struct DataFile::Cursor {
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    // A new place; ends the run under way.
+    // A new place, without a range; ends the run under way.
     void place(Order newOrder, int newKey, Anchor newAnchor, KeyTuple newTuple = {},
                int64_t newRowid = 0);
 
@@ -74,8 +74,14 @@ struct DataFile::Cursor {
     // Drops the prepared statements (before the file is detached).
     void finalize();
 
+    // Restricts the reads from the place in the order of `rangeKey`, until the next place;
+    // ends the run under way.
+    void restrict(int newRangeKey, ReadRange newRange);
+
     Order order = Order::None;
     int key = -1;
+    int rangeKey = -1;
+    ReadRange range;
     Anchor anchor = Anchor::Start;
     KeyTuple tuple;
     int64_t rowid = 0;
@@ -89,6 +95,8 @@ struct DataFile::Cursor {
     int startRun(const ReadConnection& connection, const FileDef& def, ReadPart part, bool forward,
                  int held = 0);
     void forgetRun();
+    // The range in force for the order being read.
+    const ReadRange& activeRange() const;
 
     std::unordered_map<int, sqlite3_stmt*> statements_;
     sqlite3_stmt* run_ = nullptr;  // the statement being stepped

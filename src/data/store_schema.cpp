@@ -242,6 +242,104 @@ std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& 
     return out;
 }
 
+int rangeComponent(const KeyDef& key, const ReadRange& range) {
+    if (range.kind != ReadRange::Kind::Equal)
+        return -1;
+    for (size_t i = 0; i < key.components.size(); ++i) {
+        if (key.components[i] == range.field)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+namespace {
+// Internal indexes are told from the program's keys by their prefix.
+constexpr std::string_view InternalPrefix = "x_";
+
+bool isInternalIndex(std::string_view name) {
+    return name.substr(0, InternalPrefix.size()) == InternalPrefix;
+}
+}  // namespace
+
+std::string internalIndexName(const FileDef& def, const InternalIndex& x) {
+    return std::string(InternalPrefix) + std::string(def.keys[x.key].name()) + "_" +
+           std::string(def.fields[x.field].name());
+}
+
+const std::vector<InternalIndex>& internalIndexes(const FileDef& def) {
+    // The roster is browsed by railroad order within one category (the category browses and
+    // the insurance listing).
+    static const std::vector<InternalIndex> roster{{roster::STANDARD, roster::CATEGORY}};
+    static const std::vector<InternalIndex> none;
+    return def.id == FileId::Roster ? roster : none;
+}
+
+bool rangeSeekable(const FileDef& def, int key, int field) {
+    // Letter case aside is what the equality of a filter leaves; a key that tells case apart
+    // keeps such records apart.
+    if (key < 0 || key >= static_cast<int>(def.keys.size()) || !def.keys[key].nocase)
+        return false;
+    const auto& components = def.keys[key].components;
+    if (components.front() == field)
+        return true;
+    if (std::find(components.begin(), components.end(), field) == components.end())
+        return false;
+    for (const InternalIndex& x : internalIndexes(def)) {
+        if (x.key == key && x.field == field)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> internalIndexStatements(
+    const FileDef& def, const std::string& schema) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const InternalIndex& x : internalIndexes(def)) {
+        const KeyDef& k = def.keys[x.key];
+        std::string name = internalIndexName(def, x);
+        // The field held equal leads; the key's other components follow in their order, so
+        // that the index reads in the key's order (SQLite drops a repeated column anyway).
+        KeyDef rest = k;
+        std::erase(rest.components, x.field);
+        std::string sql = "CREATE INDEX IF NOT EXISTS " + schema + "." + name + " ON records (" +
+                          term(def, k, x.field) +
+                          (rest.components.empty() ? "" : ", " + joinTerms(def, rest, "")) + ")";
+        if (k.opt)
+            sql += " WHERE " + optCondition(def, k);
+        out.emplace_back(std::move(name), std::move(sql));
+    }
+    return out;
+}
+
+int ensureInternalIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
+    auto statements = internalIndexStatements(def, schema);
+    if (statements.empty())
+        return NoError;
+    if (hasInternalIndexes(db, def, schema))
+        return NoError;
+    std::string missing;
+    for (auto& [name, sql] : statements) missing += sql + ";";
+    if (missing.empty())
+        return NoError;
+    return execAll(db, "SAVEPOINT internal_indexes;" + missing + "RELEASE internal_indexes;");
+}
+
+bool hasInternalIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
+    for (auto& [name, sql] : internalIndexStatements(def, schema)) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string probe =
+            "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'index' AND name = ?";
+        if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 int attachSchema(sqlite3* db, const std::string& path, const std::string& schema, bool create,
                  bool readOnly) {
     sqlite3_stmt* stmt = nullptr;
@@ -306,6 +404,7 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
                       " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns +
                       ");";
     for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
+    for (auto& [name, index] : internalIndexStatements(def, schema)) sql += index + ";";
     int code = execAll(db, sql);
     if (code != NoError) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -368,8 +467,9 @@ int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        found[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!isInternalIndex(name))
+            found[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
@@ -413,6 +513,7 @@ int dropIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
 int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
     std::string sql;
     for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
+    for (auto& [name, index] : internalIndexStatements(def, schema)) sql += index + ";";
     return execAll(db, sql);
 }
 
@@ -435,8 +536,7 @@ int quickCheck(sqlite3* db, const std::string& schema) {
 }
 
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
-                    bool forward, int held) {
-    // A range of a key (a filtered view) would add its bounds to `where` of every part.
+                    bool forward, int held, const ReadRange& range) {
     std::vector<std::string> where;
     std::string order;
     const char* dir = forward ? "" : " DESC";
@@ -446,6 +546,10 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
         const KeyDef& k = def.keys[key];
         if (k.opt)
             where.push_back(optCondition(def, k));
+        if (range.active()) {
+            where.push_back(term(def, k, range.field) +
+                            (range.kind == ReadRange::Kind::Equal ? " = ?" : " > ''"));
+        }
         auto equal = [&](size_t count) {
             for (size_t i = 0; i < count; ++i)
                 where.push_back(term(def, k, k.components[i]) + " = ?");
@@ -453,10 +557,26 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
         switch (part) {
             case ReadPart::All:
                 break;
-            case ReadPart::FromValue:
-                where.push_back("(" + joinTerms(def, k, "") + (forward ? ") >= (" : ") <= (") +
-                                placeholders(k.components.size()) + ")");
+            case ReadPart::FromValue: {
+                KeyDef compared = k;
+                const char* op = forward ? ") >= (" : ") <= (";
+                if (const int at = rangeComponent(k, range); at >= 0) {
+                    // SQLite seeks a row value only over the columns after the equal ones: the
+                    // range's field leaves the comparison (Same), or cuts it short.
+                    if (range.side == ReadRange::Side::Same) {
+                        compared.components.erase(compared.components.begin() + at);
+                    } else {
+                        compared.components.resize(static_cast<size_t>(at));
+                        if (range.side == ReadRange::Side::Beyond)
+                            op = forward ? ") > (" : ") < (";
+                    }
+                }
+                if (!compared.components.empty()) {
+                    where.push_back("(" + joinTerms(def, compared, "") + op +
+                                    placeholders(compared.components.size()) + ")");
+                }
                 break;
+            }
             case ReadPart::AfterRow:
             case ReadPart::FromRow:
                 equal(k.components.size());
@@ -476,6 +596,14 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
         order = std::string("rowid") + dir;
     }
     std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);
+    // A range over a field that does not begin the key reads the store's own index for it;
+    // SQLite's planner, without figures of the file, might read the key's and sort instead.
+    if (key >= 0 && range.active() && def.keys[key].components.front() != range.field) {
+        for (const InternalIndex& x : internalIndexes(def)) {
+            if (x.key == key && x.field == range.field)
+                sql += " INDEXED BY " + internalIndexName(def, x);
+        }
+    }
     for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
     return sql + " ORDER BY " + order;
 }
@@ -553,6 +681,30 @@ int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, size_t count
         }
     }
     return n;
+}
+
+int bindRangedTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, int at,
+                    ReadRange::Side side) {
+    if (side != ReadRange::Side::Same)
+        return bindTuple(stmt, first, tuple, static_cast<size_t>(at));
+    KeyTuple rest = tuple;
+    rest.erase(rest.begin() + at);
+    return bindTuple(stmt, first, rest);
+}
+
+int compareNocase(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record) {

@@ -64,6 +64,42 @@ std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& 
 // record therefore goes in steps whose conditions are plain equalities and one plain range:
 // the rest of the record's run (all components equal, then the record number), then what
 // follows with the first n-1 components equal, then n-2, ... down to the first component alone.
+// A restriction of a key's order to the records whose `field` equals a text, compared as the
+// key compares (letters in either case), or is not blank.  The store can seek one where the key
+// begins with the field, or where an internal index leads with the field and goes on with the
+// key's components (internalIndexes): each read is then one seek, as without the restriction.
+struct ReadRange {
+    enum class Kind : uint8_t { None, Equal, NotBlank };
+    // How a read from a key value compares, the range's field being held equal: as the value
+    // when it holds the range's value there, else by the components before the field alone,
+    // the value's record included (Before) or not (Beyond).  The reader decides, the SQL follows.
+    enum class Side : uint8_t { Same, Before, Beyond };
+    Kind kind = Kind::None;
+    int field = -1;
+    std::string value;  // Equal: UTF-8, trailing blanks dropped
+    Side side = Side::Same;
+    bool active() const { return kind != Kind::None; }
+};
+
+// Indexes the store keeps for itself, invisible to the program's keys: `field`, then the
+// components of `key`, then the record number, for reading that key's order with the field held
+// equal.  A file made before one was declared gets it when it is opened.
+struct InternalIndex {
+    int key;
+    int field;
+};
+const std::vector<InternalIndex>& internalIndexes(const FileDef& def);
+std::string internalIndexName(const FileDef& def, const InternalIndex& index);
+// Whether the attached file holds every internal index of its kind.
+bool hasInternalIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
+// Whether a range of `field` in the order of `key` can be sought, given the internal indexes.
+bool rangeSeekable(const FileDef& def, int key, int field);
+std::vector<std::pair<std::string, std::string>> internalIndexStatements(const FileDef& def,
+                                                                         const std::string& schema);
+// Makes the internal indexes a file lacks, in a transaction of their own (or as part of the
+// connection's).
+int ensureInternalIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
+
 enum class ReadPart {
     All,        // the whole order from its start (forward) or its end (backward)
     FromValue,  // key >= value (forward) or <= value (backward); binds the tuple
@@ -76,8 +112,9 @@ enum class ReadPart {
     // follows a run.  Binds the first held + 1 values of the tuple.
     Past,
 };
+// A range adds its condition to every part; its value is bound first.
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
-                    bool forward, int held = 0);
+                    bool forward, int held = 0, const ReadRange& range = {});
 std::string byRowidSql(const FileDef& def, const std::string& schema);
 // The first record (lowest record number) whose key equals the bound tuple; columns as readSql.
 std::string equalKeySql(const FileDef& def, const std::string& schema, int key);
@@ -90,6 +127,14 @@ std::string deleteSql(const std::string& schema, bool checkRevision);
 int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple);
 // Binds the first `count` values of a tuple.
 int bindTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, size_t count);
+// Compares texts as a NOCASE column does: ASCII letters folded, other bytes by value.
+int compareNocase(std::string_view a, std::string_view b);
+// Where an equal range's field stands among the key's components; -1 for no equal range.
+int rangeComponent(const KeyDef& key, const ReadRange& range);
+// Binds, for a read from `tuple` under an equal range at component `at`, what readSql's
+// FromValue compares.
+int bindRangedTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, int at,
+                    ReadRange::Side side);
 // Binds every field and the memo from parameter 1; returns the next parameter number.
 int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record);
 

@@ -1,9 +1,9 @@
 #include "data/warnings.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/message_boxes.h"
+#include "data/nocase.h"
 #include "data/record.h"
 #include "data/store.h"
 
@@ -114,12 +114,6 @@ const WarningDef& warningDef(int kind) {
 
 ErrorState saved;
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 std::string expand(std::string_view pattern, std::string_view error, std::string_view first,
                    std::string_view second) {
     struct Placeholder {
@@ -127,7 +121,7 @@ std::string expand(std::string_view pattern, std::string_view error, std::string
         std::string value;
     };
     const Placeholder placeholders[] = {{"{error}", std::string(error)},
-                                        {"{1 upper}", upper(first)},
+                                        {"{1 upper}", upperCaseAscii(first)},
                                         {"{1}", std::string(first)},
                                         {"{2}", std::string(second)}};
     std::string text;

@@ -6,6 +6,7 @@
 //     call("warning", 0, ...);   // from the frame
 
 #include "runtime/procedure.h"
+#include "ui/window_builder.h"
 
 namespace velmora::exchange {
 
@@ -22,6 +23,8 @@ class warning : public runtime::Procedure {
 
   private:
     void startAndStay(const QStringList& arguments);
+
+    ui::DesignedWindow built_;
 };
 
 }  // namespace velmora::exchange

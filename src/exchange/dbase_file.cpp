@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "data/errors.h"
+#include "data/store_folder.h"
 
 namespace velmora::exchange {
 using namespace velmora::data;
@@ -116,6 +117,8 @@ int DBaseFile::writeHeader() {
 
 int DBaseFile::create() {
     close();
+    if (int refused = refuseUnlessPlainFile(path_); refused != NoError)
+        return refused;
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0)
         return osFailure(errno);
@@ -142,6 +145,9 @@ int DBaseFile::openFile(bool alone) {
         setError(IsOpenErr);
         return IsOpenErr;
     }
+    // A folder or a pipe of that name is told as what it is, and a pipe never keeps us waiting.
+    if (int refused = refuseUnlessPlainFile(path_); refused != NoError)
+        return refused;
     fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         int err = errno;

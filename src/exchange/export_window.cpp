@@ -2,30 +2,20 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWidget>
 
 #include "data/message_boxes.h"
-#include "exchange/designed_button.h"
 #include "exchange/roster_export.h"
 #include "runtime/procedure_names.h"
-#include "ui/designed_controls.h"
-#include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
-#include "ui/icons.h"
 
 namespace velmora::exchange {
 
 namespace {
-
-const QString kTitle = QStringLiteral("Velmora Data Export Information");
-const QString kHelpKeyword = QStringLiteral("Exporting Data");
-const QString kIntroduction =
-    QStringLiteral("The Velmora Roster data will be exported to the following file:");
 
 // While the export runs the pointer says the program is busy, except over a box that waits
 // for the user: a wait cursor there would look like a program that hangs.
@@ -57,8 +47,69 @@ class BusyCursor : public data::MessageBoxes {
     data::MessageBoxes& boxes_;
 };
 
-QFont buttonFont() {
-    return ui::designFont(QLatin1String(ui::kArial), 12, true);
+using ui::Kind;
+
+constexpr ui::FontDesign kButtonFont{ui::kArial, 12, true};
+
+// Designed without a font of its own: the system font's units.
+const ui::WindowDesign& exportDesign() {
+    static const ui::WindowDesign design{
+        .name = runtime::names::WindowExportFile,
+        .title = "Velmora Data Export Information",
+        .width = 226,
+        .height = 62,
+        .icon = "VLMORA.ICO",
+        .helpKeyword = "Exporting Data",
+        .controls =
+            {
+                {.kind = Kind::Panel,
+                 .name = "pathPanel",
+                 .at = {3, 4, 221, 31},
+                 .accessibleName = "Export file"},
+                {.kind = Kind::Text,
+                 .name = "introduction",
+                 .at = {14, 8},
+                 .text = "The Velmora Roster data will be exported to the following file:"},
+                // The path is put in when the window opens.
+                {.kind = Kind::Text,
+                 .name = "exportPath",
+                 .at = {5, 23, 216, 10},
+                 .font = {ui::kArial, 10, true},
+                 .align = ui::Align::Centre,
+                 .picture = "@s90",
+                 .accessibleName = "Export file path"},
+                {.kind = Kind::Panel,
+                 .name = "buttonPanel",
+                 .at = {3, 38, 220, 23},
+                 .accessibleName = "Export commands"},
+                {.kind = Kind::Button,
+                 .name = "exportButton",
+                 .at = {6, 41, 69, 17},
+                 .text = "Export File",
+                 .font = kButtonFont,
+                 .icon = "EXPORT.ICO"},
+                // Never shown: F1 is the way to this window's help.
+                {.kind = Kind::Button,
+                 .name = "helpButton",
+                 .at = {98, 40, 23, 17},
+                 .text = "Help",
+                 .font = kButtonFont,
+                 .color = 0xFFFF00,
+                 .hidden = true,
+                 .tip = "Display on-line help",
+                 .message = "Display on-line help"},
+                {.kind = Kind::Button,
+                 .name = "cancelButton",
+                 .at = {151, 41, 69, 17},
+                 .text = "Cancel",
+                 .font = kButtonFont,
+                 .color = 0xFF0000,
+                 .icon = "CROSS.ICO",
+                 .tip = "Exit window",
+                 .message = "Exit window "},
+            },
+    };
+    return design;
 }
 
 }  // namespace
@@ -81,70 +132,20 @@ bool WindowExportFile::prepare() {
 }
 
 QWidget* WindowExportFile::createWindow() {
-    auto* window = new QWidget;
-    window->setObjectName(name());
-    window->setWindowTitle(kTitle);
-    window->setWindowIcon(ui::icon(QStringLiteral("VLMORA.ICO")));
-    window->setAccessibleName(kTitle);
-    // Designed without a font of its own: the system font's units.
-    window->setFont(ui::systemFont());
-    const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
-    window->setFixedSize(units.toPixels(QSize(226, 62)));
-    const QColor face = window->palette().color(QPalette::Window);
-    const QColor text = window->palette().color(QPalette::WindowText);
+    built_ = ui::buildWindow(exportDesign());
+    QWidget* window = built_.window();
 
-    QFrame* pathPanel = ui::makePanel(window, face, true);
-    pathPanel->setObjectName(QStringLiteral("pathPanel"));
-    pathPanel->setAccessibleName(QStringLiteral("Export file"));
-    ui::placeAt(pathPanel, units, 3, 4, 221, 31);
-
-    QLabel* introduction = ui::makeString(window, kIntroduction, window->font(), text);
-    introduction->setObjectName(QStringLiteral("introduction"));
-    introduction->adjustSize();
-    introduction->move(units.toPixels(QPoint(14, 8)));
-
-    QLabel* path =
-        ui::makeString(window, pathText(), ui::designFont(QLatin1String(ui::kArial), 10, true),
-                       text, Qt::AlignCenter);
-    path->setObjectName(QStringLiteral("exportPath"));
-    path->setAccessibleName(QStringLiteral("Export file path"));
+    auto* path = built_.control<QLabel>("exportPath");
+    path->setText(pathText());
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ui::placeAt(path, units, 5, 23, 216, 10);
 
-    QFrame* buttonPanel = ui::makePanel(window, face, true);
-    buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-    buttonPanel->setAccessibleName(QStringLiteral("Export commands"));
-    ui::placeAt(buttonPanel, units, 3, 38, 220, 23);
-
-    exportButton_ = makeDesignedButton(window, QStringLiteral("Export File"), buttonFont(),
-                                       QStringLiteral("EXPORT.ICO"));
-    exportButton_->setObjectName(QStringLiteral("exportButton"));
-    ui::placeAt(exportButton_, units, 6, 41, 69, 17);
-    fitIconToButton(exportButton_);
+    exportButton_ = built_.control<QPushButton>("exportButton");
     connect(exportButton_, &QPushButton::clicked, this, &WindowExportFile::exportAndClose);
-
-    // Never shown: F1 is the way to this window's help.
-    QPushButton* help = makeDesignedButton(window, QStringLiteral("Help"), buttonFont());
-    help->setObjectName(QStringLiteral("helpButton"));
-    setButtonTextColor(help, Qt::yellow);
-    help->setToolTip(QStringLiteral("Display on-line help"));
-    help->setStatusTip(QStringLiteral("Display on-line help"));
-    ui::placeAt(help, units, 98, 40, 23, 17);
-    help->hide();
-    connect(help, &QPushButton::clicked, window, [window] { ui::HelpViewer::showHelpFor(window); });
-
-    QPushButton* cancel = makeDesignedButton(window, QStringLiteral("Cancel"), buttonFont(),
-                                             QStringLiteral("CROSS.ICO"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    setButtonTextColor(cancel, Qt::red);
-    cancel->setToolTip(QStringLiteral("Exit window"));
-    cancel->setStatusTip(QStringLiteral("Exit window "));
-    ui::placeAt(cancel, units, 151, 41, 69, 17);
-    fitIconToButton(cancel);
+    connect(built_.control<QPushButton>("helpButton"), &QPushButton::clicked, window,
+            [window] { ui::HelpViewer::showHelpFor(window); });
+    auto* cancel = built_.control<QPushButton>("cancelButton");
     connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
     setDialogButtons(nullptr, cancel);
-
-    ui::HelpViewer::setHelpKeyword(window, kHelpKeyword);
     return window;
 }
 

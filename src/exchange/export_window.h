@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "runtime/procedure.h"
+#include "ui/window_builder.h"
 
 class QPushButton;
 
@@ -33,6 +34,7 @@ class WindowExportFile : public runtime::Procedure {
   private:
     void exportAndClose();
 
+    ui::DesignedWindow built_;
     QPushButton* exportButton_ = nullptr;
     bool exportFileUsed_ = false;
 };

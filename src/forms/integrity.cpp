@@ -1,6 +1,7 @@
 #include "forms/integrity.h"
 
 #include "data/errors.h"
+#include "data/nocase.h"
 #include "data/record.h"
 #include "data/warnings.h"
 
@@ -15,10 +16,6 @@ constexpr int LockSeconds = 2;
 
 constexpr std::string_view UpdateOperation = "Update";
 constexpr std::string_view DeleteOperation = "Delete";
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Keeps the current error for the next warning and rolls back the transaction of the files'
 // store (the saved-error routine rolls back the process's store; the two are the same store
@@ -151,15 +148,7 @@ std::optional<Relation> relationOf(FileId file) {
 }
 
 bool sameReference(std::string_view reference, std::string_view value) {
-    reference = trimRight(reference);
-    value = trimRight(value);
-    if (reference.size() != value.size())
-        return false;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (upperAscii(reference[i]) != upperAscii(value[i]))
-            return false;
-    }
-    return true;
+    return equalNoCase(reference, value);
 }
 
 void SnapshotOldKey(const DataFile& parent, OldKeyValues& old) {

@@ -27,6 +27,10 @@ struct Report::CompiledBand {
     const Band* band = nullptr;
     std::vector<CompiledItem> items;
     int totals = 0;
+    // Whether a text that is not transparent can cover anything: on a band without boxes it
+    // lies on the white sheet, and painting white under it would only make the page image
+    // larger (a third of its size) and slower to write.
+    bool hasBoxes = false;
 };
 
 namespace {
@@ -73,6 +77,7 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
             if (isTextItem(item.kind)) {
                 c.font = reportFont(item.font);
             }
+            compiled->hasBoxes = compiled->hasBoxes || item.kind == ItemKind::Box;
             compiled->items.push_back(std::move(c));
         }
         bands_.push_back(std::move(compiled));
@@ -252,7 +257,7 @@ void Report::paintBand(const CompiledBand& band, int x, int y, const Snapshot& v
         if (isTextItem(item.kind)) {
             const QString text =
                 QString::fromStdString(data::cp1252ToUtf8(itemText(c, values, group)));
-            paintText(*painter_, item, c.font, x, y, text);
+            paintText(*painter_, item, c.font, x, y, text, band.hasBoxes && !item.transparent);
         } else {
             paintShape(*painter_, item, x, y);
         }

@@ -2,6 +2,7 @@
 // of an inch; fields are placed relative to their band.
 
 #include "reports/report_definition.h"
+#include "runtime/procedure_names.h"
 
 namespace velmora::reports {
 
@@ -62,7 +63,7 @@ Item headingBox(int x, int y, int width, int height) {
 
 ReportDefinition rosterByCategory() {
     ReportDefinition report;
-    report.procedure = "ReportRosterByCategory";
+    report.procedure = runtime::names::ReportRosterByCategory;
     report.files = {FileId::Roster, FileId::Rrcat, FileId::Rruser};
     report.selection = Selection::Equals;
     report.rosterField = ros::CATEGORY;
@@ -89,7 +90,7 @@ ReportDefinition rosterByCategory() {
 
 ReportDefinition rosterByRailroad() {
     ReportDefinition report;
-    report.procedure = "ReportRosterByRailroad";
+    report.procedure = runtime::names::ReportRosterByRailroad;
     report.files = {FileId::Roadname, FileId::Roster, FileId::Rruser};
     report.selection = Selection::Equals;
     report.rosterField = ros::MODROAD;
@@ -115,7 +116,7 @@ ReportDefinition rosterByRailroad() {
 
 ReportDefinition rosterByScale() {
     ReportDefinition report;
-    report.procedure = "ReportRosterByScale";
+    report.procedure = runtime::names::ReportRosterByScale;
     report.files = {FileId::Roster, FileId::Rruser, FileId::Scales};
     report.selection = Selection::Equals;
     report.rosterField = ros::MODSCALE;
@@ -142,7 +143,7 @@ ReportDefinition rosterByScale() {
 
 ReportDefinition rosterByManufacturer() {
     ReportDefinition report;
-    report.procedure = "ReportRosterByManufacturer";
+    report.procedure = runtime::names::ReportRosterByManufacturer;
     report.files = {FileId::Roster, FileId::Rruser};
     report.selection = Selection::NotBlank;
     report.rosterField = ros::MODMFGR;
@@ -165,7 +166,7 @@ ReportDefinition rosterByManufacturer() {
 
 ReportDefinition completeRoster() {
     ReportDefinition report;
-    report.procedure = "ReportCompleteRoster";
+    report.procedure = runtime::names::ReportCompleteRoster;
     report.files = {FileId::Roster, FileId::Rruser};
     report.layout = layout(
         pageHeader("Complete Roster by Model RailRoad Name", 500, 1479, {},
@@ -186,7 +187,7 @@ ReportDefinition completeRoster() {
 
 ReportDefinition insuranceCategory() {
     ReportDefinition report;
-    report.procedure = "ReportInsuranceCategory";
+    report.procedure = runtime::names::ReportInsuranceCategory;
     report.files = {FileId::Roster, FileId::Rrcat, FileId::Rruser};
     report.selection = Selection::Equals;
     report.rosterField = ros::CATEGORY;
@@ -226,7 +227,7 @@ ReportDefinition insuranceCategory() {
 
 ReportDefinition insuranceSummary() {
     ReportDefinition report;
-    report.procedure = "ReportInsuranceSummary";
+    report.procedure = runtime::names::ReportInsuranceSummary;
     report.files = {FileId::Roster, FileId::Rrcat, FileId::Rruser};
     report.key = ros::MODCATTYPE;
     report.insuranceTotals = true;

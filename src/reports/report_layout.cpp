@@ -2,7 +2,7 @@
 
 namespace velmora::reports {
 
-Item text(std::string text, int x, int y, int width, int height, Align align, FontSpec font) {
+Item text(std::string text, int x, int y, int width, int height, Align align, ItemFont font) {
     Item item;
     item.kind = ItemKind::Text;
     item.text = std::move(text);
@@ -15,14 +15,14 @@ Item text(std::string text, int x, int y, int width, int height, Align align, Fo
     return item;
 }
 
-Item heading(std::string text, int x, int y, FontSpec font) {
+Item heading(std::string text, int x, int y, ItemFont font) {
     Item item = reports::text(std::move(text), x, y, 0, 0, Align::Left, std::move(font));
     item.transparent = true;
     return item;
 }
 
 Item field(std::string variable, std::string picture, int x, int y, int width, int height,
-           Align align, FontSpec font) {
+           Align align, ItemFont font) {
     Item item = text(std::move(variable), x, y, width, height, align, std::move(font));
     item.kind = ItemKind::Field;
     item.picture = std::move(picture);
@@ -30,7 +30,7 @@ Item field(std::string variable, std::string picture, int x, int y, int width, i
 }
 
 Item total(std::string variable, std::string picture, int x, int y, int width, int height,
-           Align align, FontSpec font) {
+           Align align, ItemFont font) {
     Item item =
         field(std::move(variable), std::move(picture), x, y, width, height, align, std::move(font));
     item.kind = ItemKind::Total;
@@ -59,21 +59,21 @@ Item rule(int x, int y, int length, int lineWidth) {
     return item;
 }
 
-Item pageNumber(int x, int y, FontSpec font) {
+Item pageNumber(int x, int y, ItemFont font) {
     Item item = text({}, x, y, 0, 0, Align::Left, std::move(font));
     item.kind = ItemKind::PageNumber;
     return item;
 }
 
-Item runDate(std::string picture, int x, int y, FontSpec font) {
+Item runDate(std::string picture, int x, int y, ItemFont font) {
     Item item = text({}, x, y, 0, 0, Align::Left, std::move(font));
     item.kind = ItemKind::RunDate;
     item.picture = std::move(picture);
     return item;
 }
 
-FontSpec arial(double points, bool bold, bool italic) {
-    return FontSpec{"Arial", points, bold, italic};
+ItemFont arial(double points, bool bold, bool italic) {
+    return ItemFont{"Arial", points, bold, italic};
 }
 
 }  // namespace velmora::reports

@@ -10,7 +10,7 @@
 
 namespace velmora::reports {
 
-struct FontSpec {
+struct ItemFont {
     std::string family = "Arial";
     double points = 10;
     bool bold = false;
@@ -42,7 +42,7 @@ struct Item {
     std::string text;
     std::string picture;
     Align align = Align::Left;
-    FontSpec font;
+    ItemFont font;
     bool transparent = false;  // texts: drawn over what lies beneath instead of on white
     uint32_t fill = kWhite;    // boxes: red-green-blue
     int lineWidth = kThinLine;
@@ -85,18 +85,18 @@ struct ReportLayout {
 // --- Builders for the layout tables ------------------------------------------------------
 
 Item text(std::string text, int x, int y, int width = 0, int height = 0, Align align = Align::Left,
-          FontSpec font = {});
+          ItemFont font = {});
 // A column heading: printed over the heading box.
-Item heading(std::string text, int x, int y, FontSpec font = {});
+Item heading(std::string text, int x, int y, ItemFont font = {});
 Item field(std::string variable, std::string picture, int x, int y, int width = 0, int height = 0,
-           Align align = Align::Left, FontSpec font = {});
+           Align align = Align::Left, ItemFont font = {});
 Item total(std::string variable, std::string picture, int x, int y, int width, int height,
-           Align align = Align::Left, FontSpec font = {});
+           Align align = Align::Left, ItemFont font = {});
 Item box(int x, int y, int width, int height, uint32_t fill, int borderWidth = kThinLine);
 Item rule(int x, int y, int length, int lineWidth = kThinLine);
-Item pageNumber(int x, int y, FontSpec font);
-Item runDate(std::string picture, int x, int y, FontSpec font = {});
+Item pageNumber(int x, int y, ItemFont font);
+Item runDate(std::string picture, int x, int y, ItemFont font = {});
 
-FontSpec arial(double points, bool bold = false, bool italic = false);
+ItemFont arial(double points, bool bold = false, bool italic = false);
 
 }  // namespace velmora::reports

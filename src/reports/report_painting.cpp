@@ -33,29 +33,34 @@ Qt::Alignment alignment(Align align) {
 
 }  // namespace
 
-QFont reportFont(const FontSpec& spec) {
-    QFont font =
-        ui::designFont(QString::fromStdString(spec.family), spec.points, spec.bold, spec.italic);
+QFont reportFont(const ItemFont& font) {
+    QFont made =
+        ui::designFont(QString::fromStdString(font.family), font.points, font.bold, font.italic);
     // Sized in page units, so that the page image is the same on any device it is played on.
-    font.setPixelSize(static_cast<int>(std::lround(spec.points * kUnitsPerPoint)));
-    font.setKerning(false);
-    return font;
+    made.setPixelSize(static_cast<int>(std::lround(font.points * kUnitsPerPoint)));
+    made.setKerning(false);
+    return made;
 }
 
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
-               const QString& text) {
-    painter.setFont(font);
+               const QString& text, bool onWhite) {
+    // A picture records every change of font or pen: only real changes are made.
+    if (painter.font() != font) {
+        painter.setFont(font);
+    }
     const QFontMetrics metrics(font, painter.device());
     const int width = item.width > 0 ? item.width : metrics.horizontalAdvance(text);
     const int height = item.height > 0 ? item.height : metrics.height();
     const QRect box(x + item.x, y + item.y, width, height);
-    if (!item.transparent) {
+    if (onWhite) {
         painter.fillRect(box, Qt::white);
     }
     if (text.isEmpty()) {
         return;
     }
-    painter.setPen(Qt::black);
+    if (painter.pen() != QPen(Qt::black)) {
+        painter.setPen(Qt::black);
+    }
     painter.drawText(box,
                      static_cast<int>(alignment(item.align) | Qt::AlignTop) | Qt::TextDontClip |
                          Qt::TextSingleLine,

@@ -12,12 +12,12 @@ namespace velmora::reports {
 
 // The design font at the page's scale: Arial and Times New Roman come out on their metric
 // twins, so texts fill their boxes as designed.
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const ItemFont& font);
 
-// A text in the item's box (its natural size where the box has none), aligned in it, on white
-// unless the item is transparent.  The band's top-left corner is at (x, y).
+// A text in the item's box (its natural size where the box has none), aligned in it, on a
+// white ground when `onWhite`.  The band's top-left corner is at (x, y).
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
-               const QString& text);
+               const QString& text, bool onWhite);
 // A box or a rule.
 void paintShape(QPainter& painter, const Item& item, int x, int y);
 

@@ -4,8 +4,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include <optional>
-
 #include "data/picture.h"
 #include "ui/number_entry.h"
 #include "ui/string_entry.h"
@@ -32,10 +30,9 @@ QLineEdit* makePictureEntry(const QString& picture, QWidget* parent) {
     const PictureShape shape = pictureShape(picture);
     switch (shape.kind) {
         case PictureKind::String:
-            return new StringEntry(picture, parent);
+            return new StringEntry(shape.characters, parent);
         case PictureKind::Number:
-            if (const std::optional<data::NumberPicture> number =
-                    data::NumberPicture::parse(picture.toStdString())) {
+            if (const auto number = data::NumberPicture::parse(picture.toStdString())) {
                 return new NumberEntry(*number, 0, parent);
             }
             break;

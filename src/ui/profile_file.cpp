@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,6 +71,12 @@ bool isOtherThanRegularFile(const QString& path) {
 }
 
 void refuse(const QString& path) {
+    // Said once a run: every window reads and writes the file.
+    static QSet<QString> told;
+    if (told.contains(path)) {
+        return;
+    }
+    told.insert(path);
     qWarning(
         "Velmora: %s is not a regular file; window positions are neither read from it nor "
         "saved into it.",

@@ -3,7 +3,6 @@
 #include <QValidator>
 
 #include "data/codepage.h"
-#include "ui/picture_entry.h"
 
 namespace velmora::ui {
 
@@ -20,13 +19,8 @@ class SingleByteValidator : public QValidator {
 
 }  // namespace
 
-int StringEntry::widthOf(const QString& picture) {
-    const PictureShape shape = pictureShape(picture);
-    return shape.kind == PictureKind::String ? shape.characters : 0;
-}
-
-StringEntry::StringEntry(const QString& picture, QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(qMax(1, widthOf(picture)));
+StringEntry::StringEntry(int characters, QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(qMax(1, characters));
     setValidator(new SingleByteValidator(this));
 }
 

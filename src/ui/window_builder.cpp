@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,7 +21,6 @@
 #include <cstring>
 
 #include "ui/bounded_spin_box.h"
-#include "ui/designed_controls.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
@@ -116,6 +116,48 @@ Qt::Alignment alignmentOf(Align align) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// A panel: a filled rectangle with a bevelled edge, raised or sunken.
+QFrame* makePanel(QWidget* parent, const QColor& fill, bool raised) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
+    panel->setLineWidth(2);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, fill);
+    palette.setColor(QPalette::Light, fill.lighter(150));
+    palette.setColor(QPalette::Dark, fill.darker(160));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// A box: a rectangle drawn in `border`, filled with `fill` (an invalid colour: not filled).
+QFrame* makeBox(QWidget* parent, const QColor& border, const QColor& fill) {
+    auto* box = new QFrame(parent);
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setLineWidth(1);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, border);
+    if (fill.isValid()) {
+        palette.setColor(QPalette::Window, fill);
+        box->setAutoFillBackground(true);
+    }
+    box->setPalette(palette);
+    return box;
+}
+
+// A string: one line of text in its own font and colour, transparent around the letters.
+QLabel* makeString(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+                   Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
 // A caption too wide for its button goes on two lines, broken at the blank nearest the middle.
 QString fitted(const QString& text, const QFont& font, int room) {
     const QFontMetrics metrics(font);
@@ -172,7 +214,7 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
             return entry;
         }
         case Kind::TextBox: {
-            // A text box with a string picture edits a memo of that many characters.
+            // A memo of so many characters ("@s180"), or free text.
             const PictureShape shape = pictureShape(latin(c.picture));
             QPlainTextEdit* box = shape.kind == PictureKind::String
                                       ? new NotesEntry(shape.characters, parent)
@@ -183,8 +225,8 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
         }
         case Kind::Button: {
             auto* button = new QPushButton(parent);
-            // These are windows, not dialogs: Enter presses the button that has the focus.
-            button->setAutoDefault(true);
+            // Enter and Escape are the procedure's (Procedure::setDialogButtons).
+            button->setAutoDefault(false);
             button->setDefault(c.isDefault);
             return button;
         }
@@ -210,7 +252,7 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
                              !c.sunken);
         case Kind::SpinBox: {
             // Takes what its picture shows; a typed value out of range becomes the bound.
-            auto* spin = new BoundedSpinBox(latin(c.picture), parent);
+            auto* spin = new BoundedSpinBox(c.picture ? latin(c.picture) : QString(), parent);
             spin->setRange(c.low, c.high);
             return spin;
         }
@@ -601,6 +643,16 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         built.controls_.push_back(BuiltControl{&c, widget});
     }
 
+    // A value control without a prompt is called by the caption of the group it lies in.
+    for (const BuiltControl& control : built.controls_) {
+        const ControlDesign& c = *control.design;
+        const ControlDesign* group = c.parent ? design.control(c.parent) : nullptr;
+        if (isValueControl(c.kind) && !c.accessibleName && group && group->kind == Kind::Group &&
+            control.widget->accessibleName().isEmpty()) {
+            control.widget->setAccessibleName(spokenText(latin(group->text)));
+        }
+    }
+
     for (const auto& [sheet, tabs] : sheets) {
         tabs->show();
     }
@@ -700,7 +752,10 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
             design.minimumHeight == kDesignedMinimum ? designedMinimum.height()
                                                      : units.toPixelsY(design.minimumHeight));
         window->setMinimumSize(minimum);
-        window->resize(size);
+        // A window designed without a size takes what the system gives it.
+        if (design.width > 0 && design.height > 0) {
+            window->resize(size);
+        }
     } else {
         window->setFixedSize(size);
     }

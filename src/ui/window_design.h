@@ -40,10 +40,13 @@
 // - Entries are chosen by their display picture ("@s30" text, "@n_12" and "@n10.2" numbers,
 //   "@d2" dates).  A spin box takes as many digits as its picture shows ("n4"), and a value
 //   typed beyond its range becomes the bound it passed (BoundedSpinBox).  A prompt names the
-//   control given as its `buddy`, by default the entry, text box, spin box or list that follows it;
-//   that control is then called by the prompt's text.
+//   control given as its `buddy`, by default the entry, text box, spin box or list that follows
+//   it; that control is then called by the prompt's text.  One without a prompt, alone in a
+//   group, is called by the group's caption.
 // - A tab is a page of the sheet named as its parent; the controls whose parent is the tab
-//   lie on that page.
+//   show while that tab is current (and are not `hidden`).  They lie in front of the sheet
+//   on the sheet's own parent, so that they keep the window's units and the resizer moves
+//   them with the rest; a control over every tab (a roster browse's list) names no tab.
 // - `number` is the control's number in its window, for windows whose code speaks of controls
 //   by number (toolbar commands, menu items); names serve the rest.
 
@@ -105,7 +108,8 @@ struct ControlDesign {
     std::optional<Rgb> fill{};   // background of a box, panel or text
     const char* icon = nullptr;
     Align align = Align::Left;
-    // The display picture of an entry, a spin box, a text that shows a value or a text box.
+    // The display picture of an entry, a spin box or a text that shows a value; for a text
+    // box, the memo's characters ("@s180").
     const char* picture = nullptr;
     // The record field the control shows, for the window to bind; -1 none.
     int field = -1;
@@ -149,8 +153,8 @@ enum class WindowStyle : uint8_t {
 struct WindowDesign {
     const char* name = "";   // object name: the procedure's name
     const char* title = "";  // the designed title
-    int width = 0;           // dialog units
-    int height = 0;
+    int width = 0;           // dialog units of the client area; 0 for a resizable window
+    int height = 0;          // that takes the size the system gives it
     // Designed top-left corner in the frame, dialog units; -1: centred or left to the system.
     int x = -1;
     int y = -1;

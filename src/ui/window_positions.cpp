@@ -121,6 +121,17 @@ QRect keptInRoom(QRect window, const QRect& room, QSize minimum) {
         return window;
     }
     window.setSize(window.size().boundedTo(room.size()).expandedTo(minimum));
+    // Mostly out of sight: the whole window comes back in (as far as its design lets it).
+    const QRect seen = window.intersected(room);
+    if (seen.width() < window.width() / 2 || seen.height() < window.height() / 2) {
+        const int x = std::clamp(window.x(), room.left(),
+                                 std::max(room.left(), room.right() + 1 - window.width()));
+        const int y = std::clamp(window.y(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - window.height()));
+        window.moveTo(x, y);
+        return window;
+    }
+    // Partly over an edge, as the user may leave it: the title bar and a part across in sight.
     const int keep = std::min(kKeptInSight, window.width());
     const int x =
         std::clamp(window.x(), room.left() - window.width() + keep, room.right() + 1 - keep);
@@ -258,8 +269,9 @@ void RestoreWindowPosition(QWidget* window, const QString& settingsFile, const Q
         placeWindow(parts, profile, section);
     }
     // A window of fixed size is never maximised: it would stand in an empty frame.
-    setMaximized(parts.frame, isResizable(parts) && profile.value(section, QLatin1String(
-                                                        kMaximizeKey)) == QLatin1String(kYes));
+    setMaximized(parts.frame,
+                 isResizable(parts) &&
+                     profile.value(section, QLatin1String(kMaximizeKey)) == QLatin1String(kYes));
 }
 
 }  // namespace velmora::ui

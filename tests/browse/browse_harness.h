@@ -135,9 +135,12 @@ class BrowseHarness {
     }
 
     // Opens the browse with `request` as CallRequest and handles the window-opened event.
-    void start(int32_t request = 0, browse::BrowseHooks* hooks = nullptr) {
+    // `names`: what the filters may name (the procedure's names).
+    void start(int32_t request = 0, browse::BrowseHooks* hooks = nullptr,
+               const data::NameScope* names = nullptr) {
         browse = std::make_unique<browse::BrowseList>(
             spec, file, browse::BrowsePorts{&list, &window, &toolbar, &form}, request, hooks);
+        browse->view().setNames(names);
         form.browse = browse.get();
         browse->open();
         send(browse::BrowseEvent::window(browse::EventKind::WindowOpened));

@@ -436,7 +436,14 @@ TEST(StoreReadSearches, EveryReadIsOneSeekOfItsIndex) {
                     const std::string reads =
                         key >= 0 ? "INDEX k_" + std::string(def->keys[key].name())
                                  : (e.lastTerm.empty() ? "SCAN" : "INTEGER PRIMARY KEY");
-                    EXPECT_NE(plan.find(reads), std::string::npos) << plan;
+                    // The store's own index for the key (its field, then the key's components)
+                    // serves as well where the field is held equal: the same one seek.
+                    const std::string internal =
+                        key >= 0 ? "INDEX x_" + std::string(def->keys[key].name()) + "_" : "-";
+                    EXPECT_TRUE(plan.find(reads) != std::string::npos ||
+                                (plan.find(internal) != std::string::npos &&
+                                 plan.find("SEARCH") != std::string::npos))
+                        << plan;
                     if (e.lastTerm.empty())
                         EXPECT_EQ(plan.find("SEARCH"), std::string::npos) << plan;
                     else if (e.lastTerm == "*")
@@ -447,5 +454,64 @@ TEST(StoreReadSearches, EveryReadIsOneSeekOfItsIndex) {
             }
         }
     }
+    sqlite3_close(db);
+}
+
+// A read restricted to a range (a filtered browse) is one seek too, of the key's index where the
+// key begins with the field and of the store's own index where it does not, and never sorts:
+// every part, both ways, and a read from a value inside, before and beyond the range.
+TEST(StoreReadSearches, RangedReadsSeekTheirIndexAndNeverSort) {
+    TempDir dir;
+    {
+        Store store(dir.path());
+        DataFile f(FileId::Roster, store);
+        ASSERT_EQ(f.create(), 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const FileDef& def = fileDef(FileId::Roster);
+    const std::string attach = "ATTACH '" + dir.file("ROSTER.vdb") + "' AS roster";
+    ASSERT_EQ(sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    struct Case {
+        int key;
+        int field;
+        ReadRange::Kind kind;
+        const char* index;
+    };
+    const Case cases[] = {
+        {roster::STANDARD, roster::MODROAD, ReadRange::Kind::Equal, "k_STANDARD"},
+        {roster::STANDARD, roster::CATEGORY, ReadRange::Kind::Equal, "x_STANDARD_CATEGORY"},
+        {roster::SCALE, roster::MODSCALE, ReadRange::Kind::Equal, "k_SCALE"},
+        {roster::MODELINFO, roster::MODMFGR, ReadRange::Kind::NotBlank, "k_MODELINFO"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rangeSeekable(def, c.key, c.field));
+        for (bool forward : {true, false}) {
+            for (ReadPart part : {ReadPart::All, ReadPart::FromValue, ReadPart::AfterRow,
+                                  ReadPart::FromRow, ReadPart::Past}) {
+                for (ReadRange::Side side :
+                     {ReadRange::Side::Same, ReadRange::Side::Before, ReadRange::Side::Beyond}) {
+                    const int components = static_cast<int>(def.keys[c.key].components.size());
+                    for (int held = 0; held < (part == ReadPart::Past ? components : 1); ++held) {
+                        ReadRange range;
+                        range.kind = c.kind;
+                        range.field = c.field;
+                        range.side = side;
+                        const std::string sql =
+                            readSql(def, "roster", c.key, part, forward, held, range);
+                        const std::string plan = planOf(db, sql);
+                        SCOPED_TRACE(sql);
+                        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+                        EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
+                        if (part == ReadPart::All || part == ReadPart::FromValue)
+                            EXPECT_NE(plan.find(std::string("INDEX ") + c.index), std::string::npos)
+                                << plan;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(rangeSeekable(def, roster::SCALE, roster::MODMFGR)) << "not a component";
+    EXPECT_FALSE(rangeSeekable(def, roster::MODELINFO, roster::MODSCALE)) << "no index for it";
     sqlite3_close(db);
 }

@@ -32,6 +32,8 @@ std::string iconName(MessageIcon icon) {
             return "question";
         case MessageIcon::Stop:
             return "stop";
+        case MessageIcon::None:
+            return "none";
     }
     return "?";
 }

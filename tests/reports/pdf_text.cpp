@@ -33,6 +33,13 @@ std::vector<std::string> pdfPages(const QString& path) {
     return pages;
 }
 
+std::string pdfFonts(const QString& path) {
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {path});
+    pdffonts.waitForFinished(60000);
+    return pdffonts.readAllStandardOutput().toStdString();
+}
+
 QString pdfPageToPng(const QString& pdf, int page, int dpi, const QString& pngBase) {
     QProcess pdftoppm;
     pdftoppm.start(QStringLiteral("pdftoppm"),

@@ -218,6 +218,10 @@ TEST_F(ReportCatalogueTest, InsuranceListingEndsWithTheCategoryTotalOnce) {
     EXPECT_EQ(occurrences(page, "35.50"), 1);
     EXPECT_EQ(occurrences(page, "The TOTAL listed value"), 1);
     EXPECT_THAT(page, Not(HasSubstr("120.00")));
+    // "Arial" comes out on its metric twin, the selected category in bold italic.
+    const std::string fonts = pdfFonts(pdfPath("ReportInsuranceCategory"));
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans "));
+    EXPECT_THAT(fonts, HasSubstr("LiberationSans-BoldItalic"));
 }
 
 TEST_F(ReportCatalogueTest, InsuranceSummaryTotalsEachCategoryAndTheCollection) {

@@ -45,6 +45,8 @@ TEST_F(ReportRunnerTest, ACompleteRunShowsItsProgressAndHandsEveryPageToThePrevi
     EXPECT_TRUE(call.everyPageExists);
     EXPECT_LE(call.pages[0].size(), static_cast<size_t>(kPageImageNameLimit));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(call.pages[0])));
+    // Reports do not remember where their progress window stood.
+    EXPECT_FALSE(runtime::testing::settingsText().contains(QStringLiteral("ReportCompleteRoster")));
 }
 
 TEST_F(ReportRunnerTest, TheProgressWindowIsReachableByKeyboardAndNamed) {

@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <atomic>
@@ -207,6 +207,17 @@ TEST_F(WindowPositions, PlacesOffTheScreenComeBackOnIt) {
         expectReachable(reopened->geometry(), screen);
         EXPECT_LE(std::abs(reopened->x() - window->x()), 2) << iniText().constData();
         EXPECT_LE(std::abs(reopened->width() - window->width()), 2) << iniText().constData();
+    }
+
+    // Mostly off the screen: the whole window comes back.
+    writeIni(
+        "[Browseroadname]\nMaximize=No\nXPosit=2147483647\nYPosit=80\nWidth=400\n"
+        "Height=250\n");
+    {
+        auto window = designedWindow();
+        RestoreWindowPosition(window.get(), kSettingsFileName, kSection);
+        EXPECT_TRUE(screen.contains(window->geometry()))
+            << ::testing::PrintToString(window->geometry());
     }
 
     // A window the user dragged off the screen is saved inside it.
@@ -444,8 +455,9 @@ TEST_F(DocumentWindowPositions, MaximisedInsideTheAreaAndBackToNormal) {
 }
 
 TEST_F(DocumentWindowPositions, FarOffPlacesReopenInsideTheClientArea) {
-    writeIni("[Browseroadname]\nMaximize=No\nXPosit=2147483647\nYPosit=-2147483648\n"
-             "Width=2147483647\nHeight=400\n");
+    writeIni(
+        "[Browseroadname]\nMaximize=No\nXPosit=2147483647\nYPosit=-2147483648\n"
+        "Width=2147483647\nHeight=400\n");
     QMdiSubWindow* document = openDocument();
     RestoreWindowPosition(document, kSettingsFileName, kSection);
     settle();

@@ -38,7 +38,7 @@ IntegrityReport checkIntegrity(const std::string& path, bool quick) {
     // The check reads every page several times over; with SQLite's small default cache each
     // read is a system call again.
     std::string memory = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
-                         "; PRAGMA mmap_size = " + std::to_string(data::StoreMapBytes);
+                         "; PRAGMA mmap_size = " + std::to_string(data::CheckMapBytes);
     sqlite3_exec(db, memory.c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     bool sound = false;

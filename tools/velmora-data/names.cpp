@@ -1,10 +1,10 @@
 #include "names.h"
 
-#include <cctype>
 #include <set>
 
 #include "data/codepage.h"
 #include "data/decimal.h"
+#include "data/nocase.h"
 
 namespace velmora::tool {
 namespace {
@@ -23,18 +23,7 @@ int fieldNamed(const FileDef& def, std::string_view name) {
     if (def.hasMemo()) {
         std::string_view label = def.memo.label;
         std::string_view bare = label.substr(label.find(':') + 1);
-        auto same = [](std::string_view a, std::string_view b) {
-            if (a.size() != b.size())
-                return false;
-            for (size_t i = 0; i < a.size(); ++i) {
-                if (std::toupper(static_cast<unsigned char>(a[i])) !=
-                    std::toupper(static_cast<unsigned char>(b[i]))) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        if (same(name, label) || same(name, bare))
+        if (data::equalNoCase(name, label) || data::equalNoCase(name, bare))
             return MemoField;
     }
     return -2;

@@ -1,8 +1,10 @@
 #pragma once
-// A browse window: the engine (BrowseList) with its list control and buttons, laid out as
-// designed, on the procedure base of the application.  Every browse of the program is this
+// A browse window: the engine (BrowseList) with its list control and buttons, built from its
+// window design, on the procedure base of the runtime.  Every browse of the program is this
 // one procedure with its BrowseSpec and its design; started from the menu it browses, called
-// with RequestSelect it picks a record and leaves it in the file's record buffer.
+// with RequestSelect it picks a record and leaves it in the file's record buffer.  In the
+// design the list is the control named "list", each button carries its BrowseControl as its
+// number, and entries show the record field they name.
 //
 //     Procedure::start(makeBrowseroadname(), 50000);                    // from the menu
 //     caller.call("Browseroadname", RequestSelect, [](CallResult r) { ... });
@@ -18,53 +20,15 @@
 #include "browse/browse_ports.h"
 #include "browse/browse_spec.h"
 #include "runtime/procedure.h"
-#include "ui/resizer.h"
+#include "ui/window_builder.h"
+#include "ui/window_design.h"
 
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 
 namespace velmora::browse {
 
 class ListControl;
-
-struct BrowseButtonDesign {
-    BrowseControl control = NoControl;
-    const char* text = "";
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units
-    int points = 0;                           // 0: the window's font
-    bool bold = false;
-    const char* icon = nullptr;
-};
-
-// An entry that shows a field of the record buffer.
-struct BrowseEntryDesign {
-    int field = 0;
-    const char* name = "";  // what it is called for the screen reader
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// A picture drawn to fit its place.
-struct BrowsePictureDesign {
-    const char* picture = "";  // "STEAMTRN.JPG"
-    const char* name = "";     // what it is called for the screen reader
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-struct BrowseWindowDesign {
-    const char* title = "";
-    int width = 0, height = 0;
-    // Resizable windows follow the resizer and keep their designed size as the minimum.
-    bool resizable = true;
-    int listX = 0, listY = 0, listWidth = 0, listHeight = 0;
-    const char* listName = "";  // the list's purpose, for the screen reader
-    const char* listStatusText = "Browsing Records";
-    std::vector<BrowseButtonDesign> buttons;
-    std::vector<BrowseEntryDesign> entries;
-    std::vector<BrowsePictureDesign> pictures;
-    bool statusBar = false;
-    const char* updateForm = "";  // the procedure the browse calls to insert, change, delete
-};
 
 class BrowseWindow : public runtime::Procedure,
                      private BrowseWindowPort,
@@ -73,12 +37,12 @@ class BrowseWindow : public runtime::Procedure,
     Q_OBJECT
 
   public:
-    BrowseWindow(BrowseSpec spec, BrowseWindowDesign design);
+    BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design);
     ~BrowseWindow() override;
 
     const BrowseSpec& spec() const { return spec_; }
     bool drivesToolbar() const override { return true; }
-    const BrowseWindowDesign& design() const { return design_; }
+    const ui::WindowDesign& design() const { return design_; }
     // Null before the window exists.
     BrowseList* engine() const { return engine_.get(); }
     ListControl* list() const { return list_; }
@@ -99,7 +63,6 @@ class BrowseWindow : public runtime::Procedure,
     void onClosing() override;
 
   private:
-    QPushButton* makeButton(QWidget* window, const BrowseButtonDesign& design);
     void handle(const BrowseEvent& event);
     void showStatusText() const;
 
@@ -123,13 +86,13 @@ class BrowseWindow : public runtime::Procedure,
     void callUpdateForm(int32_t request) override;
 
     BrowseSpec spec_;
-    BrowseWindowDesign design_;
+    const ui::WindowDesign& design_;
+    ui::DesignedWindow built_;
     std::unique_ptr<BrowseList> engine_;
     ListControl* list_ = nullptr;
     std::map<int32_t, QPointer<QPushButton>> buttons_;
     std::vector<QLineEdit*> entries_;
-    QStatusBar* statusBar_ = nullptr;
-    ui::WindowResizer resizer_;
+    std::vector<int> entryFields_;
     std::string lastMenu_;
     int busy_ = 0;
     bool opened_ = false;

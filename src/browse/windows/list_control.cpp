@@ -223,6 +223,8 @@ ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(pare
     scrollBar_->setPageStep(10);
     scrollBar_->setFocusPolicy(Qt::NoFocus);
     scrollBar_->setAccessibleName(QStringLiteral("Position in the list"));
+    // The wheel over the bar scrolls as over the rows (the bar would move its thumb by itself).
+    scrollBar_->installEventFilter(this);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::actionTriggered, this, &ListControl::scrollBarAction);
     connect(scrollBar_, &QScrollBar::sliderReleased, this, [this] {
@@ -391,6 +393,13 @@ void ListControl::scrollBarAction(int action) {
 }
 
 bool ListControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scrollBar_) {
+        if (event->type() == QEvent::Wheel) {
+            wheelTurned(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == table_) {
         switch (event->type()) {
             case QEvent::KeyPress:

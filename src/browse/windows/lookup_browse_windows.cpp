@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "browse/lookup_browses.h"
+#include "browse/windows/browse_designs.h"
 #include "browse/windows/browse_window.h"
 #include "browse/windows/roster_browse_windows.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
+#include "ui/fonts.h"
+#include "ui/window_design.h"
 
 namespace velmora::browse {
 
@@ -14,112 +17,152 @@ namespace names = runtime::names;
 
 namespace {
 
-// The column of buttons down the right of a lookup list: Help, then the five 30 high.
-struct ButtonTexts {
+using ui::ControlDesign;
+using ui::Kind;
+
+// A lookup browse: its list, and down the right of it the column of buttons, Help at the top
+// and the five others 30 high.
+struct LookupWindow {
+    const char* name;
+    const char* title;
+    int width, height;
+    const char* listPurpose;
+    ui::Place list;
+    int buttonsX, firstY, gap;
     const char* select;
     const char* add;
     const char* change;
     const char* remove;
 };
 
-std::vector<BrowseButtonDesign> lookupButtons(int x, int firstY, int gap, const ButtonTexts& t) {
+ui::WindowDesign lookupDesign(const LookupWindow& w) {
     constexpr int kWidth = 90;
     constexpr int kHeight = 30;
-    std::vector<BrowseButtonDesign> buttons;
-    buttons.push_back({HelpButton, "Help", x, 2, kWidth, 22, 10, false, "HELP.ICO"});
+    ui::WindowDesign d{
+        .name = w.name,
+        .title = w.title,
+        .width = w.width,
+        .height = w.height,
+        .font = {ui::kMsSansSerif, 8},
+        .icon = "VLMORA.ICO",
+        .statusText = kBrowsingRecords,
+        .helpKeyword = w.title,
+        .resizable = true,
+    };
+    d.controls.push_back(browseList(w.listPurpose, w.list));
+    d.controls.push_back(browseButton(HelpButton, "helpButton", "Help", {w.buttonsX, 2, kWidth, 22},
+                                      {.points = 10}, "HELP.ICO"));
     const struct {
         BrowseControl control;
+        const char* name;
         const char* text;
-        int points;
-        bool bold;
+        ui::FontDesign font;
         const char* icon;
     } column[] = {
-        {SelectButton, t.select, 0, false, "MARK.ICO"},
-        {InsertButton, t.add, 0, false, "INSERT.ICO"},
-        {ChangeButton, t.change, 0, false, "EDIT.ICO"},
-        {DeleteButton, t.remove, 0, false, "DELETE.ICO"},
-        {ExitButton, "E&xit", 16, true, "DOOROUT.ICO"},
+        {SelectButton, "selectButton", w.select, {}, "MARK.ICO"},
+        {InsertButton, "insertButton", w.add, {}, "INSERT.ICO"},
+        {ChangeButton, "changeButton", w.change, {}, "EDIT.ICO"},
+        {DeleteButton, "deleteButton", w.remove, {}, "DELETE.ICO"},
+        {ExitButton, "exitButton", "E&xit", {.points = 16, .bold = true}, "DOOROUT.ICO"},
     };
-    int y = firstY;
+    int y = w.firstY;
     for (const auto& b : column) {
-        buttons.push_back({b.control, b.text, x, y, kWidth, kHeight, b.points, b.bold, b.icon});
-        y += kHeight + gap;
+        d.controls.push_back(browseButton(b.control, b.name, b.text,
+                                          {w.buttonsX, y, kWidth, kHeight}, b.font, b.icon));
+        y += kHeight + w.gap;
     }
-    return buttons;
-}
-
-BrowseWindowDesign roadnameDesign() {
-    BrowseWindowDesign d;
-    d.title = "View the Railroad Names";
-    d.width = 347;
-    d.height = 196;
-    d.listX = 5;
-    d.listY = 2;
-    d.listWidth = 243;
-    d.listHeight = 191;
-    d.listName = "Railroads";
-    d.buttons = lookupButtons(
-        254, 28, 4,
-        {"&Select the Highlighted RailRoad", "&Add a RailRoad",
-         "&View/Change the Highlighted RailRoad", "&Delete the Highlighted RailRoad"});
-    d.updateForm = names::Updateroadname;
     return d;
 }
 
-BrowseWindowDesign rrcatDesign() {
-    BrowseWindowDesign d;
-    d.title = "View the Equipment Categories";
-    d.width = 278;
-    d.height = 196;
-    d.listX = 5;
-    d.listY = 2;
-    d.listWidth = 175;
-    d.listHeight = 192;
-    d.listName = "Equipment categories";
-    d.buttons = lookupButtons(
-        185, 28, 4,
-        {"&Select the Highlighted Category", "&Add a Category",
-         "&View/Change the Highlighted Category", "&Delete the Highlighted Category"});
-    d.updateForm = names::Updaterrcat;
-    return d;
+const ui::WindowDesign& roadnameDesign() {
+    static const ui::WindowDesign design = lookupDesign({names::Browseroadname,
+                                                         "View the Railroad Names",
+                                                         347,
+                                                         196,
+                                                         "Railroads",
+                                                         {5, 2, 243, 191},
+                                                         254,
+                                                         28,
+                                                         4,
+                                                         "&Select the Highlighted RailRoad",
+                                                         "&Add a RailRoad",
+                                                         "&View/Change the Highlighted RailRoad",
+                                                         "&Delete the Highlighted RailRoad"});
+    return design;
 }
 
-BrowseWindowDesign scalesDesign() {
-    BrowseWindowDesign d;
-    d.title = "View the Scales";
-    d.width = 175;
-    d.height = 187;
-    d.listX = 5;
-    d.listY = 2;
-    d.listWidth = 70;
-    d.listHeight = 182;
-    d.listName = "Scales";
-    d.buttons = lookupButtons(83, 27, 2,
-                              {"&Select the Highlighted Scale", "&Add a Scale",
-                               "&Change the Highlighted Scale", "&Delete the Highlighted Scale"});
-    d.updateForm = names::Updatescales;
-    return d;
+const ui::WindowDesign& rrcatDesign() {
+    static const ui::WindowDesign design = lookupDesign({names::Browserrcat,
+                                                         "View the Equipment Categories",
+                                                         278,
+                                                         196,
+                                                         "Equipment categories",
+                                                         {5, 2, 175, 192},
+                                                         185,
+                                                         28,
+                                                         4,
+                                                         "&Select the Highlighted Category",
+                                                         "&Add a Category",
+                                                         "&View/Change the Highlighted Category",
+                                                         "&Delete the Highlighted Category"});
+    return design;
 }
 
-BrowseWindowDesign userDesign() {
+const ui::WindowDesign& scalesDesign() {
+    static const ui::WindowDesign design = lookupDesign({names::Browsescales,
+                                                         "View the Scales",
+                                                         175,
+                                                         187,
+                                                         "Scales",
+                                                         {5, 2, 70, 182},
+                                                         83,
+                                                         27,
+                                                         2,
+                                                         "&Select the Highlighted Scale",
+                                                         "&Add a Scale",
+                                                         "&Change the Highlighted Scale",
+                                                         "&Delete the Highlighted Scale"});
+    return design;
+}
+
+const ui::WindowDesign& userDesign() {
     namespace ru = data::rruser;
-    BrowseWindowDesign d;
-    d.title = "View the User Information";
-    d.width = 157;
-    d.height = 65;
-    d.resizable = false;
-    d.listX = 6;
-    d.listY = 4;
-    d.listWidth = 144;
-    d.listHeight = 19;
-    d.listName = "User information";
-    d.entries = {{ru::ADDRESS, "Address", 6, 24, 144, 12},
-                 {ru::LOCATION, "Location", 6, 37, 144, 12}};
-    d.buttons = {{ChangeButton, "&Edit the Information", 2, 51, 75, 12, 0, false, nullptr},
-                 {ExitButton, "Close", 79, 51, 75, 12, 0, false, "DOOROUT.ICO"}};
-    d.statusBar = true;
-    d.updateForm = names::Updateuser;
-    return d;
+    static const ui::WindowDesign design{
+        .name = names::viewUser,
+        .title = "View the User Information",
+        .width = 157,
+        .height = 65,
+        .font = {ui::kMsSansSerif, 8},
+        .icon = "VLMORA.ICO",
+        .statusText = kBrowsingRecords,
+        .helpKeyword = "View the User Information",
+        .resizable = false,
+        .statusBar = true,
+        .controls =
+            {
+                browseList("User information", {6, 4, 144, 19}),
+                // They show the highlighted record; the Edit button is the way to change it.
+                {.kind = Kind::Entry,
+                 .name = "RRU:ADDRESS",
+                 .at = {6, 24, 144, 12},
+                 .picture = "@s30",
+                 .field = ru::ADDRESS,
+                 .readOnly = true,
+                 .accessibleName = "Address"},
+                {.kind = Kind::Entry,
+                 .name = "RRU:LOCATION",
+                 .at = {6, 37, 144, 12},
+                 .picture = "@s30",
+                 .field = ru::LOCATION,
+                 .readOnly = true,
+                 .accessibleName = "Location"},
+                browseButton(ChangeButton, "changeButton", "&Edit the Information", {2, 51, 75, 12},
+                             {}, nullptr),
+                browseButton(ExitButton, "exitButton", "Close", {79, 51, 75, 12}, {},
+                             "DOOROUT.ICO"),
+            },
+    };
+    return design;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "reports/preview/preview_controls.h"
 #include "reports/preview/thumbnail_layout.h"
+#include "runtime/procedure_names.h"
 #include "ui/fonts.h"
 
 namespace velmora::reports::preview {
@@ -13,7 +14,7 @@ using ui::WindowDesign;
 
 const WindowDesign& previewWindowDesign() {
     static const WindowDesign design{
-        .name = "PrintPreview",
+        .name = runtime::names::PrintPreview,
         .title = "Report Preview",
         // The designed size is the smallest; the window opens at the system's default size.
         .width = 315,

@@ -15,6 +15,7 @@
 #include "reports/report_definition.h"
 #include "reports/report_run.h"
 #include "runtime/procedure.h"
+#include "runtime/procedure_names.h"
 #include "ui/window_builder.h"
 
 class QLabel;
@@ -29,7 +30,7 @@ class ReportProcedure : public runtime::Procedure {
 
   public:
     // The name under which the preview is called.
-    static constexpr char kPreviewProcedure[] = "PrintPreview";
+    static constexpr const char* kPreviewProcedure = runtime::names::PrintPreview;
     static constexpr int kTimerInterval = 10;  // milliseconds
 
     // Makes the run's read of ROSTER from the instance the procedure opened; by default the

@@ -15,12 +15,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <QStatusTipEvent>
-#include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTableView>
@@ -279,8 +279,8 @@ void dragThumb(QScrollBar* bar, double fraction) {
     const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     const QPoint from = handle.center();
     const int travel = groove.height() - handle.height();
-    const QPoint to(from.x(), groove.top() + handle.height() / 2 +
-                                  static_cast<int>(fraction * travel + 0.5));
+    const QPoint to(from.x(),
+                    groove.top() + handle.height() / 2 + static_cast<int>(fraction * travel + 0.5));
     QTest::mousePress(bar, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 4; ++step) {
         QTest::mouseMove(bar, from + (to - from) * step / 4);
@@ -351,8 +351,7 @@ TEST_F(BrowseWindowsTest, TroughArrowsAndWheelScrollByMouse) {
     const int rows = w->engine()->RowCount();
     const Strings all = [] {
         Strings out;
-        for (const Strings& road : alphabetRoads())
-            out.push_back(road[1]);
+        for (const Strings& road : alphabetRoads()) out.push_back(road[1]);
         return out;
     }();
 
@@ -388,6 +387,11 @@ TEST_F(BrowseWindowsTest, TroughArrowsAndWheelScrollByMouse) {
     QApplication::sendEvent(table(w)->viewport(), &wheel);
     settle();
     EXPECT_EQ(w->engine()->state().CurrentRow, 3) << "two notches down";
+    QWheelEvent overTheBar(QPointF(4, 40), bar->mapToGlobal(QPointF(4, 40)), QPoint(),
+                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &overTheBar);
+    settle();
+    EXPECT_EQ(w->engine()->state().CurrentRow, 4) << "the wheel over the bar too";
 }
 
 TEST_F(BrowseWindowsTest, ClicksHighlightAndTypedLettersLocate) {
@@ -695,7 +699,8 @@ TEST_F(BrowsesInFrame, AccessKeysOfTheActiveWindowGoFirst) {
         SCOPED_TRACE(item);
         frame_->menuAction(QLatin1String(item))->trigger();
         settle();
-        auto* w = dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
+        auto* w =
+            dynamic_cast<BrowseWindow*>(Procedure::owning(frame_->mdiArea()->activeSubWindow()));
         ASSERT_NE(w, nullptr);
         QPushButton* exit = w->button(ExitButton);
         for (QPushButton* b : w->content()->findChildren<QPushButton*>()) {
@@ -788,7 +793,8 @@ TEST_F(BrowsesInFrame, TheStatusBarSaysWhatTheActiveWindowAndTheFocusedControlSa
     settle();
     EXPECT_EQ(zone->text(), "Setup printer");
     QTest::keyClick(menu, Qt::Key_Escape);
-    if (QApplication::activePopupWidget() == nullptr && frame_->frameWindow()->menuBar()->activeAction())
+    if (QApplication::activePopupWidget() == nullptr &&
+        frame_->frameWindow()->menuBar()->activeAction())
         QTest::keyClick(frame_->frameWindow()->menuBar(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(zone->text(), "Press the button");

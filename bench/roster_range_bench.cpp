@@ -1,0 +1,254 @@
+// The filtered roster browses on rosters of 10 000 and 1 000 000 models, where the chosen
+// category holds 1 model in 1000 and the chosen railroad 1 in 50: each tab of Browseroster and
+// PickInsCat opened to its first page, then page down, page up, bottom, a typed locate and a
+// thumb drag, with a list of 20 rows.  Beside each, bare SQLite reading the same 20 rows of the
+// same range through the same index ("/Bare").  The counter "reads" is the most records one
+// step read from the file: it stays that of a page whatever the roster holds.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bare_sqlite.h"
+#include "bench_data.h"
+#include "browse/browse_list.h"
+#include "browse/headless_ports.h"
+#include "browse/roster_browses.h"
+#include "browse/roster_ranges.h"
+#include "data/name_scope.h"
+#include "data/store.h"
+
+using namespace velmora;
+using namespace velmora::browse;
+namespace fs = std::filesystem;
+namespace ros = data::roster;
+
+namespace {
+
+constexpr int kRows = 20;
+
+class NoForm : public UpdateFormPort {
+  public:
+    void callUpdateForm(int32_t) override {}
+};
+
+std::string code(const char* prefix, long n, int width) {
+    std::string digits = std::to_string(n);
+    return prefix +
+           std::string(width > static_cast<int>(digits.size()) ? width - digits.size() : 0, '0') +
+           digits;
+}
+
+// A roster of `count` models: railroad R00..R49, category C000..C999, scale S0..S3, a maker on
+// every other model.
+std::string roster(long count) {
+    const fs::path root = fs::path(bench::sampleRoster(10000)).parent_path();
+    const fs::path dir = root / ("ranges-" + std::to_string(count));
+    if (fs::exists(dir / "ROSTER.vdb")) {
+        return dir.string();
+    }
+    fs::create_directories(dir);
+    std::fprintf(stderr, "making %ld models in %s\n", count, dir.c_str());
+    data::Store store(dir.string());
+    data::DataFile file(data::FileId::Roster, store);
+    if (file.create() != 0 || file.open() != 0) {
+        std::fprintf(stderr, "cannot make ROSTER: %s\n", data::lastError().text.c_str());
+        std::exit(1);
+    }
+    long made = 0;
+    uint64_t seed = 99;
+    file.addBulk([&](data::Record& r) {
+        if (made == count) {
+            return false;
+        }
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const long mix = static_cast<long>(seed >> 33);
+        r.clear();
+        r.setDecimal(ros::RECORDNUMBER, data::Decimal(made + 1, 0));
+        r.setString(ros::MODROAD, code("R", mix % 50, 2));
+        r.setString(ros::CATEGORY, code("C", (mix / 50) % 1000, 3));
+        r.setString(ros::MODMODEL, code("M", (mix / 7) % 100000, 5));
+        r.setString(ros::MODSCALE, code("S", (mix / 13) % 4, 1));
+        r.setString(ros::MODMFGR, (mix / 3) % 2 ? code("F", (mix / 11) % 5000, 4) : "");
+        r.setDecimal(ros::MODNUMBER, data::Decimal(mix % 100000, 0));
+        ++made;
+        return true;
+    });
+    return dir.string();
+}
+
+struct Open {
+    std::unique_ptr<data::Store> store;
+    std::unique_ptr<data::DataFile> file, roadname, rrcat, scales;
+    data::NameScope names;
+    std::unique_ptr<RosterRangeHooks> hooks;
+    HeadlessList list;
+    HeadlessWindow window;
+    HeadlessToolbar toolbar;
+    NoForm form;
+    std::unique_ptr<BrowseList> browse;
+    int tab = 1;
+    void send(const BrowseEvent& e) {
+        browse->handle(e);
+        window.run(*browse);
+    }
+};
+
+std::map<std::pair<long, int>, std::unique_ptr<Open>>& opens() {
+    static std::map<std::pair<long, int>, std::unique_ptr<Open>> all;
+    return all;
+}
+
+// tab 1..4 of Browseroster, 5 PickInsCat.
+Open& opened(long models, int tab) {
+    auto& slot = opens()[{models, tab}];
+    if (slot) {
+        return *slot;
+    }
+    slot = std::make_unique<Open>();
+    Open& b = *slot;
+    b.store = std::make_unique<data::Store>(roster(models));
+    b.file = std::make_unique<data::DataFile>(data::FileId::Roster, *b.store);
+    b.roadname = std::make_unique<data::DataFile>(data::FileId::Roadname, *b.store);
+    b.rrcat = std::make_unique<data::DataFile>(data::FileId::Rrcat, *b.store);
+    b.scales = std::make_unique<data::DataFile>(data::FileId::Scales, *b.store);
+    if (b.file->open() != 0) {
+        std::fprintf(stderr, "cannot open ROSTER: %s\n", data::lastError().text.c_str());
+        std::exit(1);
+    }
+    b.roadname->record().setString(data::roadname::RPTMARK, "R07");
+    b.rrcat->record().setString(data::rrcat::CATEGORY, "C123");
+    b.scales->record().setString(data::scales::SCALE, "S2");
+    for (data::DataFile* f : {b.file.get(), b.roadname.get(), b.rrcat.get(), b.scales.get()})
+        b.names.addRecord(f->record());
+    const bool pick = tab == 5;
+    b.tab = pick ? 1 : tab;
+    b.hooks = std::make_unique<RosterRangeHooks>(
+        pick ? pickInsCatRanges(b.rrcat->record())
+             : browserosterRanges(b.roadname->record(), b.rrcat->record(), b.scales->record()),
+        [&b] { return b.tab; });
+    b.hooks->makeKnown(
+        [&b](std::string_view n, const std::string& v) { b.names.addVariable(n, v); });
+    b.list.rows = kRows;
+    b.browse = std::make_unique<BrowseList>(pick ? pickInsCatSpec() : browserosterSpec(), *b.file,
+                                            BrowsePorts{&b.list, &b.window, &b.toolbar, &b.form}, 0,
+                                            b.hooks.get());
+    b.browse->view().setNames(&b.names);
+    b.browse->open();
+    b.send(BrowseEvent::window(EventKind::WindowOpened));
+    return b;
+}
+
+enum class Step { Open, PageDown, PageUp, Bottom, Locate, ThumbDrag };
+
+void runStep(benchmark::State& state, long models, int tab, Step step) {
+    Open& b = opened(models, tab);
+    int64_t mostReads = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.send(BrowseEvent::scrolled(ScrollAction::Top));
+        if (step == Step::PageUp) {
+            b.send(BrowseEvent::scrolled(ScrollAction::PageDown));
+            b.send(BrowseEvent::scrolled(ScrollAction::PageDown));
+        }
+        if (step == Step::Open) {
+            b.tab = tab == 5 ? 1 : tab == 4 ? 1 : 4;  // away and back: a fresh view set-up
+            b.send(BrowseEvent::window(EventKind::GainedFocus));
+            b.tab = tab == 5 ? 1 : tab;
+            b.browse->view().setSort(b.browse->activeSortOrder());
+        }
+        state.ResumeTiming();
+        b.browse->view().resetReads();
+        switch (step) {
+            case Step::Open:
+                b.send(BrowseEvent::window(EventKind::GainedFocus));
+                b.send(BrowseEvent::scrolled(ScrollAction::Top));
+                break;
+            case Step::PageDown:
+                b.send(BrowseEvent::scrolled(ScrollAction::PageDown));
+                break;
+            case Step::PageUp:
+                b.send(BrowseEvent::scrolled(ScrollAction::PageUp));
+                break;
+            case Step::Bottom:
+                b.send(BrowseEvent::scrolled(ScrollAction::Bottom));
+                break;
+            case Step::Locate:
+                b.send(BrowseEvent::typed(static_cast<char>((tab == 2 || tab == 5 ? 'M'
+                                                             : tab == 4           ? 'F'
+                                                                                  : 'C'))));
+                b.send(BrowseEvent::typed(static_cast<char>('0' + turn % 10)));
+                break;
+            case Step::ThumbDrag:
+                b.send(BrowseEvent::thumbDragged(2 + turn % 98));
+                break;
+        }
+        ++turn;
+        mostReads = std::max(mostReads, b.browse->view().reads());
+    }
+    if (b.browse->RowCount() != kRows) {
+        state.SkipWithError("the page is not full");
+    }
+    state.counters["reads"] = static_cast<double>(mostReads);
+}
+
+// The first page of the same range read by bare SQLite through the same index.
+void runBare(benchmark::State& state, long models, int tab) {
+    const std::string dir = roster(models);
+    bench::BareFile bare(dir + "/ROSTER.vdb");
+    const char* where = tab == 1   ? "\"MODROAD\" = 'R07'"
+                        : tab == 3 ? "\"MODSCALE\" = 'S2'"
+                        : tab == 4 ? "\"MODMFGR\" > ''"
+                                   : "\"CATEGORY\" = 'C123'";
+    const char* order = tab == 3   ? "\"MODSCALE\", \"CATEGORY\", \"MODROAD\", \"MODNUMBER\""
+                        : tab == 4 ? "\"MODMFGR\", \"MODMODEL\", \"MODMATERIAL\", \"MODSCALE\""
+                                   : "\"MODROAD\", \"CATEGORY\", \"MODMODEL\", \"MODNUMBER\"";
+    sqlite3_stmt* stmt =
+        bare.prepare("SELECT " + bare.columns() + " FROM records WHERE " + where + " ORDER BY " +
+                     order + ", rowid LIMIT " + std::to_string(kRows));
+    int64_t seen = 0;
+    for (auto _ : state) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) seen += bench::touchRow(stmt);
+        sqlite3_reset(stmt);
+    }
+    benchmark::DoNotOptimize(seen);
+    sqlite3_finalize(stmt);
+}
+
+void registerAll() {
+    const char* tabs[] = {"", "Tab1", "Tab2", "Tab3", "Tab4", "PickInsCat"};
+    const std::pair<const char*, Step> steps[] = {
+        {"Open", Step::Open},     {"PageDown", Step::PageDown}, {"PageUp", Step::PageUp},
+        {"Bottom", Step::Bottom}, {"Locate", Step::Locate},     {"ThumbDrag", Step::ThumbDrag}};
+    for (long models : {10000L, 1000000L}) {
+        for (int tab = 1; tab <= 5; ++tab) {
+            const std::string base = std::string(tabs[tab]) + "/" + std::to_string(models);
+            benchmark::RegisterBenchmark((base + "/Bare").c_str(), [models,
+                                                                    tab](benchmark::State& s) {
+                runBare(s, models, tab);
+            })->Unit(benchmark::kMicrosecond);
+            for (const auto& [name, step] : steps) {
+                benchmark::RegisterBenchmark((base + "/Store/" + name).c_str(),
+                                             [models, tab, step = step](benchmark::State& s) {
+                                                 runStep(s, models, tab, step);
+                                             })
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    const int code = bench::runWithRatios(argc, argv);
+    opens().clear();
+    return code;
+}

@@ -1,0 +1,190 @@
+// Browseroster and PickInsCat headless over a real ROSTER: each tab lists the models of the
+// railroad, category or scale in the lookup files' shared buffers (or every model with a
+// maker), a new value there rebuilds the page from its first model, an empty page disables
+// what needs a row, an insert fills the range field, and the locators stay within the range.
+
+#include <gtest/gtest.h>
+
+#include "browse/browse_list.h"
+#include "browse/roster_browses.h"
+#include "browse/roster_ranges.h"
+#include "browse_harness.h"
+#include "data/name_scope.h"
+
+using namespace velmora;
+using namespace velmora::browse;
+using runtime::CallResult;
+using runtime::ResponseCancelled;
+using test::BrowseHarness;
+using Strings = std::vector<std::string>;
+namespace ros = data::roster;
+
+namespace {
+
+// Row fields of Browseroster.
+constexpr int kRoad = 0, kCategory = 1, kModel = 2, kScale = 4, kMaker = 5;
+
+struct Model {
+    const char* road;
+    const char* category;
+    const char* model;
+    const char* scale;
+    const char* maker;
+};
+
+const std::vector<Model> kRoster = {
+    {"UP", "BOXCAR", "40ft", "HO", "Athearn"},
+    {"ATSF", "CABOOSE", "CE-1", "N", ""},
+    {"UP", "HOPPER", "PS-2", "HO", ""},
+    {"up", "BOXCAR", "50ft", "HO", "Kato"},
+    {"BN", "BOXCAR", "40ft", "N", "Bachmann"},
+    {"UP", "CABOOSE", "CA-3", "O", "Lionel"},
+    {"UP", "ENGINE", "Big Boy", "HO", "Rivarossi"},
+    {"", "BOXCAR", "X", "HO", ""},
+    {"SP", "ENGINE", "GS-4", "N", "Kato"},
+};
+
+class RosterBrowseTest : public ::testing::Test {
+  protected:
+    explicit RosterBrowseTest(BrowseSpec spec = browserosterSpec()) : h(std::move(spec), 3) {}
+
+    void SetUp() override {
+        Strings keys;
+        for (size_t i = 0; i < kRoster.size(); ++i) keys.push_back(std::to_string(i));
+        h.add(keys, [](data::Record& r, const std::string& key) {
+            const Model& m = kRoster[std::stoul(key)];
+            r.setDecimal(ros::RECORDNUMBER, data::Decimal(std::stoi(key) + 1, 0));
+            r.setString(ros::MODROAD, m.road);
+            r.setString(ros::CATEGORY, m.category);
+            r.setString(ros::MODMODEL, m.model);
+            r.setString(ros::MODSCALE, m.scale);
+            r.setString(ros::MODMFGR, m.maker);
+        });
+        names.addRecord(h.file.record());
+        names.addRecord(roadname.record());
+        names.addRecord(rrcat.record());
+        names.addRecord(scales.record());
+    }
+    void startWith(RosterRangeHooks& hooks) {
+        hooks.makeKnown([&](std::string_view n, const std::string& v) { names.addVariable(n, v); });
+        h.start(0, &hooks, &names);
+    }
+    void focus() { h.send(BrowseEvent::window(EventKind::GainedFocus)); }
+
+    BrowseHarness h;
+    data::DataFile roadname{data::FileId::Roadname, h.store};
+    data::DataFile rrcat{data::FileId::Rrcat, h.store};
+    data::DataFile scales{data::FileId::Scales, h.store};
+    data::NameScope names;
+    int tab = 1;
+    RosterRangeHooks hooks{browserosterRanges(roadname.record(), rrcat.record(), scales.record()),
+                           [this] { return tab; }};
+};
+
+}  // namespace
+
+TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirstModel) {
+    roadname.record().setString(data::roadname::RPTMARK, "UP");
+    startWith(hooks);
+    // Exactly "UP": "up" differs in case and is left out.
+    EXPECT_EQ(h.column(kCategory), (Strings{"BOXCAR", "CABOOSE", "ENGINE"}));
+    EXPECT_EQ(h.column(kRoad), (Strings{"UP", "UP", "UP"}));
+    EXPECT_TRUE(h.browse->view().ranged());
+    h.scroll(ScrollAction::Bottom);
+    EXPECT_EQ(h.column(kCategory), (Strings{"CABOOSE", "ENGINE", "HOPPER"}));
+
+    // Another window highlights a railroad: the next refresh starts at its first model.
+    roadname.record().setString(data::roadname::RPTMARK, "ATSF");
+    focus();
+    EXPECT_EQ(h.column(kModel), (Strings{"CE-1"}));
+    EXPECT_EQ(hooks.resetValue(1), "ATSF");
+
+    tab = 2;
+    rrcat.record().setString(data::rrcat::CATEGORY, "BOXCAR");
+    focus();
+    // A change of tab positions on the highlighted model's values within the new range.
+    EXPECT_EQ(h.column(kRoad), (Strings{"BN", "UP", "up"}));
+    h.scroll(ScrollAction::Top);
+    EXPECT_EQ(h.column(kRoad), (Strings{"", "BN", "UP"})) << "railroad order within the category";
+    h.scroll(ScrollAction::PageDown);
+    EXPECT_EQ(h.column(kRoad), (Strings{"BN", "UP", "up"}));
+
+    tab = 3;
+    scales.record().setString(data::scales::SCALE, "N");
+    focus();
+    EXPECT_EQ(h.column(kModel), (Strings{"40ft", "CE-1", "GS-4"}));
+    EXPECT_EQ(h.column(kScale), (Strings{"N", "N", "N"}));
+
+    tab = 4;
+    focus();
+    // Positioned on the highlighted model of tab 3, which has no maker: the first one.
+    EXPECT_EQ(h.column(kMaker), (Strings{"Athearn", "Bachmann", "Kato"})) << "no blank maker";
+    EXPECT_TRUE(h.browse->view().ranged());
+    h.key(ListKey::Character, 'L');
+    EXPECT_EQ(h.highlighted(kMaker), "Lionel");
+    h.key(ListKey::Character, 'z');
+    EXPECT_EQ(h.highlighted(kMaker), "Rivarossi") << "the first maker after the typed text";
+}
+
+TEST_F(RosterBrowseTest, TypingACategoryOnTabOneStaysWithinTheRailroad) {
+    roadname.record().setString(data::roadname::RPTMARK, "UP");
+    startWith(hooks);
+    for (char c : std::string("EN")) h.key(ListKey::Character, c);
+    EXPECT_EQ(h.highlighted(kModel), "Big Boy");
+    EXPECT_EQ(h.highlighted(kRoad), "UP");
+    h.key(ListKey::Backspace);
+    h.key(ListKey::Backspace);
+    h.key(ListKey::Character, 'H');
+    EXPECT_EQ(h.highlighted(kCategory), "HOPPER");
+    EXPECT_EQ(h.highlighted(kRoad), "UP");
+}
+
+TEST_F(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndAnInsertGetsTheRailroad) {
+    roadname.record().setString(data::roadname::RPTMARK, "NYC");
+    bool printEnabled = true;
+    hooks.onPageEmpty = [&](bool empty) { printEnabled = !empty; };
+    startWith(hooks);
+    EXPECT_EQ(h.browse->RowCount(), 0);
+    EXPECT_FALSE(h.browse->buttonEnabled(ChangeButton));
+    EXPECT_FALSE(h.browse->buttonEnabled(DeleteButton));
+    EXPECT_FALSE(printEnabled);
+    h.press(InsertButton);
+    ASSERT_EQ(h.form.calls.size(), 1u);
+    EXPECT_EQ(h.form.calls[0].buffer.trimmed(ros::MODROAD), "NYC");
+
+    roadname.record().setString(data::roadname::RPTMARK, "BN");
+    focus();
+    EXPECT_EQ(h.browse->RowCount(), 1);
+    EXPECT_TRUE(h.browse->buttonEnabled(ChangeButton));
+    EXPECT_TRUE(printEnabled);
+}
+
+TEST_F(RosterBrowseTest, BlankRailroadBufferListsTheModelsWithoutMarks) {
+    startWith(hooks);
+    EXPECT_EQ(h.column(kModel), (Strings{"X"}));
+}
+
+namespace {
+class PickInsCatTest : public RosterBrowseTest {
+  protected:
+    PickInsCatTest() : RosterBrowseTest(pickInsCatSpec()) {}
+    RosterRangeHooks pickHooks{pickInsCatRanges(rrcat.record())};
+};
+}  // namespace
+
+TEST_F(PickInsCatTest, ListsTheChosenCategoryAndFollowsANewOne) {
+    rrcat.record().setString(data::rrcat::CATEGORY, "ENGINE");
+    startWith(pickHooks);
+    EXPECT_EQ(h.column(0), (Strings{"SP", "UP"}));
+    EXPECT_TRUE(h.browse->view().ranged());
+    rrcat.record().setString(data::rrcat::CATEGORY, "");
+    focus();
+    EXPECT_EQ(h.browse->RowCount(), 0) << "no model without a category";
+    rrcat.record().setString(data::rrcat::CATEGORY, "CABOOSE");
+    focus();
+    EXPECT_EQ(h.column(0), (Strings{"ATSF", "UP"}));
+    h.key(ListKey::Character, 'C');
+    h.key(ListKey::Character, 'A');
+    // Within the highlighted railroad, the first model at or after the typed text.
+    EXPECT_EQ(h.highlighted(0), "ATSF");
+}
