@@ -356,9 +356,10 @@ TEST_F(ExportWindowTest, TableThatCannotBeOpenedIsToldAndTheProgramGoesOn) {
         EXPECT_EQ(boxes.shown()[0].caption, "File Access Error");
         EXPECT_NE(boxes.shown()[0].text.find("trainlst.dbf"), std::string::npos)
             << boxes.shown()[0].text;
-        if (std::string(c.what) == "a folder of that name")
+        if (std::string(c.what) == "a folder of that name") {
             EXPECT_NE(boxes.shown()[0].text.find("Is A Folder, Not A File"), std::string::npos)
                 << "says what is in the way: " << boxes.shown()[0].text;
+        }
         EXPECT_TRUE(hasEnded()) << "the window closed";
         EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
         EXPECT_EQ(data::sharedSlot(data::FileId::Roster).users, 0) << "the roster released";
