@@ -118,6 +118,8 @@ BrowseSpec browsestandadSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::browsestandad;
     spec.updateForm = runtime::names::Updateroster;
+    spec.files = {data::FileId::Roadname, data::FileId::Roster, data::FileId::Rrcat,
+                  data::FileId::Scales};
     spec.file = data::FileId::Roster;
     // The fields after the shown columns ride along so that the record buffer gets them.
     spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,

@@ -52,7 +52,9 @@ class BrowseWindow : public runtime::Procedure,
     const std::string& lastMenuText() const { return lastMenu_; }
 
   protected:
-    std::vector<data::FileId> dataFiles() const override { return {spec_.file}; }
+    std::vector<data::FileId> dataFiles() const override {
+        return spec_.files.empty() ? std::vector<data::FileId>{spec_.file} : spec_.files;
+    }
     QWidget* createWindow() override;
     void beforeRestore() override;
     void afterRestore() override;
