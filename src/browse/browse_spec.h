@@ -79,6 +79,9 @@ struct BrowseSpec {
     // The update form the browse calls to insert, change and delete ("Updateroadname").
     std::string updateForm;
     data::FileId file = data::FileId::Roadname;
+    // The files the browse opens, in this order; empty: its own file alone.  The entire roster
+    // keeps the lookup files open for the model forms it calls.
+    std::vector<data::FileId> files;
     // The record fields a page row carries, in order; the first ones are shown as columns.
     std::vector<int> rowFields;
     std::vector<SortOrder> sorts;

@@ -55,6 +55,8 @@ BrowseSpec browserosterSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::Browseroster;
     spec.updateForm = runtime::names::Updateroster;
+    spec.files = {data::FileId::Roadname, data::FileId::Roster, data::FileId::Rrcat,
+                  data::FileId::Rruser, data::FileId::Scales};
     spec.file = data::FileId::Roster;
     spec.rowFields = {ros::MODROAD,  ros::CATEGORY, ros::MODMODEL,     ros::MODNUMBER,
                       ros::MODSCALE, ros::MODMFGR,  ros::RECORDNUMBER, ros::MODMATERIAL};
@@ -93,6 +95,7 @@ BrowseSpec pickInsCatSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::PickInsCat;
     spec.updateForm = runtime::names::Updateroster;
+    spec.files = {data::FileId::Roster, data::FileId::Rrcat};
     spec.file = data::FileId::Roster;
     spec.rowFields = {ros::MODROAD,      ros::MODNUMBER,    ros::MODSCALE, ros::MODMFGR,
                       ros::CURRENTVALUE, ros::RECORDNUMBER, ros::CATEGORY, ros::MODMODEL};
@@ -120,6 +123,8 @@ BrowseSpec browsestandadSpec() {
     BrowseSpec spec;
     spec.procedure = runtime::names::browsestandad;
     spec.updateForm = runtime::names::Updateroster;
+    spec.files = {data::FileId::Roadname, data::FileId::Roster, data::FileId::Rrcat,
+                  data::FileId::Scales};
     spec.file = data::FileId::Roster;
     // The fields after the shown columns ride along so that the record buffer gets them.
     spec.rowFields = {ros::MODROAD, ros::CATEGORY,     ros::MODNUMBER, ros::MODSCALE,

@@ -588,7 +588,11 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         if (!spoken.isEmpty()) {
             widget->setAccessibleName(spoken);
         }
-        setControlKind(widget, resizerKind(c.kind));
+        // A button with an icon and no caption (a lookup button beside its entry) belongs to
+        // the control it stands by: it keeps its size, as buttons do, but moves in proportion
+        // with the window instead of going to its nearest edges.
+        const bool besideAControl = c.kind == Kind::Button && !*c.text && c.icon;
+        setControlKind(widget, besideAControl ? ControlKind::CheckBox : resizerKind(c.kind));
 
         if (sheet) {
             sheetOfPage[widget] = sheet;

@@ -37,8 +37,6 @@ class ListControl;
 // What a browse with ranges and tabs (the roster browses) adds to the plain window; the
 // default is a browse of its own file alone.
 struct BrowseWindowParts {
-    // The files opened, the browse's own among them; empty: the browse's own file only.
-    std::vector<data::FileId> files;
     // The range sources over the lookup files' shared record buffers; none: no ranges.
     std::function<std::vector<RangeSource>(const std::function<const data::Record&(data::FileId)>&)>
         ranges;
@@ -89,7 +87,7 @@ class BrowseWindow : public runtime::Procedure,
 
   protected:
     std::vector<data::FileId> dataFiles() const override {
-        return parts_.files.empty() ? std::vector<data::FileId>{spec_.file} : parts_.files;
+        return spec_.files.empty() ? std::vector<data::FileId>{spec_.file} : spec_.files;
     }
     QWidget* createWindow() override;
     void beforeRestore() override;

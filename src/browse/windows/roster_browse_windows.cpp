@@ -221,7 +221,6 @@ std::unique_ptr<runtime::Procedure> makebrowsestandad() {
 std::unique_ptr<runtime::Procedure> makeBrowseroster() {
     using data::FileId;
     BrowseWindowParts parts{
-        .files = {FileId::Roadname, FileId::Roster, FileId::Rrcat, FileId::Rruser, FileId::Scales},
         .ranges =
             [](const auto& record) {
                 return browserosterRanges(record(FileId::Roadname), record(FileId::Rrcat),
@@ -243,7 +242,6 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster() {
 std::unique_ptr<runtime::Procedure> makePickInsCat() {
     using data::FileId;
     BrowseWindowParts parts{
-        .files = {FileId::Roster, FileId::Rrcat},
         .ranges = [](const auto& record) { return pickInsCatRanges(record(FileId::Rrcat)); },
         .choose = {{"selectCategory", names::Browserrcat}},
         .print = {{"printCategory", names::ReportInsuranceCategory}},

@@ -119,6 +119,9 @@ TEST_F(EntireRoster, IsLaidOutAsDesignedAndRegisteredForTheMenu) {
         EXPECT_EQ(table->horizontalHeader()->sectionSize(c), units.toPixelsX(widths[c]));
     }
     EXPECT_FALSE(browse_->button(browse::ChangeButton)->isEnabled()) << "an empty roster";
+    // It keeps the lookup files open for the forms it calls.
+    for (FileId id : {FileId::Roadname, FileId::Roster, FileId::Rrcat, FileId::Scales})
+        EXPECT_EQ(sharedSlot(id).users, 1) << fileDef(id).label;
 }
 
 TEST_F(EntireRoster, AddsNumberedModelsCancelsOneAndDeletesOne) {

@@ -169,6 +169,26 @@ TEST_F(ModelFormWindow, IsBuiltAsItsTableWithItsControlsInTabOrder) {
     EXPECT_TRUE(numbers().empty());
 }
 
+TEST_F(ModelFormWindow, AGrownWindowKeepsEachLookupButtonBesideItsEntry) {
+    callForm(RequestInsert);
+    const QSize designed = form_->window()->size();
+    const QSize buttonSize = control("modroadLookup")->size();
+    form_->window()->resize(designed * 2);
+    settle();
+    for (const auto& [entryName, buttonName] :
+         {std::pair{"ROS:MODROAD", "modroadLookup"}, std::pair{"ROS:CATEGORY", "categoryLookup"},
+          std::pair{"ROS:MODSCALE", "modscaleLookup"}}) {
+        const QRect entry = control(entryName)->geometry();
+        const QRect button = control(buttonName)->geometry();
+        EXPECT_EQ(button.size(), buttonSize) << buttonName;
+        EXPECT_GT(button.left(), entry.right()) << buttonName;
+        EXPECT_LT(button.left() - entry.right(), entry.width()) << buttonName << " stays close";
+        EXPECT_LT(std::abs(button.center().y() - entry.center().y()), button.height())
+            << buttonName;
+    }
+    click(form_->cancelButton());
+}
+
 TEST_F(ModelFormWindow, ANumberThatFailsItsPictureKeepsTheFocusAndSaysWhatTheFieldTakes) {
     callForm(RequestInsert);
     auto* cost = control<QLineEdit>("ROS:COST");
