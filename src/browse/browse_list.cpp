@@ -62,6 +62,7 @@ void BrowseList::open() {
     page_.clear();
     ports_.list->pageChanged();
     setButton(SelectButton, selectMode());
+    setButton(InsertButton, !spec_.insertDisabled);
 }
 
 int32_t BrowseList::closingResponse() const {

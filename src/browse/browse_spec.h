@@ -93,6 +93,9 @@ struct BrowseSpec {
     bool hasChange = true;
     bool hasDelete = true;
     bool hasHelp = true;
+    // The Add button is there but disabled by design and never enabled: a press on it (the
+    // Insert key, the right-click menu) does nothing, and the frame's Insert stays disabled.
+    bool insertDisabled = false;
     // Keys the list reports besides those for the locator.
     std::vector<ListKey> reportedKeys{ListKey::DoubleClick, ListKey::Insert, ListKey::Delete,
                                       ListKey::CtrlEnter};

@@ -88,6 +88,8 @@ BrowseSpec browserosterSpec() {
     };
     spec.menu = modelMenu();
     spec.hasSelect = false;
+    // Models are added openly in the entire roster; here Add is hidden and stays disabled.
+    spec.insertDisabled = true;
     return spec;
 }
 

@@ -15,6 +15,7 @@
 #include "browse/windows/browse_window.h"
 #include "browse/windows/list_control.h"
 #include "forms/forms_fixture.h"
+#include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "runtime/runtime_test_support.h"
@@ -198,6 +199,27 @@ TEST_F(RosterWindows, AChosenRailroadAndATabChangeListTheirModels) {
     settle();
     EXPECT_EQ(column(w, 0), (Strings{"UP", "UP"}));
     EXPECT_EQ(status.last, "list the model equipment for the selected railroad");
+}
+
+// Models are added in the entire roster: the hidden Add here stays disabled, so neither the
+// Insert key nor the frame's toolbar opens the model form, whatever the page holds.
+TEST_F(RosterWindows, TheHiddenAddOfBrowserosterOpensNoForm) {
+    BrowseWindow* w = start(names::Browseroster);
+    ASSERT_NE(w, nullptr);
+    for (int chosen : {-1, 1}) {  // an empty page, then UP's models
+        if (chosen >= 0)
+            choose(w, "selectRoadname", chosen);
+        QPushButton* add = w->button(browse::InsertButton);
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->isEnabled());
+        EXPECT_FALSE(add->isVisible());
+        EXPECT_FALSE(FrameToolbar::instance().isEnabled(ToolbarInsert));
+        w->list()->table()->setFocus();
+        QTest::keyClick(w->list()->table(), Qt::Key_Insert);
+        settle();
+        EXPECT_EQ(w->callee(), nullptr) << "no model form was opened";
+        EXPECT_EQ(station.file(FileId::Roster).records(), 4) << "nothing was added";
+    }
 }
 
 TEST_F(RosterWindows, PickInsCatListsTheChosenCategory) {
