@@ -145,7 +145,7 @@ TEST_F(RosterBrowseTest, TypingACategoryOnTabOneStaysWithinTheRailroad) {
     EXPECT_EQ(h.highlighted(kRoad), "UP");
 }
 
-TEST_F(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndAnInsertGetsTheRailroad) {
+TEST_F(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndItsHiddenAddAddsNothing) {
     roadname.record().setString(data::roadname::RPTMARK, "NYC");
     bool printEnabled = true;
     hooks.onPageEmpty = [&](bool empty) { printEnabled = !empty; };
@@ -154,15 +154,37 @@ TEST_F(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndAnInsertGetsTh
     EXPECT_FALSE(h.browse->buttonEnabled(ChangeButton));
     EXPECT_FALSE(h.browse->buttonEnabled(DeleteButton));
     EXPECT_FALSE(printEnabled);
+    // Add is hidden and disabled by design: models are added in the entire roster.
+    EXPECT_FALSE(h.browse->buttonEnabled(InsertButton));
     h.press(InsertButton);
-    ASSERT_EQ(h.form.calls.size(), 1u);
-    EXPECT_EQ(h.form.calls[0].buffer.trimmed(ros::MODROAD), "NYC");
+    EXPECT_TRUE(h.form.calls.empty());
 
     roadname.record().setString(data::roadname::RPTMARK, "BN");
     focus();
     EXPECT_EQ(h.browse->RowCount(), 1);
     EXPECT_TRUE(h.browse->buttonEnabled(ChangeButton));
     EXPECT_TRUE(printEnabled);
+}
+
+// The insert the ranges prepare, for a roster browse whose Add is enabled: the form gets the
+// chosen railroad already filled in.
+class RosterBrowseWithAddTest : public RosterBrowseTest {
+  protected:
+    RosterBrowseWithAddTest() : RosterBrowseTest(withAdd()) {}
+    static BrowseSpec withAdd() {
+        BrowseSpec spec = browserosterSpec();
+        spec.insertDisabled = false;
+        return spec;
+    }
+};
+
+TEST_F(RosterBrowseWithAddTest, AnInsertOnAnEmptyPageGetsTheChosenRailroad) {
+    roadname.record().setString(data::roadname::RPTMARK, "NYC");
+    startWith(hooks);
+    EXPECT_EQ(h.browse->RowCount(), 0);
+    h.press(InsertButton);
+    ASSERT_EQ(h.form.calls.size(), 1u);
+    EXPECT_EQ(h.form.calls[0].buffer.trimmed(ros::MODROAD), "NYC");
 }
 
 TEST_F(RosterBrowseTest, BlankRailroadBufferListsTheModelsWithoutMarks) {
