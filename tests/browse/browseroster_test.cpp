@@ -132,6 +132,18 @@ TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirs
     EXPECT_EQ(h.highlighted(kMaker), "Rivarossi") << "the first maker after the typed text";
 }
 
+// A change to tab 4 from an empty page starts at the first manufacturer, not at whatever
+// another window left in the shared record.
+TEST_F(RosterBrowseTest, EnteringTheManufacturerTabFromAnEmptyPageStartsAtTheFirstManufacturer) {
+    roadname.record().setString(data::roadname::RPTMARK, "NYC");
+    startWith(hooks);
+    ASSERT_EQ(h.browse->RowCount(), 0);
+    h.file.record().setString(ros::MODMFGR, "Kato");
+    tab = 4;
+    focus();
+    EXPECT_EQ(h.column(kMaker), (Strings{"Athearn", "Bachmann", "Kato"}));
+}
+
 TEST_F(RosterBrowseTest, TypingACategoryOnTabOneStaysWithinTheRailroad) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
