@@ -232,8 +232,13 @@ void Procedure::openWindow(QWidget* made) {
     content_ = made;
     QMdiArea* area = documentArea();
     if (windowKind() == WindowKind::Document && area) {
+        const QSize designed = made->size();
         document_ = area->addSubWindow(made);
         document_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The document window opens at the size its contents were made at, its frame and
+        // title bar around them; one designed without a minimum size would otherwise open
+        // squeezed to its title bar.
+        document_->resize(designed.grownBy(document_->contentsMargins()));
         // A window of fixed size has nothing to fill a maximised frame with.
         if (made->minimumSize() == made->maximumSize()) {
             document_->setWindowFlags(document_->windowFlags() & ~Qt::WindowMaximizeButtonHint);

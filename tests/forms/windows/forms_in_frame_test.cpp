@@ -23,6 +23,8 @@
 #include "forms/windows/update_form.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/runtime_test_support.h"
+#include "ui/dialog_units.h"
+#include "runtime/procedure_names.h"
 #include "runtime/procedure_message_boxes.h"
 
 namespace velmora::forms {
@@ -104,6 +106,22 @@ TEST_F(FormsInFrame, FormIsADocumentWindowNoSmallerThanDesigned) {
     settle();
     EXPECT_EQ(form_->content()->size(), designed);
     EXPECT_EQ(frame_->statusZone(1)->text(), "View/update a model scale");
+}
+
+// A window designed without a minimum size still opens at its designed size, not squeezed to
+// its title bar.
+TEST_F(FormsInFrame, ADocumentWithoutAMinimumSizeOpensAtItsDesignedSize) {
+    app::registerAllProcedures();
+    const int number = Procedure::start(QLatin1String(names::PickInsCat), 25000);
+    settle();
+    ProcedureThread* thread = ProcedureThreads::instance().find(number);
+    ASSERT_NE(thread, nullptr);
+    Procedure* insurance = thread->front();
+    auto* document = qobject_cast<QMdiSubWindow*>(insurance->window());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(insurance->content()->minimumSize(), QSize(0, 0));
+    const ui::DialogUnits units = ui::DialogUnits::forWidget(insurance->content());
+    EXPECT_EQ(insurance->content()->size(), units.toPixels(QSize(383, 210)));
 }
 
 TEST_F(FormsInFrame, FrameToolbarButtonSavesAndMovesOn) {
