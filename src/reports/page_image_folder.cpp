@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QLockFile>
 
+#include <cerrno>
+
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +21,8 @@ const QString kLockName = QStringLiteral("running.lock");
 // The user's folder for report pages; empty when it cannot be made, or when what stands
 // there is not a folder of this user's that only he can use (someone else could read or
 // replace his pages there).
-QString userFolder() {
-    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+QString userFolder(const QStringList& bases) {
+    for (const QString& base : bases) {
         const QString path = base + QStringLiteral("/velmora-%1").arg(::getuid());
         // Room for "/<pid>/r<run>p<page>.pic" within the length a page name may have.
         if (path.size() + 32 > kPageImageNameLimit) {
@@ -37,15 +40,30 @@ QString userFolder() {
     return {};
 }
 
+// A folder named by the number of a process that is running belongs to it, even before it
+// has taken its lock there.
+bool isRunningProcessFolder(const QString& name) {
+    bool isNumber = false;
+    const qint64 pid = name.toLongLong(&isNumber);
+    if (!isNumber || pid <= 0 || pid != static_cast<pid_t>(pid)) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 PageImageFolder& PageImageFolder::instance() {
-    static PageImageFolder folder;
+    static PageImageFolder folder(systemBases());
     return folder;
 }
 
-PageImageFolder::PageImageFolder() {
-    const QString user = userFolder();
+QStringList PageImageFolder::systemBases() {
+    return {QDir::tempPath(), QStringLiteral("/tmp")};
+}
+
+PageImageFolder::PageImageFolder(const QStringList& bases) {
+    const QString user = userFolder(bases);
     if (user.isEmpty()) {
         return;
     }
@@ -74,15 +92,15 @@ PageImageFolder::~PageImageFolder() {
     }
 }
 
-void PageImageFolder::removeLeftovers() {
-    const QString user = userFolder();
+void PageImageFolder::removeLeftovers(const QStringList& bases) {
+    const QString user = userFolder(bases);
     if (user.isEmpty()) {
         return;
     }
     const QString own = QString::number(QCoreApplication::applicationPid());
     const QDir folder(user);
     for (const QString& entry : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry == own) {
+        if (entry == own || isRunningProcessFolder(entry)) {
             continue;
         }
         const QString path = folder.filePath(entry);
