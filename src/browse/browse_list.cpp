@@ -48,6 +48,7 @@ BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
     }
     for (const SortOrder& sort : spec_.sorts) {
         stops_.push_back(blankThumbStops(searchFieldWidth(sort)));
+        stopEnds_.emplace_back();
         locators_.emplace_back();
     }
     state_.BrowseRequest = openingRequest;
@@ -921,8 +922,12 @@ void BrowseList::buildThumbStops() {
         }
         return;
     }
-    const std::string first = record.string(sort.searchField);
-    stops_[sortIndex()] = makeThumbStops(first, last, searchFieldWidth(sort));
+    std::pair<std::string, std::string> ends{record.string(sort.searchField), last};
+    auto& madeFrom = stopEnds_[sortIndex()];
+    if (madeFrom != ends) {
+        stops_[sortIndex()] = makeThumbStops(ends.first, ends.second, searchFieldWidth(sort));
+        madeFrom = std::move(ends);
+    }
 }
 
 void BrowseList::thumbFromRecord() {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,9 @@ class BrowseList {
     BrowseState state_;
     std::vector<PageRow> page_;
     std::vector<ThumbStops> stops_;
+    // The first and last keys each order's stops were made from: the same ends make the same
+    // stops, so a refresh that finds them again keeps the stops it has.
+    std::vector<std::optional<std::pair<std::string, std::string>>> stopEnds_;
     std::vector<IncrementalLocator> locators_;
     bool enabled_[8] = {false, true, false, true, true, true, true, true};
 

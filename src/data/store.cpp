@@ -162,7 +162,7 @@ struct Store::Impl {
     void beforeRead() {
         if (burstDepth == 0 || writeTransaction || readTransaction)
             return;
-        readTransaction = exec("BEGIN DEFERRED") == SQLITE_OK;
+        readTransaction = execKept(beginRead, "BEGIN DEFERRED") == SQLITE_OK;
         readsInTransaction = 0;
     }
     void afterRead() {
@@ -174,12 +174,14 @@ struct Store::Impl {
         live.endAll();
         if (!readTransaction)
             return;
-        exec("COMMIT");
+        execKept(commitRead, "COMMIT");
         readTransaction = false;
     }
 
     ~Impl() {
         for (auto& [key, entry] : statements) sqlite3_finalize(entry.second);
+        sqlite3_finalize(beginRead);
+        sqlite3_finalize(commitRead);
         if (db)
             sqlite3_close_v2(db);
     }
@@ -215,6 +217,19 @@ struct Store::Impl {
     // Runs one statement without results; returns the SQLite code.
     int exec(const std::string& sql) {
         return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+
+    // The read transaction's begin and end run for every event of a list: kept prepared.
+    sqlite3_stmt* beginRead = nullptr;
+    sqlite3_stmt* commitRead = nullptr;
+    int execKept(sqlite3_stmt*& stmt, const char* sql) {
+        if (!stmt && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+                         SQLITE_OK) {
+            return sqlite3_errcode(db);
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     void busy(int ms) { sqlite3_busy_timeout(db, ms); }
@@ -693,8 +708,7 @@ int DataFile::reget(std::string_view position) {
 std::string DataFile::position(int key) const {
     if (current_ == 0)
         return {};
-    return encodePosition(*def_, key, current_,
-                          key >= 0 ? keyTuple(*def_, key, record_) : KeyTuple{});
+    return encodePosition(*def_, key, current_, record_);
 }
 
 int DataFile::reset(std::string_view position) {

@@ -29,7 +29,15 @@ DataFile::Cursor::~Cursor() {
 
 void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTuple newTuple,
                              int64_t newRowid) {
-    endRun();
+    const bool onRunRecord = run_ && anchor == Anchor::After && newAnchor == Anchor::AtPosition &&
+                             newOrder == order && newRowid == rowid &&
+                             (newOrder == Order::Key ? newKey == key && newTuple == tuple
+                                                     : newTuple.empty());
+    if (onRunRecord) {
+        replay_ = true;
+    } else {
+        endRun();
+    }
     order = newOrder;
     key = newOrder == Order::Key ? newKey : -1;
     anchor = newAnchor;
@@ -40,7 +48,8 @@ void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTu
 }
 
 void DataFile::Cursor::restrict(int newRangeKey, ReadRange newRange) {
-    endRun();
+    if (!replay_)
+        endRun();
     rangeKey = newRange.active() ? newRangeKey : -1;
     range = std::move(newRange);
 }
@@ -54,6 +63,7 @@ void DataFile::Cursor::forgetRun() {
     if (run_)
         sqlite3_reset(run_);
     run_ = nullptr;
+    replay_ = false;
     enlisted_ = nullptr;
 }
 
@@ -124,6 +134,7 @@ int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& 
         sqlite3_bind_int64(stmt, n, rowid);
     }
     run_ = stmt;
+    runRange_ = r;
     runPart_ = part;
     runHeld_ = held;
     runForward_ = forward;
@@ -136,6 +147,18 @@ int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& 
 
 int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def, bool forward,
                            RowRead* row) {
+    if (replay_) {
+        replay_ = false;
+        const ReadRange& r = activeRange();
+        if (run_ && runForward_ == forward && r.kind == runRange_.kind &&
+            r.field == runRange_.field && r.value == runRange_.value) {
+            // The kept run stands on the record of the place: that record is the read.
+            anchor = Anchor::After;
+            *row = runRow_;
+            return SQLITE_ROW;
+        }
+        endRun();
+    }
     if (run_ && runForward_ != forward)
         endRun();
     if (!run_) {
@@ -186,6 +209,7 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
         int rc = sqlite3_step(run_);
         if (rc == SQLITE_ROW) {
             *row = {sqlite3_column_int64(run_, 0), sqlite3_column_int64(run_, 1)};
+            runRow_ = *row;
             anchor = Anchor::After;
             rowid = row->rowid;
             if (key >= 0)

@@ -50,7 +50,10 @@ struct DataFile::Cursor {
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    // A new place, without a range; ends the run under way.
+    // A new place, without a range; ends the run under way.  A place on the record the run
+    // stands on, in the run's order, keeps the run: the next read in its direction hands out
+    // that record again from the statement instead of seeking it anew (a list positioned on a
+    // value and then reloaded from the record found reads its page in one statement).
     void place(Order newOrder, int newKey, Anchor newAnchor, KeyTuple newTuple = {},
                int64_t newRowid = 0);
 
@@ -75,7 +78,7 @@ struct DataFile::Cursor {
     void finalize();
 
     // Restricts the reads from the place in the order of `rangeKey`, until the next place;
-    // ends the run under way.
+    // ends the run under way unless it was kept for the place.
     void restrict(int newRangeKey, ReadRange newRange);
 
     Order order = Order::None;
@@ -97,6 +100,12 @@ struct DataFile::Cursor {
     void forgetRun();
     // The range in force for the order being read.
     const ReadRange& activeRange() const;
+
+    // Whether the run was kept by place() and stands on the record of the place; the range the
+    // run was started with, for checking that the kept run still reads what is asked.
+    bool replay_ = false;
+    ReadRange runRange_;
+    RowRead runRow_;
 
     std::unordered_map<int, sqlite3_stmt*> statements_;
     sqlite3_stmt* run_ = nullptr;  // the statement being stepped

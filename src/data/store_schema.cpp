@@ -97,16 +97,6 @@ int execAll(sqlite3* db, const std::string& sql) {
     return rc == SQLITE_OK ? NoError : storeError(db, sqlite3_extended_errcode(db));
 }
 
-std::string hex(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::optional<std::string> unhex(std::string_view text) {
     if (text.size() % 2)
         return std::nullopt;
@@ -804,13 +794,75 @@ void readRowTuple(sqlite3_stmt* stmt, const FileDef& def, int key, KeyTuple& tup
 
 // Positions: "K<key>;<record number>;<component>;..." with text components as "s<hex>" and
 // numbers as "n<value>", or "P;<record number>" for physical order.
+namespace {
+
+void appendNumber(std::string& out, int64_t n) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+void appendHex(std::string& out, std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+}
+
+std::string positionHead(int key, int64_t rowid) {
+    std::string out;
+    out.reserve(64);
+    if (key < 0) {
+        out += "P;";
+    } else {
+        out += 'K';
+        appendNumber(out, key);
+        out += ';';
+    }
+    appendNumber(out, rowid);
+    return out;
+}
+
+}  // namespace
+
 std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple) {
     (void)def;
-    if (key < 0)
-        return "P;" + std::to_string(rowid);
-    std::string out = "K" + std::to_string(key) + ";" + std::to_string(rowid);
-    for (const KeyValue& v : tuple) {
-        out += v.isText ? ";s" + hex(v.text) : ";n" + std::to_string(v.number);
+    std::string out = positionHead(key, rowid);
+    if (key >= 0) {
+        for (const KeyValue& v : tuple) {
+            out += v.isText ? ";s" : ";n";
+            if (v.isText) {
+                appendHex(out, v.text);
+            } else {
+                appendNumber(out, v.number);
+            }
+        }
+    }
+    return out;
+}
+
+// The same as encoding keyTuple(def, key, record), without making the tuple: every row of a
+// list page takes its position.
+std::string encodePosition(const FileDef& def, int key, int64_t rowid, const Record& record) {
+    std::string out = positionHead(key, rowid);
+    if (key < 0) {
+        return out;
+    }
+    for (int c : def.keys[key].components) {
+        if (def.fields[c].type == FieldType::String) {
+            out += ";s";
+            const auto bytes = record.fieldBytes(c);
+            std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            text = text.substr(0, text.find_last_not_of(' ') + 1);
+            const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
+                return static_cast<unsigned char>(ch) < 0x80;
+            });
+            appendHex(out, ascii ? text : std::string_view(cp1252ToUtf8(text)));
+        } else {
+            out += ";n";
+            appendNumber(out, record.decimal(c).units());
+        }
     }
     return out;
 }

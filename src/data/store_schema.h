@@ -158,6 +158,7 @@ struct DecodedPosition {
     KeyTuple tuple;
 };
 std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple);
+std::string encodePosition(const FileDef& def, int key, int64_t rowid, const Record& record);
 std::optional<DecodedPosition> decodePosition(const FileDef& def, std::string_view position);
 
 }  // namespace velmora::data

@@ -210,6 +210,91 @@ TEST_F(StoreReadsTest, ARunOfReadsEndsAtEveryWriteRollBackAndTurn) {
     EXPECT_EQ(readOn(true, 2), (std::vector<int64_t>{1, 2}));
 }
 
+// A list positioned on a value reloads its page from the record it found: the place of the
+// record just read.  Whatever the run keeps, the reads are those of a fresh seek.
+TEST_F(StoreReadsTest, ThePlaceOfTheRecordJustReadReadsOnAsAFreshSeekWould) {
+    addRuns();
+    std::vector<int64_t> order = expectedOrder();
+    const std::vector<std::string> places = positions();
+    const auto slice = [&order](size_t from, size_t count, bool forward) {
+        std::vector<int64_t> out;
+        for (size_t i = 0; i < count; ++i) {
+            if (forward ? from + i >= order.size() : i > from)
+                break;
+            out.push_back(order[forward ? from + i : from - i]);
+        }
+        return out;
+    };
+    {
+        ReadBurst burst(store);
+        for (size_t at = 0; at + 1 < order.size(); at += 5) {
+            SCOPED_TRACE("record " + std::to_string(at));
+            ASSERT_EQ(roster.reset(places[at]), 0);
+            ASSERT_EQ(readOn(true, 1), slice(at, 1, true));
+            ASSERT_EQ(roster.reset(roster.position(roster::MODROADNAME)), 0);
+            EXPECT_EQ(readOn(true, 2), slice(at, 2, true));
+            // Back the other way from the record just read, it comes first as well.
+            ASSERT_EQ(roster.reset(roster.position(roster::MODROADNAME)), 0);
+            EXPECT_EQ(readOn(false, 2), slice(at + 1, 2, false));
+            ASSERT_EQ(roster.reset(roster.position(roster::MODROADNAME)), 0);
+            EXPECT_EQ(readOn(true, 6), slice(at, 6, true));
+            ASSERT_EQ(roster.reset(places[at]), 0);
+            ASSERT_EQ(readOn(false, 1), slice(at, 1, false));
+            ASSERT_EQ(roster.reset(roster.position(roster::MODROADNAME)), 0);
+            EXPECT_EQ(readOn(false, 6), slice(at, 6, false));
+        }
+    }
+
+    // A record added right after the one just read is read after it.
+    ReadBurst burst(store);
+    roster.setOrder(roster::MODROADNAME);
+    ASSERT_EQ(readOn(true, 1), (std::vector<int64_t>{order[0]}));
+    const std::string first = roster.position(roster::MODROADNAME);
+    add({"AT", 0, "BOXCAR", "HO"});
+    order = expectedOrder();
+    ASSERT_EQ(roster.reset(first), 0);
+    EXPECT_EQ(readOn(true, 2), (std::vector<int64_t>{order[0], order[1]}));
+
+    // The same place in physical order.
+    roster.setPhysicalOrder();
+    ASSERT_EQ(readOn(true, 3), (std::vector<int64_t>{1, 2, 3}));
+    ASSERT_EQ(roster.reset(roster.position()), 0);
+    EXPECT_EQ(readOn(true, 2), (std::vector<int64_t>{3, 4}));
+
+    // A range set on the place holds for the record and what follows; a place without one reads
+    // the whole order on.
+    roster.record().clear();
+    roster.record().setString(roster::MODROAD, "UP");
+    roster.setOrderAtValue(roster::MODROADNAME);
+    ASSERT_TRUE(roster.setRange(roster::MODROADNAME, roster::MODROAD, "UP"));
+    const auto ofRoad = [&](const std::string& road) {
+        std::vector<int64_t> out;
+        for (int64_t rowid : order) {
+            if (upper(models[static_cast<size_t>(rowid) - 1].road) == road)
+                out.push_back(rowid);
+        }
+        return out;
+    };
+    const std::vector<int64_t> up = ofRoad("UP");
+    ASSERT_EQ(readOn(true, 1), (std::vector<int64_t>{up.front()}));
+    const std::string firstUp = roster.position(roster::MODROADNAME);
+    ASSERT_EQ(roster.reset(firstUp), 0);
+    ASSERT_TRUE(roster.setRange(roster::MODROADNAME, roster::MODROAD, "UP"));
+    EXPECT_EQ(readOn(true), up);
+    ASSERT_EQ(roster.reset(firstUp), 0);
+    ASSERT_TRUE(roster.setRange(roster::MODROADNAME, roster::MODROAD, "UP"));
+    ASSERT_EQ(readOn(true, 1), (std::vector<int64_t>{up.front()}));
+    ASSERT_EQ(roster.reset(firstUp), 0);
+    ASSERT_TRUE(roster.setRange(roster::MODROADNAME, roster::MODROAD, "WP"));
+    EXPECT_EQ(readOn(true), ofRoad("WP"));
+    ASSERT_EQ(roster.reset(firstUp), 0);
+    ASSERT_TRUE(roster.setRange(roster::MODROADNAME, roster::MODROAD, "UP"));
+    ASSERT_EQ(readOn(true, 1), (std::vector<int64_t>{up.front()}));
+    ASSERT_EQ(roster.reset(firstUp), 0);
+    const auto from = std::find(order.begin(), order.end(), up.front());
+    EXPECT_EQ(readOn(true), std::vector<int64_t>(from, order.end()));
+}
+
 TEST_F(StoreReadsTest, AnotherStationsCommitBetweenTwoBurstsIsSeen) {
     addRuns();
     const std::vector<int64_t> order = expectedOrder();
