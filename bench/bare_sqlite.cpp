@@ -88,9 +88,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            // With repetitions the mean stands for the figure; the other aggregates are left out.
+            // With repetitions the median stands for the figure (a busy machine's slow turns
+            // move it least); the other aggregates are left out.
             bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (run.error_occurred || (aggregate && run.aggregate_name != "mean"))
+            if (run.error_occurred || (aggregate && run.aggregate_name != "median"))
                 continue;
             // Named as registered, with its argument: "Page/Standard/Forward/Store/10000".
             std::string name = run.run_name.function_name;
@@ -99,7 +100,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // In-process figures are CPU time, which a busy machine disturbs least; a figure of
             // another process (UseRealTime) can only be wall-clock time.
             bool real = run.run_name.time_type.find("real_time") != std::string::npos;
-            times_[name] = {real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(), benchmark::GetTimeUnitString(run.time_unit)};
+            auto instr = run.counters.find("instr");
+            times_[name] = {real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(),
+                            benchmark::GetTimeUnitString(run.time_unit),
+                            instr == run.counters.end() ? 0.0 : instr->second.value};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -109,8 +113,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         // Each pair: the figure that must stay close, and what it is measured against.
         const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
                                                              {"/Place150", "/Place1"}};
-        std::printf("\n%-52s %14s %14s %7s\n", "figure (CPU time; wall time where a process runs)",
-                    "this", "yardstick", "ratio");
+        std::printf("\n%-52s %14s %14s %7s %12s\n",
+                    "figure (CPU time; wall time where a process runs)", "this", "yardstick",
+                    "ratio", "instr ratio");
         for (const auto& [name, time] : times_) {
             for (const auto& [mine, theirs] : twins) {
                 size_t at = name.find(mine + "/");
@@ -126,9 +131,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     it = times_.find(name.substr(0, at) + theirs);  // one yardstick for several
                 if (it == times_.end())
                     continue;
-                std::printf("%-52s %11.1f %-2s %11.1f %-2s %7.2f\n", name.c_str(), time.value,
+                std::printf("%-52s %11.1f %-2s %11.1f %-2s %7.2f", name.c_str(), time.value,
                             time.unit.c_str(), it->second.value, it->second.unit.c_str(),
                             time.value / it->second.value);
+                // Where both sides counted their instructions, the ratio of those as well.
+                if (time.instructions > 0 && it->second.instructions > 0)
+                    std::printf(" %12.2f", time.instructions / it->second.instructions);
+                std::printf("\n");
             }
         }
     }
@@ -137,6 +146,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     struct Figure {
         double value;
         std::string unit;
+        double instructions;  // per iteration; 0 when not counted
     };
     std::map<std::string, Figure> times_;
 };

@@ -16,6 +16,7 @@
 
 #include "bare_sqlite.h"
 #include "bench_data.h"
+#include "instruction_count.h"
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
 #include "browse/roster_browses.h"
@@ -150,8 +151,11 @@ void runStep(benchmark::State& state, long models, int tab, Step step) {
     Open& b = opened(models, tab);
     int64_t mostReads = 0;
     int turn = 0;
+    bench::InstructionCount instructions;
     for (auto _ : state) {
         state.PauseTiming();
+        // The counter's switches are system calls: kept off the clock.
+        instructions.pause();
         b.send(BrowseEvent::scrolled(ScrollAction::Top));
         if (step == Step::Locate) {
             b.send(BrowseEvent::typed("CMCFM"[tab - 1]));
@@ -166,6 +170,7 @@ void runStep(benchmark::State& state, long models, int tab, Step step) {
             b.tab = tab == 5 ? 1 : tab;
             b.browse->view().setSort(b.browse->activeSortOrder());
         }
+        instructions.resume();
         state.ResumeTiming();
         b.browse->view().resetReads();
         switch (step) {
@@ -192,6 +197,8 @@ void runStep(benchmark::State& state, long models, int tab, Step step) {
         ++turn;
         mostReads = std::max(mostReads, b.browse->view().reads());
     }
+    instructions.pause();
+    instructions.report(state);
     // A category of 1 in 1000 fills only part of a page on the small roster.
     state.counters["rows"] = b.browse->RowCount();
     state.counters["reads"] = static_cast<double>(mostReads);
@@ -215,10 +222,14 @@ void runBare(benchmark::State& state, long models, int tab) {
     sql += " ORDER BY " + key.columns + ", rowid LIMIT " + std::to_string(kRows);
     sqlite3_stmt* stmt = bare.prepare(sql);
     int64_t seen = 0;
+    bench::InstructionCount instructions;
+    instructions.resume();
     for (auto _ : state) {
         while (sqlite3_step(stmt) == SQLITE_ROW) seen += bench::touchRow(stmt);
         sqlite3_reset(stmt);
     }
+    instructions.pause();
+    instructions.report(state);
     benchmark::DoNotOptimize(seen);
     sqlite3_finalize(stmt);
 }

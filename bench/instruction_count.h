@@ -1,0 +1,33 @@
+#pragma once
+// The processor's count of user-space instructions executed by this thread, for figures a busy
+// machine does not disturb: a wall or CPU time on a shared virtual machine moves by a fifth from
+// one run to the next, the instructions of the same work by a few in a thousand.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace velmora::bench {
+
+class InstructionCount {
+  public:
+    InstructionCount();
+    ~InstructionCount();
+    InstructionCount(const InstructionCount&) = delete;
+    InstructionCount& operator=(const InstructionCount&) = delete;
+
+    // False where the kernel gives no counter (then every count is 0).
+    bool available() const { return fd_ >= 0; }
+    // Counting runs only between resume() and pause().
+    void resume();
+    void pause();
+    uint64_t total() const;
+
+    // Sets the state's counter "instr" to the instructions counted per iteration.
+    void report(benchmark::State& state) const;
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace velmora::bench
