@@ -46,6 +46,10 @@ BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
     if (spec_.sorts.empty()) {
         spec_.sorts.push_back(SortOrder{});
     }
+    rowFieldStarts_.push_back(0);
+    for (int field : spec_.rowFields) {
+        rowFieldStarts_.push_back(rowFieldStarts_.back() + file.def().fields.at(field).size);
+    }
     for (const SortOrder& sort : spec_.sorts) {
         stops_.push_back(blankThumbStops(searchFieldWidth(sort)));
         stopEnds_.emplace_back();
@@ -85,16 +89,22 @@ int BrowseList::searchFieldWidth(const SortOrder& sort) const {
     return view_.file().def().fields.at(sort.searchField).size;
 }
 
-std::string BrowseList::rowFieldText(int row, int rowField) const {
+std::string_view BrowseList::rowFieldBytes(int row, int rowField) const {
     const PageRow& r = page_.at(row - 1);
+    const size_t start = rowFieldStarts_.at(rowField);
+    return std::string_view(r.fields).substr(start, rowFieldStarts_.at(rowField + 1) - start);
+}
+
+std::string BrowseList::rowFieldText(int row, int rowField) const {
+    const std::string_view stored = rowFieldBytes(row, rowField);
     const data::FieldDef& field = view_.file().def().fields.at(fileFieldOf(rowField));
     if (field.type == data::FieldType::String) {
-        return data::cp1252ToUtf8(data::trimRight(r.fields.at(rowField)));
+        return data::cp1252ToUtf8(data::trimRight(stored));
     }
     // Numbers are shown through the column's picture; give them as plain text.
     data::Record scratch(view_.file().def());
     auto bytes = scratch.fieldBytes(fileFieldOf(rowField));
-    std::copy(r.fields.at(rowField).begin(), r.fields.at(rowField).end(), bytes.begin());
+    std::copy(stored.begin(), stored.end(), bytes.begin());
     return scratch.text(fileFieldOf(rowField));
 }
 
@@ -465,10 +475,10 @@ void BrowseList::emptyPage() {
 PageRow BrowseList::rowFromRecord() {
     PageRow row;
     const data::Record& record = view_.file().record();
-    row.fields.reserve(spec_.rowFields.size());
+    row.fields.reserve(rowFieldStarts_.back());
     for (int field : spec_.rowFields) {
         auto bytes = record.fieldBytes(field);
-        row.fields.emplace_back(bytes.begin(), bytes.end());
+        row.fields.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     row.MARK = 0;
     row.POSITION = view_.position();
@@ -480,10 +490,9 @@ void BrowseList::recordFromRow(int row) {
         return;
     }
     data::Record& record = view_.file().record();
-    const PageRow& r = page_[row - 1];
     for (size_t i = 0; i < spec_.rowFields.size(); ++i) {
-        auto bytes = record.fieldBytes(spec_.rowFields[i]);
-        std::copy(r.fields[i].begin(), r.fields[i].end(), bytes.begin());
+        const std::string_view stored = rowFieldBytes(row, static_cast<int>(i));
+        std::copy(stored.begin(), stored.end(), record.fieldBytes(spec_.rowFields[i]).begin());
     }
 }
 

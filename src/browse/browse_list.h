@@ -32,10 +32,10 @@
 
 namespace velmora::browse {
 
-// One row of the page: the row fields as they stand in the record buffer (their raw bytes),
-// BRW1::MARK and BRW1::POSITION.
+// One row of the page: the row fields as they stand in the record buffer (their raw bytes, one
+// after another), BRW1::MARK and BRW1::POSITION.
 struct PageRow {
-    std::vector<std::string> fields;
+    std::string fields;
     uint8_t MARK = 0;
     std::string POSITION;
 };
@@ -119,7 +119,9 @@ class BrowseList {
     const IncrementalLocator& locator(int sort) const { return locators_.at(sort - 1); }
     BrowseView& view() { return view_; }
     data::DataFile& file() { return view_.file(); }
-    // A row field as text (UTF-8, trailing blanks kept off), for the list's columns.
+    // A row field's raw bytes, and the same as text (UTF-8, trailing blanks kept off) for the
+    // list's columns.
+    std::string_view rowFieldBytes(int row, int rowField) const;
     std::string rowFieldText(int row, int rowField) const;
     // Which key components make up a row field: the file field it copies.
     int fileFieldOf(int rowField) const { return spec_.rowFields.at(rowField); }
@@ -203,6 +205,8 @@ class BrowseList {
     BrowseHooks* hooks_;
     BrowseState state_;
     std::vector<PageRow> page_;
+    // Where each row field starts in a row's bytes; one more entry for the end.
+    std::vector<size_t> rowFieldStarts_;
     std::vector<ThumbStops> stops_;
     // The first and last keys each order's stops were made from: the same ends make the same
     // stops, so a refresh that finds them again keeps the stops it has.

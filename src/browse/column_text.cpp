@@ -13,7 +13,7 @@ std::string columnText(const BrowseList& browse, int row, int rowField, std::str
         data::fileDef(browse.spec().file).fields.at(browse.fileFieldOf(rowField));
     const std::optional<data::NumberPicture> number = data::NumberPicture::parse(picture);
     if (field.type == data::FieldType::Decimal && number) {
-        const std::string& bytes = browse.PageRows().at(row - 1).fields.at(rowField);
+        const std::string_view bytes = browse.rowFieldBytes(row, rowField);
         const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
         const data::Decimal value =
             data::unpackDecimal(std::span<const uint8_t>(raw, bytes.size()), field.places);
