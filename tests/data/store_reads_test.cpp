@@ -588,9 +588,10 @@ TEST(StoreReadSearches, RangedReadsSeekTheirIndexAndNeverSort) {
                         SCOPED_TRACE(sql);
                         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
                         EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
-                        if (part == ReadPart::All || part == ReadPart::FromValue)
+                        if (part == ReadPart::All || part == ReadPart::FromValue) {
                             EXPECT_NE(plan.find(std::string("INDEX ") + c.index), std::string::npos)
                                 << plan;
+                        }
                     }
                 }
             }
