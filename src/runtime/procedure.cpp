@@ -362,7 +362,7 @@ void Procedure::windowOpenedSteps() {
         refresh();
         windowInitialised_ = true;
     }
-    if (!waiting_) {
+    if (!waiting_ && !choosesOpeningFocus()) {
         focusFirstControl();
     }
     if (gainedBeforeOpened_) {

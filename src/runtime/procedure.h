@@ -177,6 +177,9 @@ class Procedure : public QObject {
     virtual void afterRestore() {}
     // The window-opened event, before the first refresh and the focus on the first control.
     virtual void onWindowOpened() {}
+    // Whether onWindowOpened gives the focus to a control of the window's own choosing (a browse
+    // gives it to its list); the first control gets it otherwise.
+    virtual bool choosesOpeningFocus() const { return false; }
     // The window gained the focus, after the refresh.
     virtual void onGainedFocus() {}
     // Redisplays every control from its variables.

@@ -93,6 +93,7 @@ class BrowseWindow : public runtime::Procedure,
     void beforeRestore() override;
     void afterRestore() override;
     void onWindowOpened() override;
+    bool choosesOpeningFocus() const override { return true; }
     void onGainedFocus() override;
     void redisplay() override;
     void onToolbarCommand(int control) override;

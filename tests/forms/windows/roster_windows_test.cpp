@@ -247,3 +247,32 @@ TEST_F(RosterWindows, PickInsCatListsTheChosenCategory) {
 
 }  // namespace
 }  // namespace velmora::forms
+
+namespace velmora::forms {
+namespace {
+
+// A browse opens with its list in the keyboard's hands, whatever control comes first in the
+// window: Down moves the highlight at once.
+TEST_F(RosterWindows, TheListHasTheKeyboardWhenTheWindowOpens) {
+    for (const char* name : {names::Browseroster, names::PickInsCat}) {
+        SCOPED_TRACE(name);
+        // Two models each: Union Pacific's, and the cabooses.
+        sharedSlot(FileId::Roadname).file.record().setString(roadname::RPTMARK, "UP");
+        sharedSlot(FileId::Rrcat).file.record().setString(rrcat::CATEGORY, "CABOOSE");
+        BrowseWindow* w = start(name);
+        ASSERT_NE(w, nullptr);
+        QWidget* focused = w->content()->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused, w->list()->table()) << focused->objectName().toStdString();
+        ASSERT_EQ(w->engine()->RowCount(), 2);
+        ASSERT_EQ(w->engine()->state().CurrentRow, 1);
+        QTest::keyClick(focused, Qt::Key_Down);
+        settle();
+        EXPECT_EQ(w->engine()->state().CurrentRow, 2);
+        runtime::testing::closeEverything();
+        settle();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::forms
