@@ -245,10 +245,12 @@ Result readBackup(const QString& archivePath, Archive* archive, Progress& progre
     for (const FileImage& file : archive->files) {
         const Result sound = checkDataFile(file.name, file.bytes);
         if (!sound.ok) {
+            // The message names the file: made before the files (and `file` with them) go.
+            Result refused = Result::failure(QStringLiteral("%1 in the backup cannot be "
+                                                            "restored: %2.  Nothing was restored.")
+                                                 .arg(file.name, sound.error));
             archive->files.clear();
-            return Result::failure(QStringLiteral("%1 in the backup cannot be restored: %2.  "
-                                                  "Nothing was restored.")
-                                       .arg(file.name, sound.error));
+            return refused;
         }
     }
     progress.step(1, 1, QStringLiteral("The backup is complete and undamaged."));
