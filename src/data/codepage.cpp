@@ -40,6 +40,8 @@ std::optional<unsigned char> toByte(char32_t cp) {
     return std::nullopt;
 }
 
+}  // namespace
+
 bool plainAscii(std::string_view s) {
     for (char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -47,8 +49,6 @@ bool plainAscii(std::string_view s) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
     if (plainAscii(bytes))

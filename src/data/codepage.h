@@ -9,6 +9,8 @@
 
 namespace velmora::data {
 
+// Whether every byte is below 0x80: the same text in Windows-1252 and in UTF-8.
+bool plainAscii(std::string_view s);
 // Every byte has a character (the five bytes Windows-1252 leaves undefined map to the C1
 // controls of the same number), so this never fails and round-trips exactly.
 std::string cp1252ToUtf8(std::string_view bytes);

@@ -792,8 +792,6 @@ void readRowTuple(sqlite3_stmt* stmt, const FileDef& def, int key, KeyTuple& tup
     }
 }
 
-// Positions: "K<key>;<record number>;<component>;..." with text components as "s<hex>" and
-// numbers as "n<value>", or "P;<record number>" for physical order.
 namespace {
 
 void appendNumber(std::string& out, int64_t n) {
@@ -826,24 +824,10 @@ std::string positionHead(int key, int64_t rowid) {
 
 }  // namespace
 
-std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple) {
-    (void)def;
-    std::string out = positionHead(key, rowid);
-    if (key >= 0) {
-        for (const KeyValue& v : tuple) {
-            out += v.isText ? ";s" : ";n";
-            if (v.isText) {
-                appendHex(out, v.text);
-            } else {
-                appendNumber(out, v.number);
-            }
-        }
-    }
-    return out;
-}
-
-// The same as encoding keyTuple(def, key, record), without making the tuple: every row of a
-// list page takes its position.
+// Positions: "K<key>;<record number>;<component>;..." with text components (trailing blanks
+// dropped, in UTF-8) as "s<hex>" and numbers as "n<value>", or "P;<record number>" for
+// physical order.  Made straight from the record, without a key tuple: every row of a list page
+// takes its position.
 std::string encodePosition(const FileDef& def, int key, int64_t rowid, const Record& record) {
     std::string out = positionHead(key, rowid);
     if (key < 0) {
@@ -855,10 +839,7 @@ std::string encodePosition(const FileDef& def, int key, int64_t rowid, const Rec
             const auto bytes = record.fieldBytes(c);
             std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             text = text.substr(0, text.find_last_not_of(' ') + 1);
-            const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
-                return static_cast<unsigned char>(ch) < 0x80;
-            });
-            appendHex(out, ascii ? text : std::string_view(cp1252ToUtf8(text)));
+            appendHex(out, plainAscii(text) ? text : std::string_view(cp1252ToUtf8(text)));
         } else {
             out += ";n";
             appendNumber(out, record.decimal(c).units());

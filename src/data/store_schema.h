@@ -157,7 +157,6 @@ struct DecodedPosition {
     int64_t rowid = 0;
     KeyTuple tuple;
 };
-std::string encodePosition(const FileDef& def, int key, int64_t rowid, const KeyTuple& tuple);
 std::string encodePosition(const FileDef& def, int key, int64_t rowid, const Record& record);
 std::optional<DecodedPosition> decodePosition(const FileDef& def, std::string_view position);
 

@@ -11,14 +11,6 @@ namespace {
 // Columns of a read: rowid, rev, the fields, the memo.
 constexpr int FirstField = 2;
 
-bool plainAscii(std::string_view s) {
-    for (char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string_view StoredRow::textAt(int column, size_t width) const {
