@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/dictionary.h"
+#include "data/store.h"
+
 namespace velmora::data {
 
 struct FolderVfs::State {
@@ -27,14 +30,24 @@ FolderVfs::State& stateOf(sqlite3_vfs* vfs) {
     return *static_cast<FolderVfs::State*>(vfs->pAppData);
 }
 
-bool endsWith(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-// A file of a commit's journal set: the super-journal beside velmora.main, or a data file's
-// rollback journal.
+// A file of a commit's journal set, as SQLite names them for this folder: the super-journal
+// velmora.main-mjXXXXXXXXX (nine hexadecimal digits), or a data file's rollback journal.  A
+// name of anything else (a journal named after whatever a link led to) is no journal of ours,
+// and is left where the writer put it.
 bool isJournalName(std::string_view base) {
-    return base.rfind("velmora.main-mj", 0) == 0 || endsWith(base, ".vdb-journal");
+    constexpr std::string_view super = "velmora.main-mj";
+    if (base.substr(0, super.size()) == super) {
+        std::string_view digits = base.substr(super.size());
+        return digits.size() == 9 &&
+               digits.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+    }
+    for (const FileDef* def : dataFiles()) {
+        const std::string journal =
+            std::string(def->baseName) + std::string(DataFileExtension) + "-journal";
+        if (base == journal)
+            return true;
+    }
+    return false;
 }
 
 // The name a journal of this folder goes by here, whatever folder the writer named it in.

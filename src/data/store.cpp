@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "data/codepage.h"
+#include "data/file_checks.h"
 #include "data/folder_guard.h"
 #include "data/folder_vfs.h"
 #include "data/key_rebuild.h"
@@ -425,13 +426,13 @@ int DataFile::open() {
         impl.exec("PRAGMA " + schema + ".cache_size = -" + std::to_string(StoreCacheKiB));
     if (code == NoError && !impl.main.readOnlyFolder)
         code = keepRollbackJournal(impl.db, schema);
-    if (code == NoError)
-        code = checkSchema(impl.db, *def_, schema);
-    if (code == NoError && impl.suspect.count(id())) {
-        code = quickCheck(impl.db, schema);
-        if (code == NoError)
-            impl.suspect.erase(id());
+    if (code == NoError) {
+        code = checkStoredFile(
+            impl.db, *def_, schema,
+            impl.suspect.count(id()) ? StoredFileCheck::Pages : StoredFileCheck::Layout);
     }
+    if (code == NoError)
+        impl.suspect.erase(id());
     // A file made before an internal index was declared gets it now.  Reads are right without
     // it, only slower, so a station that cannot make it at the moment goes on.
     if (code == NoError && !impl.main.readOnlyFolder)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/file_checks.h"
 #include "data/store_schema.h"
 
 namespace velmora::data {
@@ -102,7 +103,9 @@ MainDatabase openMainDatabase(const std::string& folder, const char* vfsName) {
     auto openMain = [&] {
         sqlite3_close_v2(m.db);
         m.db = nullptr;
-        return sqlite3_open_v2(databaseUri(path, "rwc").c_str(), &m.db, flags, vfsName);
+        // A link put in place after the check below is refused all the same.
+        return sqlite3_open_v2(databaseUri(path, "rwc").c_str(), &m.db,
+                               flags | SQLITE_OPEN_NOFOLLOW, vfsName);
     };
     // The connection stays usable for the store's own bookkeeping; no file gets attached.
     auto standIn = [&](bool usable) {
@@ -115,7 +118,7 @@ MainDatabase openMainDatabase(const std::string& folder, const char* vfsName) {
         return m;
     };
 
-    if (refuseUnlessPlainFile(path) != NoError)
+    if (checkMainFile(folder) != NoError)
         return standIn(false);
     if (openMain() != SQLITE_OK) {
         int err = sqlite3_system_errno(m.db);

@@ -246,7 +246,7 @@ namespace {
 // Internal indexes are told from the program's keys by their prefix.
 constexpr std::string_view InternalPrefix = "x_";
 
-bool isInternalIndex(std::string_view name) {
+bool isInternalName(std::string_view name) {
     return name.substr(0, InternalPrefix.size()) == InternalPrefix;
 }
 }  // namespace
@@ -444,8 +444,89 @@ int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema) {
     return NoError;
 }
 
+namespace {
+
+struct Column {
+    std::string name;
+    std::string type;
+    std::string collation;
+    bool notNull = true;
+    bool key = false;
+};
+
+// The records table's columns as createSchema makes them.
+std::vector<Column> declaredColumns(const FileDef& def) {
+    std::vector<Column> out{{"rowid", "INTEGER", "BINARY", false, true},
+                            {"rev", "INTEGER", "BINARY"}};
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        switch (f.type) {
+            case FieldType::String:
+                out.push_back({std::string(f.name()), "TEXT",
+                               columnIsNocase(def, static_cast<int>(i)) ? "NOCASE" : "BINARY"});
+                break;
+            case FieldType::Decimal:
+                out.push_back({std::string(f.name()), "INTEGER", "BINARY"});
+                break;
+            case FieldType::Real:
+                out.push_back({std::string(f.name()), "REAL", "BINARY"});
+                break;
+        }
+    }
+    if (def.hasMemo())
+        out.push_back(
+            {std::string(def.memo.label.substr(def.memo.label.find(':') + 1)), "TEXT", "BINARY"});
+    return out;
+}
+
+// The records table holds the declared columns, in their order, with their types and the
+// collations the keys compare by.  A missing column would not even fail a read: SQLite takes
+// a quoted name it does not know for a text, and every record would read back as that text.
+// Columns of the store's own (x_...) may follow.
+int checkColumns(sqlite3* db, const FileDef& def, const std::string& schema) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "PRAGMA " + schema + ".table_xinfo(records)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return storeError(db, sqlite3_extended_errcode(db));
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return storeError(db, sqlite3_extended_errcode(db));
+    const std::vector<Column> declared = declaredColumns(def);
+    bool sound = names.size() >= declared.size();
+    for (size_t i = 0; sound && i < names.size(); ++i) {
+        if (i >= declared.size()) {
+            sound = isInternalName(names[i]);
+            continue;
+        }
+        const Column& want = declared[i];
+        const char* type = nullptr;
+        const char* collation = nullptr;
+        int notNull = 0, key = 0, autoIncrement = 0;
+        sound = names[i] == want.name &&
+                sqlite3_table_column_metadata(db, schema.c_str(), "records", want.name.c_str(),
+                                              &type, &collation, &notNull, &key,
+                                              &autoIncrement) == SQLITE_OK &&
+                type && std::string_view(type) == want.type && collation &&
+                std::string_view(collation) == want.collation && (notNull != 0) == want.notNull &&
+                (key != 0) == want.key;
+    }
+    if (!sound) {
+        setError(BadRecErr);
+        return BadRecErr;
+    }
+    return NoError;
+}
+
+}  // namespace
+
 int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
     int code = checkLayout(db, def, schema);
+    if (code == NoError)
+        code = checkColumns(db, def, schema);
     if (code != NoError)
         return code;
     std::map<std::string, std::string> found;
@@ -458,22 +539,23 @@ int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (!isInternalIndex(name))
+        if (!isInternalName(name))
             found[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         return storeError(db, sqlite3_extended_errcode(db));
-    // SQLite keeps the statement text without the schema; compare what follows the name.
-    auto tail = [](const std::string& s) { return s.substr(s.find(" ON ")); };
+    // SQLite keeps the statement text without the schema.  The whole text counts: a key that
+    // lost its UNIQUE would let two models share a number.
+    const std::string qualifier = schema + ".";
     auto expected = indexStatements(def, schema);
     bool sound = found.size() == expected.size();
     for (auto& [name, index] : expected) {
         auto it = found.find(name);
-        if (it == found.end() || it->second.find(" ON ") == std::string::npos ||
-            tail(it->second) != tail(index)) {
+        std::string unqualified = index;
+        unqualified.erase(unqualified.find(qualifier), qualifier.size());
+        if (it == found.end() || it->second != unqualified)
             sound = false;
-        }
     }
     if (!sound) {
         setError(BadKeyErr);
@@ -507,9 +589,10 @@ int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {
     return execAll(db, sql);
 }
 
-int quickCheck(sqlite3* db, const std::string& schema) {
+namespace {
+// Runs one of SQLite's checks, asked for its first complaint only: 46 when there is one.
+int sqliteCheck(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
-    std::string sql = "PRAGMA " + schema + ".quick_check(1)";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         return storeError(db, sqlite3_extended_errcode(db));
     }
@@ -523,6 +606,15 @@ int quickCheck(sqlite3* db, const std::string& schema) {
         return BadKeyErr;
     }
     return NoError;
+}
+}  // namespace
+
+int quickCheck(sqlite3* db, const std::string& schema) {
+    return sqliteCheck(db, "PRAGMA " + schema + ".quick_check(1)");
+}
+
+int integrityCheck(sqlite3* db, const std::string& schema) {
+    return sqliteCheck(db, "PRAGMA " + schema + ".integrity_check(1)");
 }
 
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,

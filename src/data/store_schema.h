@@ -41,11 +41,14 @@ int attachSchema(sqlite3* db, const std::string& path, const std::string& schema
                  bool readOnly = false);
 // Makes the tables and indexes of an empty, attached file.
 int createSchema(sqlite3* db, const FileDef& def, const std::string& schema);
-// 53 not a data file, 47 the stored layout differs, 46 a key is missing or differs.
+// 53 not a database, 47 the stored layout (the layout note, the records table's columns)
+// differs, 46 a key is missing or differs.
 int checkSchema(sqlite3* db, const FileDef& def, const std::string& schema);
 int checkLayout(sqlite3* db, const FileDef& def, const std::string& schema);
 // SQLite's quick check of the whole file: 46 when it finds damage.
 int quickCheck(sqlite3* db, const std::string& schema);
+// SQLite's full check: also every key's content against the records, and the unique keys.
+int integrityCheck(sqlite3* db, const std::string& schema);
 int dropIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 int createIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
 // The declared layout as stored in the file, to tell a file of another layout.

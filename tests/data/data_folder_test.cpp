@@ -1,6 +1,7 @@
 // What the store finds in the data folder before it opens a file: something else than a plain
-// file where a data file or velmora.main should be, a velmora.main that holds no database, a
-// folder path of unusual spelling, a file switched to write-ahead logging.
+// file where a data file or velmora.main should be (velmora.main a link, too), a velmora.main
+// that holds no database, a folder path of unusual spelling, a file switched to write-ahead
+// logging.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,11 @@ void makeScales(const std::string& dir) {
     ASSERT_EQ(scales.open(), NoError);
     scales.record().setString(scales::SCALE, "HO");
     ASSERT_EQ(scales.add(), NoError);
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string sqliteValue(const std::string& path, const std::string& sql) {
@@ -116,14 +123,38 @@ TEST(DataFolder, ProgramSaysWhatIsInThePlaceOfADataFile) {
         "Folder, Not A File \\(45\\)\\..*Halt: Disk Error");
 }
 
+// A link in velmora.main would name the super-journal of a commit after whatever it leads to:
+// outside the folder, or under a name nobody looks for once the folder has moved.
 TEST(DataFolder, UnusableMainFileIsNamedAndNothingIsOpenedOrWritten) {
-    for (bool pipe : {false, true}) {
-        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+    TempDir elsewhere;
+    makeScales(elsewhere.path());
+    using Make = std::function<void(const TempDir&)>;
+    const std::vector<std::pair<const char*, Make>> cases{
+        {"a folder", [](const TempDir& d) { fs::create_directory(d.file("velmora.main")); }},
+        {"a pipe", [](const TempDir& d) { ::mkfifo(d.file("velmora.main").c_str(), 0644); }},
+        {"a relative link to a data file",
+         [](const TempDir& d) { fs::create_symlink("SCALES.vdb", d.file("velmora.main")); }},
+        {"a link to another folder's database",
+         [&](const TempDir& d) {
+             fs::create_symlink(elsewhere.file("SCALES.vdb"), d.file("velmora.main"));
+         }},
+        {"a link to nothing",
+         [&](const TempDir& d) {
+             fs::create_symlink(elsewhere.file("made.db"), d.file("velmora.main"));
+         }},
+        {"a second name of a data file",
+         [](const TempDir& d) {
+             fs::create_hard_link(d.file("SCALES.vdb"), d.file("velmora.main"));
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
         TempDir dir;
         makeScales(dir.path());
         fs::remove(dir.file("velmora.main"));
-        pipe ? (void)::mkfifo(dir.file("velmora.main").c_str(), 0644)
-             : (void)fs::create_directory(dir.file("velmora.main"));
+        make(dir);
+        const std::string scales = readAll(dir.file("SCALES.vdb"));
+        const std::string other = readAll(elsewhere.file("SCALES.vdb"));
         int result = inChild([&] {
             Store store(dir.path());
             if (store.mainUsable())
@@ -135,6 +166,9 @@ TEST(DataFolder, UnusableMainFileIsNamedAndNothingIsOpenedOrWritten) {
         });
         EXPECT_EQ(result, 0);
         EXPECT_FALSE(fs::exists(dir.file("ROSTER.vdb")));
+        EXPECT_EQ(readAll(dir.file("SCALES.vdb")), scales);
+        EXPECT_EQ(readAll(elsewhere.file("SCALES.vdb")), other);
+        EXPECT_FALSE(fs::exists(elsewhere.file("made.db")));
     }
 
     TempDir dir;

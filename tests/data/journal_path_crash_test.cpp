@@ -4,16 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
-#include "support/crash_vfs.h"
+#include "data/folder_vfs.h"
 #include "support/temp_dir.h"
 #include "support/two_file_writer.h"
 
@@ -21,21 +23,6 @@ using velmora::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Stops a writer of both files (working through `writerPath`) at its `step`-th file change.
-// Returns whether it was stopped; false once the whole transaction went through.
-bool stopWriterAt(const std::string& writerPath, int step) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        velmora::test::crashAtFileChange(step);
-        _exit(velmora::test::rewriteTwoFiles(writerPath, "1"));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_TRUE(WEXITSTATUS(status) == 42 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
-    return WEXITSTATUS(status) == 42;
-}
 
 bool agreed(const std::string& dir) {
     std::string marks = velmora::test::agreedMarks(dir);
@@ -65,7 +52,7 @@ TEST(JournalPathCrash, RenamedAndCopiedFolderRecoverAsTheWriterWouldHave) {
                           copied = top.file("copied");
         fs::create_directory(written);
         velmora::test::makeTwoFiles(written);
-        if (!stopWriterAt(written, step))
+        if (!velmora::test::stopWriterAt(written, step))
             break;
         ++stops;
         // The copy is taken as the writer left the folder; the original is then known only
@@ -89,7 +76,7 @@ TEST(JournalPathCrash, SecondMountOfTheFolderRecoversAsTheWriterWouldHave) {
             velmora::test::makeTwoFiles(folder);
             if (mount(folder.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
                 return 77;
-            bool stopped = stopWriterAt(mounted, step);
+            bool stopped = velmora::test::stopWriterAt(mounted, step);
             umount(mounted.c_str());
             if (!stopped)
                 break;
@@ -103,4 +90,36 @@ TEST(JournalPathCrash, SecondMountOfTheFolderRecoversAsTheWriterWouldHave) {
         GTEST_SKIP() << "no second mount of a folder can be made here";
     EXPECT_NE(result, 76) << "the transaction changed the files too few times to test much";
     EXPECT_EQ(result, 0) << "stops after which the files disagree, seen through the other mount";
+}
+
+// The journals of a commit are looked for in the folder under the names SQLite gives them
+// there, whatever folder the writer had.  Any other name a journal records (one made after
+// whatever a link in velmora.main led to, say) is left where the writer put it.
+TEST(JournalPathCrash, OnlyTheFoldersOwnJournalNamesAreLookedForInTheFolder) {
+    TempDir dir;
+    velmora::data::FolderVfs vfs(dir.path());
+    sqlite3_vfs* files = sqlite3_vfs_find(vfs.name());
+    ASSERT_NE(files, nullptr);
+    const struct {
+        const char* name;
+        bool ours;
+    } cases[] = {
+        {"velmora.main-mj0A1B2C9D3", true},
+        {"ROSTER.vdb-journal", true},
+        {"RRUSER.vdb-journal", true},
+        {"velmora.main-mj", false},
+        {"velmora.main-mj0A1B2C9D34", false},
+        {"velmora.main-mj0a1b2c9d3", false},
+        {"SCALES.vdb-mj0A1B2C9D3", false},
+        {"OTHER.vdb-journal", false},
+        {"ROSTER.vdb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir.file(c.name)) << "x";
+        const std::string recorded = "/a/folder/that/moved/" + std::string(c.name);
+        int found = -1;
+        ASSERT_EQ(files->xAccess(files, recorded.c_str(), SQLITE_ACCESS_EXISTS, &found), SQLITE_OK);
+        EXPECT_EQ(found != 0, c.ours);
+    }
 }

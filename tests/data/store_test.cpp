@@ -437,6 +437,46 @@ TEST_F(StoreTest, MissingKeyGives46AndRebuildRestoresIt) {
     EXPECT_EQ(readAll(f, roster::MODROADNAME), (std::vector<int64_t>{3, 2, 1}));
 }
 
+// The records table and the keys as another tool may have left them.  A file that passed with a
+// column missing would read the column's quoted name as a text into every record.
+TEST_F(StoreTest, ATableOrKeyThatDiffersFromTheDeclaredOneIsRefused) {
+    const struct {
+        const char* what;
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"a column missing", "ALTER TABLE records DROP COLUMN NOTES", BadRecErr},
+        {"a column too many", "ALTER TABLE records ADD COLUMN EXTRA TEXT", BadRecErr},
+        {"a column of the store's own", "ALTER TABLE records ADD COLUMN x_mark INTEGER", NoError},
+        {"a key's column comparing letter case",
+         "PRAGMA writable_schema = ON;"
+         "UPDATE sqlite_master SET sql = replace(sql, '\"MODROAD\" TEXT NOT NULL DEFAULT '''' "
+         "COLLATE NOCASE', '\"MODROAD\" TEXT NOT NULL DEFAULT ''''') WHERE name = 'records';",
+         BadRecErr},
+        {"the unique key no longer unique",
+         "DROP INDEX k_AUTONUMBER;"
+         "CREATE INDEX k_AUTONUMBER ON records (\"RECORDNUMBER\") WHERE NOT (\"RECORDNUMBER\" = 0)",
+         BadKeyErr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        Store own(folder.path());
+        {
+            auto f = openFile(FileId::Roster, &own);
+            setModel(f->record(), 1, "UP", 1);
+            ASSERT_EQ(f->add(), 0);
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open(folder.file("ROSTER.vdb").c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        DataFile f(FileId::Roster, own);
+        EXPECT_EQ(f.open(), c.code);
+    }
+}
+
 // Permissions bind root only in appearance, so a root run checks them as "nobody".
 int asUnprivileged(const std::function<int()>& body) {
     return inChild([&] {

@@ -1,11 +1,13 @@
 #include "support/two_file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
 
 #include "data/store.h"
+#include "support/crash_vfs.h"
 
 namespace velmora::test {
 using namespace velmora::data;
@@ -48,6 +50,19 @@ int rewriteTwoFiles(const std::string& dir, const std::string& value) {
             return 12;
     }
     return store.commit() == 0 ? 0 : 13;
+}
+
+bool stopWriterAt(const std::string& dir, int step) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        crashAtFileChange(step);
+        _exit(rewriteTwoFiles(dir, "1"));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 42 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    return WEXITSTATUS(status) == 42;
 }
 
 void writeTwoFilesForever(const std::string& dir) {

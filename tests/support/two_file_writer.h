@@ -15,6 +15,11 @@ void makeTwoFiles(const std::string& dir);
 // transaction.  0 when it committed, 10 and up when the store failed it.
 int rewriteTwoFiles(const std::string& dir, const std::string& value);
 
+// One round (to the marks "1") in a child process that is ended just before its `step`-th file
+// change (1 = the first; see crash_vfs.h).  True when it was stopped there, false once the
+// whole round went through.
+bool stopWriterAt(const std::string& dir, int step);
+
 // Runs in a child process until it is killed; exits with 10 and up when the store fails it.
 [[noreturn]] void writeTwoFilesForever(const std::string& dir);
 
