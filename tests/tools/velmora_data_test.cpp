@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "data/store.h"
+#include "support/file_damage.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
@@ -636,6 +637,24 @@ TEST_F(VelmoraDataTest, AddWritesNothingIntoAFileWithDamagedPages) {
     EXPECT_EQ(readFile(path), before);
     ASSERT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
     EXPECT_EQ(tool({"add", "ROSTER", "MODROAD=ZZZ"}).status, 0) << "a repaired file takes it";
+}
+
+TEST_F(VelmoraDataTest, AddWritesNothingIntoAFileWhoseKeysHaveLostARecord) {
+    ASSERT_EQ(tool({"sample", "--models", "300"}).status, 0);
+    ASSERT_EQ(tool({"add", "ROSTER", "MODMODEL=FLIPPED1"}).status, 0);
+    const std::string path = dir.file("ROSTER.vdb");
+    velmora::test::flipRecordText(path, "FLIPPED1");
+    ToolRun check = tool({"check", "ROSTER"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out.rfind("ROSTER: Error 46: Key File Must Be Rebuilt", 0), 0u) << check.out;
+    const std::string before = readFile(path);
+    ToolRun run = tool({"add", "ROSTER", "MODROAD=ZZZ"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("ROSTER: Error 46: Key File Must Be Rebuilt; nothing was added.", 0),
+              0u)
+        << run.err;
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(VelmoraDataTest, DumpEscapesEveryControlCharacter) {

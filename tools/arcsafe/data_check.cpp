@@ -2,32 +2,66 @@
 
 #include <sqlite3.h>
 
+#include "data/dictionary.h"
+#include "data/errors.h"
+#include "data/file_checks.h"
+#include "data/store.h"
+
 namespace arcsafe {
 namespace {
+
+using velmora::data::StoredFileCheck;
 
 const QByteArray Header("SQLite format 3\0", 16);
 constexpr int HeaderSize = 100;
 constexpr char RollbackJournal = 1;
 
-// The label a data file's layout note begins with: "ROSTER" for ROSTER.vdb.
-QByteArray labelOf(const QString& name) {
-    return name.section('.', 0, 0).toUtf8();
+const velmora::data::FileDef* fileDefNamed(const QString& name) {
+    for (const velmora::data::FileDef* def : velmora::data::dataFiles()) {
+        if (name.toStdString() ==
+            std::string(def->baseName) + std::string(velmora::data::DataFileExtension)) {
+            return def;
+        }
+    }
+    return nullptr;
 }
 
-// The first column of the first row of `sql`, empty when there is none.
-QByteArray firstValue(sqlite3* db, const char* sql, bool* ran) {
+// The label a data file's layout note begins with, when it names another data file: "SCALES"
+// for the payload of SCALES.vdb under the name ROSTER.vdb.
+QString otherLabel(sqlite3* db, const velmora::data::FileDef& def) {
     sqlite3_stmt* statement = nullptr;
-    QByteArray value;
-    *ran = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
-    if (*ran) {
-        const int rc = sqlite3_step(statement);
-        *ran = rc == SQLITE_ROW || rc == SQLITE_DONE;
-        if (rc == SQLITE_ROW) {
-            value = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    QString label;
+    if (sqlite3_prepare_v2(db, "SELECT layout FROM velmora_meta", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const QByteArray layout(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        const QByteArray first = layout.left(layout.indexOf(' '));
+        for (const velmora::data::FileDef* other : velmora::data::dataFiles()) {
+            if (other != &def && first == QByteArray(other->label.data(), other->label.size())) {
+                label = QString::fromUtf8(first);
+            }
         }
     }
     sqlite3_finalize(statement);
-    return value;
+    return label;
+}
+
+// What the program's own check of a file found, in the words of a backup's or restore's note.
+QString faultOf(sqlite3* db, const velmora::data::FileDef& def) {
+    int code = checkStoredFile(db, def, "main", StoredFileCheck::Layout);
+    if (code == velmora::data::NoError) {
+        code = checkStoredFile(db, def, "main", StoredFileCheck::Contents);
+        return code == velmora::data::NoError ? QString() : QStringLiteral("it is damaged");
+    }
+    if (code == velmora::data::BadRecErr) {
+        const QString other = otherLabel(db, def);
+        return other.isEmpty() ? QStringLiteral("its layout is not the program's")
+                               : QStringLiteral("it holds the file %1").arg(other);
+    }
+    if (code == velmora::data::BadKeyErr) {
+        return QStringLiteral("its keys are not the program's");
+    }
+    return QStringLiteral("it is not a Velmora data file");
 }
 
 }  // namespace
@@ -38,6 +72,10 @@ Result checkDataFile(const QString& name, const QByteArray& bytes) {
     }
     if (bytes[18] != RollbackJournal || bytes[19] != RollbackJournal) {
         return Result::failure(QStringLiteral("it uses a write-ahead log"));
+    }
+    const velmora::data::FileDef* def = fileDefNamed(name);
+    if (!def) {
+        return Result::failure(QStringLiteral("it is not a Velmora data file"));
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -50,27 +88,11 @@ Result checkDataFile(const QString& name, const QByteArray& bytes) {
     if (sqlite3_deserialize(db, "main", data, bytes.size(), bytes.size(),
                             SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
         result = Result::failure(QStringLiteral("it cannot be read"));
-    }
-    bool ran = false;
-    if (result.ok) {
-        const QByteArray layout = firstValue(db, "SELECT layout FROM velmora_meta", &ran);
-        if (!ran || !layout.startsWith(labelOf(name) + ' ')) {
-            result = Result::failure(
-                ran && !layout.isEmpty()
-                    ? QStringLiteral("it holds the file %1")
-                          .arg(QString::fromUtf8(layout.left(layout.indexOf(' ')).left(20)))
-                    : QStringLiteral("it is not a Velmora data file"));
-        }
-    }
-    if (result.ok &&
-        firstValue(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'records'",
-                   &ran) != "records") {
-        result = Result::failure(QStringLiteral("its records are missing"));
-    }
-    if (result.ok && firstValue(db, "PRAGMA quick_check(1)", &ran) != "ok") {
-        result = Result::failure(QStringLiteral("it is damaged"));
+    } else if (const QString fault = faultOf(db, *def); !fault.isEmpty()) {
+        result = Result::failure(fault);
     }
     sqlite3_close(db);
+    velmora::data::clearError();
     return result;
 }
 

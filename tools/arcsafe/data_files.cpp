@@ -4,9 +4,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
+
+#include "data/errors.h"
+#include "data/file_checks.h"
+#include "data/folder_vfs.h"
 
 namespace arcsafe {
 namespace {
@@ -67,19 +72,29 @@ QString journalName(const QString& name) {
     return name + "-journal";
 }
 
+LockedFiles::LockedFiles() = default;
+
 LockedFiles::~LockedFiles() {
     release();
 }
 
 Result LockedFiles::open(const QString& dir, const QStringList& names) {
     release();
+    const std::string folder = QFile::encodeName(QFileInfo(dir).absoluteFilePath()).toStdString();
+    if (velmora::data::checkMainFile(folder) != velmora::data::NoError) {
+        return Result::failure(
+            QStringLiteral("Cannot use the data folder: %1.  Move velmora.main away; a new "
+                           "one is then made.")
+                .arg(QString::fromStdString(velmora::data::lastError().text)));
+    }
+    vfs_ = std::make_unique<velmora::data::FolderVfs>(folder);
     // Never through a link: the archiver reads and replaces the folder's own files only.
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     for (const QString& name : names) {
         Connection file{name, nullptr};
         const int rc = sqlite3_open_v2(openUri(QDir(dir).filePath(name)).constData(), &file.db,
-                                       flags, nullptr);
+                                       flags, vfs_->name());
         if (rc != SQLITE_OK) {
             const Result failed =
                 Result::failure(QStringLiteral("Cannot open %1: %2").arg(name, errorOf(file.db)));
@@ -198,6 +213,7 @@ void LockedFiles::release() {
         sqlite3_close_v2(file.db);
     }
     files_.clear();
+    vfs_.reset();
 }
 
 }  // namespace arcsafe

@@ -6,11 +6,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "result.h"
 
 struct sqlite3;
+
+namespace velmora::data {
+class FolderVfs;
+}
 
 namespace arcsafe {
 
@@ -23,16 +28,18 @@ QString journalName(const QString& name);
 
 // Holds SQLite's own locks on several data files at once, so that what the archiver reads or
 // replaces is never caught in the middle of another station's transaction.  A station that
-// crashed mid-commit leaves a hot journal; taking the first lock rolls it back, as the
-// program itself would on its next open.
+// crashed mid-commit leaves a hot journal; taking the first lock rolls it back exactly as the
+// program itself would on its next open: through the program's own file layer for the folder,
+// which finds the commit's super-journal in the folder whatever path the crashed station had.
 class LockedFiles {
   public:
-    LockedFiles() = default;
+    LockedFiles();
     ~LockedFiles();
     LockedFiles(const LockedFiles&) = delete;
     LockedFiles& operator=(const LockedFiles&) = delete;
 
-    // Opens the named files of `dir` without ever creating one.
+    // Opens the named files of `dir` without ever creating one; refused, as the program
+    // refuses it, when the folder's velmora.main is a link or not a plain file.
     Result open(const QString& dir, const QStringList& names);
     // Shared locks on every file at once: nobody can commit to any of them while held, so their
     // bytes on disk are one consistent committed state.
@@ -54,6 +61,7 @@ class LockedFiles {
     Result lock(bool exclusive, int waitMs);
     void unlockAll();
 
+    std::unique_ptr<velmora::data::FolderVfs> vfs_;
     std::vector<Connection> files_;
 };
 

@@ -72,15 +72,18 @@ Result readSnapshot(const QString& dir, const QStringList& names, int waitMs, in
         progress.step(i, total, QStringLiteral("Reading %1").arg(names[i]));
         FileImage image{names[i], {}};
         result = files.readFile(i, &image.bytes);
-        if (result.ok) {
-            const Result sound = checkDataFile(names[i], image.bytes);
-            if (!sound.ok) {
-                damaged->append(QStringLiteral("%1 (%2)").arg(names[i], sound.error));
-                progress.note(QStringLiteral("%1 is damaged: %2.  It is backed up as it is.")
-                                  .arg(names[i], sound.error));
-            }
-        }
         archive->files.push_back(std::move(image));
+    }
+    // The full check of a large roster takes a second or so; other stations need not wait
+    // for it.
+    files.release();
+    for (const FileImage& image : archive->files) {
+        const Result sound = result.ok ? checkDataFile(image.name, image.bytes) : Result::success();
+        if (!sound.ok) {
+            damaged->append(QStringLiteral("%1 (%2)").arg(image.name, sound.error));
+            progress.note(QStringLiteral("%1 is damaged: %2.  It is backed up as it is.")
+                              .arg(image.name, sound.error));
+        }
     }
     return result;
 }

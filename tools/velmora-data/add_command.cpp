@@ -1,6 +1,8 @@
 // add: one record from FIELD=VALUE words.
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include "commands.h"
 #include "integrity_check.h"
@@ -23,11 +25,19 @@ std::string whatWasAdded(const data::DataFile& file) {
     return label + ": model " + number.toString() + " added";
 }
 
-// A file with damaged pages is not written into until it is repaired: a write could spread the
-// damage, or land in a key that cannot find it again.  The quick check reads every page in a
-// tenth of the time of the full one, which matters for an import of many records one by one.
+// Up to this size a file gets SQLite's full check before a record goes in (about a fifth of a
+// second at most); a larger one the quick check, which reads every page in a twentieth of the
+// time but does not compare the keys with the records.  Most rosters stay below it; above it
+// an import of many records one by one would otherwise take seconds for each.
+constexpr std::uintmax_t FullCheckBytes = std::uintmax_t{4} << 20;
+
+// A damaged file is not written into until it is repaired: a write could spread the damage, or
+// land in a key that cannot find it again, or sit beside records that a key has lost.
 int refuseDamaged(const data::Store& store, const data::FileDef& def) {
-    IntegrityReport report = checkIntegrity(store.pathOf(def), /*quick=*/true);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(store.pathOf(def), ec);
+    const bool quick = !ec && size > FullCheckBytes;
+    IntegrityReport report = checkIntegrity(store.pathOf(def), quick);
     if (report.verdict == Integrity::Sound)
         return ExitOk;
     const std::string label(def.label);
