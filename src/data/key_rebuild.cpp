@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/store_folder.h"
+#include "data/store_own_tables.h"
 #include "data/store_schema.h"
 
 namespace velmora::data {
@@ -56,6 +57,8 @@ int rebuildFromRecords(sqlite3* db, const FileDef& def, const std::string& schem
     if (code == NoError) {
         // The table alone is read: none of the damaged keys is touched.
         code = run(fresh, "INSERT INTO main.records SELECT * FROM damaged.records NOT INDEXED");
+        if (code == NoError)
+            code = carryOwnTables(fresh, "main", "damaged");
         sqlite3_exec(fresh, "DETACH DATABASE damaged", nullptr, nullptr, nullptr);
     }
     if (code == NoError)

@@ -21,6 +21,7 @@
 #include "data/key_rebuild.h"
 #include "data/store_cursor.h"
 #include "data/store_folder.h"
+#include "data/store_own_tables.h"
 #include "data/store_schema.h"
 
 namespace velmora::data {
@@ -56,6 +57,8 @@ enum Shape : int {
     Delete,
     DeleteWatched,
     Count,
+    NextRevision,
+    RaiseRevision,
     EqualKey = 100,
     Duplicate = 200,
     Seek = 1000
@@ -183,6 +186,9 @@ struct Store::Impl {
         for (auto& [key, entry] : statements) sqlite3_finalize(entry.second);
         sqlite3_finalize(beginRead);
         sqlite3_finalize(commitRead);
+        sqlite3_finalize(savepoint);
+        sqlite3_finalize(release);
+        sqlite3_finalize(rollbackTo);
         if (db)
             sqlite3_close_v2(db);
     }
@@ -223,6 +229,10 @@ struct Store::Impl {
     // The read transaction's begin and end run for every event of a list: kept prepared.
     sqlite3_stmt* beginRead = nullptr;
     sqlite3_stmt* commitRead = nullptr;
+    // So do the savepoint around every write and its revision.
+    sqlite3_stmt* savepoint = nullptr;
+    sqlite3_stmt* release = nullptr;
+    sqlite3_stmt* rollbackTo = nullptr;
     int execKept(sqlite3_stmt*& stmt, const char* sql) {
         if (!stmt && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
                          SQLITE_OK) {
@@ -437,6 +447,9 @@ int DataFile::open() {
     // it, only slower, so a station that cannot make it at the moment goes on.
     if (code == NoError && !impl.main.readOnlyFolder)
         (void)ensureInternalIndexes(impl.db, *def_, schema);
+    // The same for the store's own tables; a write makes them when they are still missing then.
+    if (code == NoError && !impl.main.readOnlyFolder)
+        (void)ensureOwnTables(impl.db, schema);
     internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
@@ -733,17 +746,80 @@ int DataFile::add() {
         id(), sqlText(*def_, Insert, [&](const std::string& sc) { return insertSql(*def_, sc); }));
     if (!stmt)
         return failed();
-    bindRecord(stmt, *def_, record_);
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE)
-        return failed();
-    current_ = sqlite3_last_insert_rowid(impl.db);
+    int64_t added = 0;
+    int code = writeRevised([&](int64_t revision) {
+        sqlite3_bind_int64(stmt, bindRecord(stmt, *def_, record_), revision);
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE)
+            return failed();
+        added = sqlite3_last_insert_rowid(impl.db);
+        return int{NoError};
+    });
+    if (code != NoError)
+        return code;
+    current_ = added;
     watched_ = watchNext_ = false;
     return ok();
 }
 
-int DataFile::writeCurrent(const std::string& sql, bool withFields) {
+// A record's revision comes from the file's counter, never from the record itself: a record
+// added where a deleted one was must not take up that one's revisions again.  The counter and
+// the write go together in one savepoint, so that no other station takes the same revision
+// in between, and a write that fails gives its revision back.
+int DataFile::writeRevised(const std::function<int(int64_t)>& write) {
+    auto& impl = store_->impl();
+    if (impl.execKept(impl.savepoint, "SAVEPOINT x_write") != SQLITE_OK)
+        return failed();
+    int64_t revision = 0;
+    int code = takeRevision(&revision);
+    if (code == NoError)
+        code = write(revision);
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        impl.execKept(impl.rollbackTo, "ROLLBACK TO x_write");
+        impl.execKept(impl.release, "RELEASE x_write");
+        setErrorState(failure);
+        return code;
+    }
+    if (impl.execKept(impl.release, "RELEASE x_write") != SQLITE_OK) {
+        // Outside a transaction the release is the commit: one that failed must not stay open.
+        code = failed();
+        const ErrorState failure = lastError();
+        impl.exec("ROLLBACK");
+        setErrorState(failure);
+        return code;
+    }
+    return NoError;
+}
+
+int DataFile::takeRevision(int64_t* revision) {
+    auto& impl = store_->impl();
+    const std::string& sql = sqlText(*def_, NextRevision, nextRevisionSql);
+    for (int attempt = 0;; ++attempt) {
+        sqlite3_stmt* stmt = impl.prepare(id(), sql);
+        bool taken = false;
+        int rc = SQLITE_DONE;
+        if (stmt) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                *revision = sqlite3_column_int64(stmt, 0);
+                taken = true;
+            }
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE)
+                return failed();
+        }
+        if (taken)
+            return NoError;
+        // A file made before the counter was kept (or whose counter is gone) gets it now.
+        if (attempt > 0)
+            return stmt ? refuse(InvalidDataFileErr) : failed();
+        if (int code = ensureOwnTables(impl.db, schemaName(*def_)))
+            return code;
+    }
+}
+
+int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revision) {
     beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -754,6 +830,8 @@ int DataFile::writeCurrent(const std::string& sql, bool withFields) {
     if (!stmt)
         return failed();
     int n = withFields ? bindRecord(stmt, *def_, record_) : 1;
+    if (revision > 0)
+        sqlite3_bind_int64(stmt, n++, revision);
     sqlite3_bind_int64(stmt, n++, current_);
     if (watched_)
         sqlite3_bind_int64(stmt, n++, watchedRevision_);
@@ -768,13 +846,18 @@ int DataFile::writeCurrent(const std::string& sql, bool withFields) {
 }
 
 int DataFile::put() {
+    beforeWrite();  // a read burst's lock ends before the write's savepoint begins
     bool watched = watched_;
-    int code =
-        writeCurrent(sqlText(*def_, watched ? UpdateWatched : Update,
-                             [&](const std::string& sc) { return updateSql(*def_, sc, watched); }),
-                     true);
+    const std::string& sql =
+        sqlText(*def_, watched ? UpdateWatched : Update,
+                [&](const std::string& sc) { return updateSql(*def_, sc, watched); });
+    int64_t written = 0;
+    int code = writeRevised([&](int64_t revision) {
+        written = revision;
+        return writeCurrent(sql, true, revision);
+    });
     if (code == NoError)
-        ++watchedRevision_;  // our own write is not someone else's change
+        watchedRevision_ = written;  // our own write is not someone else's change
     return code;
 }
 
@@ -826,12 +909,30 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
             : nullptr;
     if (code == NoError && !stmt)
         code = failed();
+    // The load is one transaction: its records take the revisions after the counter's, and the
+    // counter is raised once at the end.
+    int64_t revision = 0;
+    if (code == NoError)
+        code = takeRevision(&revision);
+    int64_t last = revision;
     while (code == NoError && produce(record_)) {
-        bindRecord(stmt, *def_, record_);
+        sqlite3_bind_int64(stmt, bindRecord(stmt, *def_, record_), last++);
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE)
             code = failed();
+    }
+    if (code == NoError && last > revision + 1) {
+        sqlite3_stmt* raise = impl.prepare(id(), sqlText(*def_, RaiseRevision, raiseRevisionSql));
+        if (!raise)
+            code = failed();
+        if (raise) {
+            sqlite3_bind_int64(raise, 1, last - 1);
+            int rc = sqlite3_step(raise);
+            sqlite3_reset(raise);
+            if (rc != SQLITE_DONE)
+                code = failed();
+        }
     }
     // Building the keys is mostly sorting, which SQLite can spread over worker threads.
     impl.exec("PRAGMA threads = 4");

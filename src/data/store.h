@@ -225,7 +225,10 @@ class DataFile {
     int readRecord(int64_t rowid);
     int fetch(sqlite3_stmt* stmt, int whenNone);  // steps a read into the buffer
     void took(const RowRead& row);                // the row read is the current record
-    int writeCurrent(const std::string& sql, bool withFields);
+    // `revision` > 0: the record's new revision, bound after the fields.
+    int writeCurrent(const std::string& sql, bool withFields, int64_t revision = 0);
+    int writeRevised(const std::function<int(int64_t)>& write);
+    int takeRevision(int64_t* revision);
     int failed();  // maps the connection's last failure and remembers damaged files
     // Refuses to touch the file without a usable velmora.main, or when something other than
     // a plain file has its name.

@@ -12,6 +12,7 @@
 #include "data/codepage.h"
 #include "data/errors.h"
 #include "data/store_folder.h"
+#include "data/store_own_tables.h"
 
 namespace velmora::data {
 namespace {
@@ -392,7 +393,7 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
                       "CREATE TABLE " +
                       table(schema) +
                       " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns +
-                      ");";
+                      ");" + ownTablesSql(schema);
     for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
     for (auto& [name, index] : internalIndexStatements(def, schema)) sql += index + ";";
     int code = execAll(db, sql);
@@ -730,7 +731,7 @@ std::string insertSql(const FileDef& def, const std::string& schema) {
         cols += ", " + memoColumn(def);
         values += ", ?";
     }
-    return "INSERT INTO " + table(schema) + " (" + cols + ", rev) VALUES (" + values + ", 1)";
+    return "INSERT INTO " + table(schema) + " (" + cols + ", rev) VALUES (" + values + ", ?)";
 }
 
 std::string updateSql(const FileDef& def, const std::string& schema, bool checkRevision) {
@@ -738,7 +739,7 @@ std::string updateSql(const FileDef& def, const std::string& schema, bool checkR
     for (const FieldDef& f : def.fields) sets += quoted(f.name()) + " = ?, ";
     if (def.hasMemo())
         sets += memoColumn(def) + " = ?, ";
-    return "UPDATE " + table(schema) + " SET " + sets + "rev = rev + 1 WHERE rowid = ?" +
+    return "UPDATE " + table(schema) + " SET " + sets + "rev = ? WHERE rowid = ?" +
            (checkRevision ? " AND rev = ?" : "");
 }
 

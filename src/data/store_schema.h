@@ -125,6 +125,7 @@ std::string byRowidSql(const FileDef& def, const std::string& schema);
 // The first record (lowest record number) whose key equals the bound tuple; columns as readSql.
 std::string equalKeySql(const FileDef& def, const std::string& schema, int key);
 std::string duplicateSql(const FileDef& def, const std::string& schema, int key);
+// The new revision is bound after the fields and the memo (insertSql, updateSql).
 std::string insertSql(const FileDef& def, const std::string& schema);
 std::string updateSql(const FileDef& def, const std::string& schema, bool checkRevision);
 std::string deleteSql(const std::string& schema, bool checkRevision);

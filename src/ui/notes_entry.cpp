@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/codepage.h"
+#include "data/field_values.h"
 
 namespace velmora::ui {
 
@@ -37,7 +38,8 @@ void NotesEntry::keepWithinMemo() {
         return;
     QString text = toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QChar::ParagraphSeparator, ' ');
-    const bool fits = text.size() <= characters_ && data::utf8ToCp1252(text.toStdString());
+    const auto bytes = data::utf8ToCp1252(text.toStdString());
+    const bool fits = text.size() <= characters_ && bytes && !data::hasControlCharacter(*bytes);
     const QString kept = fits ? text : accepted_;
     if (kept != toPlainText()) {
         // The cursor stays where the refused (or replaced) characters began.

@@ -3,17 +3,20 @@
 #include <QValidator>
 
 #include "data/codepage.h"
+#include "data/field_values.h"
 
 namespace velmora::ui {
 
 namespace {
 
-// Accepts the texts that fit the buffer's single-byte character set.
+// Accepts the texts that fit the buffer's single-byte character set, without the control
+// characters that no entry shows (a paste may bring them).
 class SingleByteValidator : public QValidator {
   public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return data::utf8ToCp1252(input.toStdString()) ? Acceptable : Invalid;
+        const auto bytes = data::utf8ToCp1252(input.toStdString());
+        return bytes && !data::hasControlCharacter(*bytes) ? Acceptable : Invalid;
     }
 };
 

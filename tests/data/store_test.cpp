@@ -342,6 +342,80 @@ TEST_F(StoreTest, PutOfAWatchedRecordChangedByAnotherStationGives89) {
     EXPECT_EQ(f->put(), 0) << "our own write does not count as another station's";
 }
 
+// A record deleted by another station and a new one added in its place (the last record's
+// number is given again) is not the record read: the write of the record read gives 89, also
+// for a file of the earlier version, and also when the new model has the old one's number.
+TEST(StoreWatchTest, ARecordAddedInTheDeletedOnesPlaceIsNotTakenForIt) {
+    struct Case {
+        const char* name;
+        bool earlierVersionFile;  // made without the store's own tables, revisions from 1 up
+        int newModelNumber;
+    };
+    const Case cases[] = {
+        {"plain add", false, 0},
+        {"add at the old model number", false, 21},
+        {"earlier version's file, plain add", true, 0},
+        {"earlier version's file, add at the old model number", true, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            Store maker(dir.path());
+            DataFile f(FileId::Roster, maker);
+            ASSERT_EQ(f.create(), 0);
+            ASSERT_EQ(f.open(), 0);
+            for (int n = 1; n <= 21; ++n) {
+                f.record().clear();
+                f.record().setDecimal(roster::RECORDNUMBER, Decimal(n, 0));
+                f.record().setString(roster::MODROAD, "UP");
+                ASSERT_EQ(f.add(), 0);
+            }
+            // Model 21 changed twice, as the earlier version counted.
+            ASSERT_EQ(f.put(), 0);
+            ASSERT_EQ(f.put(), 0);
+        }
+        if (c.earlierVersionFile) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "DROP TABLE x_revision; UPDATE records SET rev = 1;"
+                                   "UPDATE records SET rev = 3 WHERE rowid = 21",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        Store store(dir.path());
+        DataFile a(FileId::Roster, store);
+        ASSERT_EQ(a.open(), 0);
+        a.record().setDecimal(roster::RECORDNUMBER, Decimal(21, 0));
+        a.watch();
+        ASSERT_EQ(a.get(roster::AUTONUMBER), 0);
+        ASSERT_EQ(a.recordNumber(), 21);
+        // Station B deletes model 21 and adds another, which takes the same record number.
+        const int child = inChild([&] {
+            Store other(dir.path());
+            DataFile b(FileId::Roster, other);
+            if (b.open() != 0)
+                return 10;
+            b.record().setDecimal(roster::RECORDNUMBER, Decimal(21, 0));
+            if (b.get(roster::AUTONUMBER) != 0 || b.remove() != 0)
+                return 11;
+            b.record().clear();
+            b.record().setDecimal(roster::RECORDNUMBER, Decimal(c.newModelNumber, 0));
+            b.record().setString(roster::MODROAD, "SP");
+            if (b.add() != 0)
+                return 12;
+            return b.recordNumber() == 21 ? 0 : 13;
+        });
+        ASSERT_EQ(child, 0) << "the new record takes the deleted one's record number";
+        a.record().setString(roster::MODROAD, "CN");
+        EXPECT_EQ(a.put(), RecordChangedErr);
+        a.getByNumber(21);
+        EXPECT_EQ(a.record().trimmed(roster::MODROAD), "SP") << "the new record is untouched";
+    }
+}
+
 TEST_F(StoreTest, TwoStationsAddingTheSameRecordNumberTheSecondGets40) {
     auto f = openFile(FileId::Roster);
     int first = inChild([&] {

@@ -300,11 +300,11 @@ TEST_F(VelmoraDataTest, AddStoresOneRecordAndADuplicateRecordNumberFailsWith40) 
 
     // Records blank in the unique key are left out of it, so any number of them may be added.
     for (int i = 0; i < 2; ++i) {
-        ToolRun unnumbered = tool({"add", "ROSTER", "MODROAD=SP", "COST=-0.5"});
+        ToolRun unnumbered = tool({"add", "ROSTER", "MODROAD=SP", "COST=0.5"});
         EXPECT_EQ(unnumbered.status, 0) << unnumbered.err;
     }
     EXPECT_EQ(column(dump("ROSTER"), "ROS:COST"),
-              (std::vector<std::string>{"12.50", "-0.50", "-0.50"}));
+              (std::vector<std::string>{"12.50", "0.50", "0.50"}));
 }
 
 TEST_F(VelmoraDataTest, RefusedRequestsExitWith2AndWriteNothing) {
@@ -345,6 +345,14 @@ TEST_F(VelmoraDataTest, RefusedRequestsExitWith2AndWriteNothing) {
         {{"add", "ROSTER", "RECORDNUMBER=100000"}, "too many digits"},
         {{"add", "ROSTER", "RECORDNUMBER=2.5"}, "whole number"},
         {{"add", "ROSTER", "MODNUMBER=12345678901234"}, "too many digits"},
+        // Nothing goes in that a form could not show and save unchanged.
+        {{"add", "ROSTER", "COST=-99999.99"}, "the value \"-99999.99\" for ROS:COST is negative"},
+        {{"add", "ROSTER", "RECORDNUMBER=-21"}, "is negative"},
+        {{"add", "ROSTER", "MODROAD=U\x1bP"}, "ROS:MODROAD has a control character"},
+        {{"add", "ROSTER", "MODMFGR=Lionel\x7f"}, "has a control character"},
+        {{"add", "ROSTER", "MODMFGR=\xc2\x81"}, "has a control character"},
+        {{"add", "ROSTER", "ROS:NOTES=two\nlines"}, "ROS:NOTES has a control character"},
+        {{"add", "RRCAT", "CATEGORY=Box\tcar"}, "has a control character"},
         {{"add", "NOWHERE", "X=1"}, "unknown file"},
         {{"check", "NOWHERE"}, "unknown file"},
         {{"rebuild-keys"}, "FILE missing"},

@@ -2,15 +2,14 @@
 
 #include <set>
 
-#include "data/codepage.h"
 #include "data/decimal.h"
+#include "data/field_values.h"
 #include "data/nocase.h"
 
 namespace velmora::tool {
 namespace {
 
 using data::FieldDef;
-using data::FieldType;
 using data::FileDef;
 
 constexpr int MemoField = -1;
@@ -35,39 +34,6 @@ std::string fieldLabels(const FileDef& def) {
     if (def.hasMemo())
         out += ", " + std::string(def.memo.label);
     return out;
-}
-
-// Why `value` does not fit a text of `width` characters; empty when it fits.
-std::string textProblem(std::string_view value, size_t width) {
-    auto bytes = data::utf8ToCp1252(value);
-    if (!bytes) {
-        return "has a character that cannot be stored (the files hold Windows-1252 text)";
-    }
-    if (data::trimRight(*bytes).size() > width) {
-        return "is too long (at most " + std::to_string(width) + " characters)";
-    }
-    return {};
-}
-
-// Why `value` does not fit a decimal field; empty when it fits.  A blank value is zero.
-std::string decimalProblem(std::string_view value, const FieldDef& f) {
-    if (data::trimRight(value).empty())
-        return {};
-    auto given = data::Decimal::parse(value);
-    if (!given)
-        return "is not a number";
-    auto exact = data::Decimal::parse(value, f.places);
-    if (!exact) {
-        return f.places == 0 ? std::string("must be a whole number")
-                             : "has more than " + std::to_string(f.places) + " decimals";
-    }
-    int whole = f.digits - f.places;
-    if (exact->digitCount() > f.digits) {
-        return "has too many digits (at most " + std::to_string(whole) +
-               (f.places ? " before the point and " + std::to_string(f.places) + " after" : "") +
-               ")";
-    }
-    return {};
 }
 
 }  // namespace
@@ -118,13 +84,11 @@ bool applyAssignments(const FileDef& def, const std::vector<std::string>& words,
         }
         std::string problem;
         if (field == MemoField) {
-            problem = textProblem(value, def.memo.size);
+            problem = data::textValueProblem(value, static_cast<size_t>(def.memo.size));
             if (problem.empty() && !record.setMemoUtf8(value))
                 problem = "cannot be stored";
         } else {
-            const FieldDef& f = def.fields[field];
-            problem = f.type == FieldType::Decimal ? decimalProblem(value, f)
-                                                   : textProblem(value, f.size);
+            problem = data::fieldValueProblem(def.fields[field], value);
             if (problem.empty() && !record.setText(field, value))
                 problem = "cannot be stored";
         }

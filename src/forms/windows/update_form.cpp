@@ -148,6 +148,7 @@ QWidget* UpdateForm::createWindow() {
         connect(entry, &QLineEdit::inputRejected, this, [this, entry] { rejectInput(entry); });
         entries_.push_back(entry);
         entryFields_.push_back(field);
+        shown_.emplace_back();
     }
     if (engine_->file().def().hasMemo()) {
         notes_ = built_.control<ui::NotesEntry>(engine_->file().def().memo.label.data());
@@ -254,8 +255,16 @@ void UpdateForm::bindNumber(QLineEdit* entry, int field) {
     });
 }
 
+// Only what is no longer as the form showed it: a value from the file that the picture cannot
+// read (a negative cost written by another program) stays as it is.
 bool UpdateForm::refusesNumber(QLineEdit* entry) const {
-    return qobject_cast<ui::NumberEntry*>(entry) && !entry->hasAcceptableInput();
+    return qobject_cast<ui::NumberEntry*>(entry) && !entry->hasAcceptableInput() &&
+           !showsRecord(entry);
+}
+
+bool UpdateForm::showsRecord(const QLineEdit* entry) const {
+    const auto found = std::find(entries_.begin(), entries_.end(), entry);
+    return found != entries_.end() && entry->text() == shown_[found - entries_.begin()];
 }
 
 void UpdateForm::refuseNumber(QLineEdit* entry) {
@@ -319,14 +328,14 @@ void UpdateForm::redisplay() {
             const data::Decimal value = working_->decimal(field);
             const data::PictureReading typed = number->reading();
             const bool typing = number->hasFocus() && typed.ok() && typed.value == value;
-            if (!typing &&
-                number->text() != QString::fromStdString(number->picture().formatTrimmed(value)))
+            shown_[i] = QString::fromStdString(number->picture().formatTrimmed(value));
+            if (!typing && number->text() != shown_[i])
                 number->setValue(value);
             continue;
         }
-        const QString text = QString::fromStdString(working_->text(field));
-        if (entries_[i]->text() != text)
-            entries_[i]->setText(text);
+        shown_[i] = QString::fromStdString(working_->text(field));
+        if (entries_[i]->text() != shown_[i])
+            entries_[i]->setText(shown_[i]);
     }
     if (notes_) {
         const QString memo = QString::fromStdString(working_->memoUtf8()).trimmed();
@@ -366,12 +375,14 @@ void UpdateForm::apply(const FormReaction& reaction) {
         postCloseRequest();
 }
 
-// Every entry is checked against its picture in tab order; the first that fails keeps the
-// focus and the save does not happen.
+// Every entry not as the form showed it is checked against its picture in tab order; the first that
+// fails keeps the focus and the save does not happen.  What the file holds and the user left
+// alone goes back as it came, also where the picture cannot read it (a negative cost written
+// by another program): a record can always be saved unchanged.
 void UpdateForm::acceptAll() {
     setAcceptAllInProgress(true);
     for (QLineEdit* entry : entries_) {
-        if (!entry->hasAcceptableInput()) {
+        if (!showsRecord(entry) && !entry->hasAcceptableInput()) {
             setAcceptAllInProgress(false);
             if (refusesNumber(entry))
                 refuseNumber(entry);

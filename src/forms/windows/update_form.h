@@ -90,6 +90,8 @@ class UpdateForm : public runtime::Procedure {
     // Tells the user what a number entry takes, and keeps the focus there.
     void refuseNumber(QLineEdit* entry);
     bool refusesNumber(QLineEdit* entry) const;
+    // Whether the entry holds what the form last showed of the record.
+    bool showsRecord(const QLineEdit* entry) const;
     void enterLookupField(int field);
     void callLookup(int field, std::string_view browse);
 
@@ -100,6 +102,7 @@ class UpdateForm : public runtime::Procedure {
     ui::DesignedWindow built_;
     std::vector<QLineEdit*> entries_;
     std::vector<int> entryFields_;
+    std::vector<QString> shown_;  // what each entry was last given from the record
     QPointer<QPushButton> ok_;
     QPointer<QPushButton> cancel_;
     QPointer<QPushButton> help_;

@@ -288,6 +288,50 @@ TEST_F(ModelFormWindow, YesToRecordAddedShowsTheNextNewModelAndCancelReturnsTheS
     EXPECT_EQ(numbers(), std::vector<int>{1});
 }
 
+// A model as another program may have written it, with a negative cost and control
+// characters, opens and saves unchanged; what the user types or pastes gets neither in.
+TEST_F(ModelFormWindow, AStoredModelSavesUnchangedAndNoControlCharacterGetsIn) {
+    station.addModel({1, "UP", "BOXCAR", "HO"});
+    DataFile& f = station.file(FileId::Roster);
+    ASSERT_EQ(f.getByNumber(1), 0);
+    ASSERT_TRUE(f.record().setDecimal(ros::COST, Decimal(-9999999, 2)));
+    f.record().setString(ros::MODMODEL,
+                         "GP\x1b"
+                         "9\x7f");
+    ASSERT_EQ(f.put(), 0);
+    const Record stored = f.record();
+
+    callForm(RequestChange);
+    click(form_->okButton());
+    EXPECT_EQ(captions(), Strings{}) << "nothing the user left alone is refused";
+    ASSERT_TRUE(returned_.has_value());
+    EXPECT_EQ(returned_->response, ResponseCompleted);
+    ASSERT_EQ(f.getByNumber(1), 0);
+    EXPECT_TRUE(f.record() == stored);
+
+    callForm(RequestChange);
+    auto* maker = control<QLineEdit>("ROS:MODMFGR");
+    maker->setFocus(Qt::MouseFocusReason);
+    for (const char* pasted : {"Athearn\x1b", "Athearn\x7f", "Athearn\t", "Athearn\xc2\x81"}) {
+        SCOPED_TRACE(pasted);
+        maker->insert(QString::fromUtf8(pasted));
+        EXPECT_EQ(maker->text(), "");
+    }
+    form_->sheet()->setCurrentIndex(2);
+    settle();
+    form_->notesBox()->setFocus();
+    form_->notesBox()->insertPlainText(QStringLiteral("bell\x07"));
+    EXPECT_EQ(form_->notesBox()->notes(), "");
+    form_->sheet()->setCurrentIndex(0);
+    settle();
+    typeInto(control<QLineEdit>("ROS:COST"), QStringLiteral("-5"));
+    click(form_->okButton());
+    EXPECT_EQ(captions(), Strings{"Invalid Entry"}) << "a typed negative cost is refused";
+    click(form_->cancelButton());
+    ASSERT_EQ(f.getByNumber(1), 0);
+    EXPECT_TRUE(f.record() == stored);
+}
+
 TEST_F(ModelFormWindow, NotesAloneChangedAreSaved) {
     station.addModel({1, "UP", "BOXCAR", "HO"});
     callForm(RequestChange);

@@ -1,0 +1,93 @@
+#include "data/store_own_tables.h"
+
+#include "data/errors.h"
+#include "data/store_schema.h"
+
+namespace velmora::data {
+namespace {
+
+int run(sqlite3* db, const std::string& sql) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return NoError;
+    return storeError(db, sqlite3_extended_errcode(db));
+}
+
+// The counter starts above every revision the records hold (a file of the earlier version
+// counted each record's revisions from 1).
+std::string seedRevisionSql(const std::string& schema) {
+    return "INSERT INTO " + schema + ".x_revision (highest) SELECT coalesce(max(rev), 0) FROM " +
+           schema + ".records WHERE NOT EXISTS (SELECT 1 FROM " + schema + ".x_revision)";
+}
+
+bool hasTable(sqlite3* db, const std::string& schema, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql =
+        "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+bool hasRow(sqlite3* db, const std::string& schema, const char* table) {
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "SELECT 1 FROM " + schema + "." + table + " LIMIT 1";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+}  // namespace
+
+std::string ownTablesSql(const std::string& schema) {
+    return "CREATE TABLE IF NOT EXISTS " + schema + ".x_revision (highest INTEGER NOT NULL);" +
+           seedRevisionSql(schema) + ";";
+}
+
+int ensureOwnTables(sqlite3* db, const std::string& schema) {
+    // Only a file that lacks something is written to: opening must not need a write lock.
+    if (hasTable(db, schema, "x_revision") && hasRow(db, schema, "x_revision"))
+        return NoError;
+    if (int code = run(db, "SAVEPOINT x_own_tables"))
+        return code;
+    int code = run(db, ownTablesSql(schema));
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        sqlite3_exec(db, "ROLLBACK TO x_own_tables", nullptr, nullptr, nullptr);
+        setErrorState(failure);
+    }
+    const int released = run(db, "RELEASE x_own_tables");
+    if (code == NoError && released != NoError) {
+        // Outside a transaction the release is the commit; one that failed must not stay open.
+        const ErrorState failure = lastError();
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        setErrorState(failure);
+        code = released;
+    }
+    return code;
+}
+
+std::string nextRevisionSql(const std::string& schema) {
+    return "UPDATE " + schema + ".x_revision SET highest = highest + 1 RETURNING highest";
+}
+
+std::string raiseRevisionSql(const std::string& schema) {
+    return "UPDATE " + schema + ".x_revision SET highest = max(highest, ?)";
+}
+
+int carryOwnTables(sqlite3* db, const std::string& to, const std::string& from) {
+    // What the damaged file still tells of its counter is taken; the records' own revisions
+    // are the floor, whatever it tells.
+    if (hasTable(db, from, "x_revision")) {
+        (void)run(db, "UPDATE " + to + ".x_revision SET highest = max(highest, (SELECT " +
+                          "coalesce(max(highest), 0) FROM " + from + ".x_revision))");
+    }
+    return run(db, "UPDATE " + to + ".x_revision SET highest = max(highest, (SELECT " +
+                       "coalesce(max(rev), 0) FROM " + to + ".records))");
+}
+
+}  // namespace velmora::data
