@@ -80,6 +80,15 @@ ReportLayout smallLayout() {
     return layout;
 }
 
+// A detail for every row of `values`, then the end of the report.
+void printEveryRow(Report& report, TableValues& values) {
+    for (size_t row = 0; row < values.rows(); ++row) {
+        values.select(row);
+        report.printDetail();
+    }
+    report.endReport();
+}
+
 ReportValue money(int64_t cents) {
     return ReportValue::ofNumber(data::Decimal(cents, 2));
 }
@@ -107,11 +116,7 @@ TEST_F(ReportEngineTest, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
     Report report(layout, values, RunDate{2026, 12, 21});
     PageImageList pages;
     ASSERT_TRUE(report.open(&pages));
-    for (size_t row = 0; row < values.rows(); ++row) {
-        values.select(row);
-        report.printDetail();
-    }
-    report.endReport();
+    printEveryRow(report, values);
     // 4000 of page area hold four bands of 1000: the fifth starts page 2, the ninth page 3.
     ASSERT_EQ(pages.size(), 3u);
     for (const std::string& page : pages) {
@@ -171,11 +176,7 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
     Report report(layout, values, RunDate{2026, 1, 5});
     PageImageList pages;
     ASSERT_TRUE(report.open(&pages));
-    for (size_t row = 0; row < values.rows(); ++row) {
-        values.select(row);
-        report.printDetail();
-    }
-    report.endReport();
+    printEveryRow(report, values);
     renderToPdf(report, pdf("groups.pdf"));
     const std::vector<std::string> text = pdfPages(pdf("groups.pdf"));
     ASSERT_EQ(text.size(), 1u);
@@ -308,11 +309,7 @@ TEST_F(ReportEngineTest, EmptyDetailsTakeNoRoom) {
     Report report(layout, values, RunDate{2026, 12, 21});
     PageImageList pages;
     ASSERT_TRUE(report.open(&pages));
-    for (size_t row = 0; row < values.rows(); ++row) {
-        values.select(row);
-        report.printDetail();
-    }
-    report.endReport();
+    printEveryRow(report, values);
     EXPECT_EQ(pages.size(), 1u);
     renderToPdf(report, pdf("empty-details.pdf"));
     const std::vector<PdfWord> words = pdfWords(pdf("empty-details.pdf"));
@@ -351,11 +348,7 @@ TEST_F(ReportEngineTest, ABreakCanIgnoreLetterCaseAsItsKeyDoes) {
         Report report(layout, values, RunDate{2026, 12, 21});
         PageImageList pages;
         ASSERT_TRUE(report.open(&pages));
-        for (size_t row = 0; row < values.rows(); ++row) {
-            values.select(row);
-            report.printDetail();
-        }
-        report.endReport();
+        printEveryRow(report, values);
         const QString file = pdf(ignoreCase ? "nocase.pdf" : "case.pdf");
         renderToPdf(report, file);
         const std::vector<std::string> text = pdfPages(file);

@@ -24,17 +24,6 @@ namespace velmora::browse {
 
 namespace {
 
-Qt::Alignment horizontal(Align align) {
-    switch (align) {
-        case Align::Center:
-            return Qt::AlignHCenter;
-        case Align::Right:
-            return Qt::AlignRight;
-        default:
-            return Qt::AlignLeft;
-    }
-}
-
 // Indents are designed in dialog units, like the column widths.
 int indentPixels(const QWidget* widget, int units) {
     return ui::DialogUnits::forWidget(widget).toPixelsX(units);
@@ -76,7 +65,7 @@ class PageModel : public QAbstractTableModel {
                 return QString::fromStdString(
                     columnText(*browse_, index.row() + 1, c.rowField, c.picture));
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(horizontal(c.align) | Qt::AlignVCenter);
+                return QVariant::fromValue(horizontalAlignment(c.align) | Qt::AlignVCenter);
             default:
                 return {};
         }
@@ -91,7 +80,7 @@ class PageModel : public QAbstractTableModel {
             case Qt::DisplayRole:
                 return QString::fromStdString(c.header);
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(horizontal(c.headerAlign) | Qt::AlignVCenter);
+                return QVariant::fromValue(horizontalAlignment(c.headerAlign) | Qt::AlignVCenter);
             default:
                 return {};
         }
@@ -138,7 +127,8 @@ class ColumnDelegate : public QStyledItemDelegate {
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         painter->setPen(
             option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(room, static_cast<int>(horizontal(c.align) | Qt::AlignVCenter), text);
+        painter->drawText(room, static_cast<int>(horizontalAlignment(c.align) | Qt::AlignVCenter),
+                          text);
         if (c.rightBorder) {
             painter->setPen(option.palette.color(QPalette::Mid));
             painter->drawLine(option.rect.topRight(), option.rect.bottomRight());

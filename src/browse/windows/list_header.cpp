@@ -10,9 +10,7 @@
 
 namespace velmora::browse {
 
-namespace {
-
-Qt::Alignment horizontal(Align align) {
+Qt::Alignment horizontalAlignment(Align align) {
     switch (align) {
         case Align::Center:
             return Qt::AlignHCenter;
@@ -22,6 +20,8 @@ Qt::Alignment horizontal(Align align) {
             return Qt::AlignLeft;
     }
 }
+
+namespace {
 
 // The two lines of `text` broken at the blank that leaves the longer line shortest; the text
 // as one line when it has no blank.
@@ -135,7 +135,7 @@ void ListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->save();
     painter->setPen(palette().color(QPalette::ButtonText));
     painter->drawText(QRect(label.room.left(), rect.top(), label.room.width(), rect.height()),
-                      static_cast<int>(horizontal(c.headerAlign) | Qt::AlignVCenter),
+                      static_cast<int>(horizontalAlignment(c.headerAlign) | Qt::AlignVCenter),
                       label.lines.join(QLatin1Char('\n')));
     painter->restore();
 }

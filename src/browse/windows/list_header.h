@@ -14,6 +14,9 @@
 
 namespace velmora::browse {
 
+// A designed horizontal alignment as Qt's (the default one is left).
+Qt::Alignment horizontalAlignment(Align align);
+
 class ListHeader : public QHeaderView {
   public:
     ListHeader(std::vector<ListColumn> columns, QWidget* parent);
