@@ -8,6 +8,7 @@
 #include <map>
 
 #include "data/codepage.h"
+#include "data/nocase.h"
 #include "data/record.h"
 #include "reports/page_image_folder.h"
 #include "reports/page_printing.h"
@@ -39,9 +40,12 @@ bool isTextItem(ItemKind kind) {
     return kind != ItemKind::Box && kind != ItemKind::Rule;
 }
 
-bool sameValue(const ReportValue& a, const ReportValue& b) {
+bool sameValue(const ReportValue& a, const ReportValue& b, bool ignoreCase) {
     if (a.isNumber || b.isNumber) {
         return a.isNumber == b.isNumber && a.number == b.number;
+    }
+    if (ignoreCase) {
+        return data::equalNoCase(a.text, b.text);
     }
     return data::trimRight(a.text) == data::trimRight(b.text);
 }
@@ -131,7 +135,7 @@ void Report::printDetail() {
     } else {
         for (size_t group = 0; group < breakSlots_.size(); ++group) {
             const auto slot = static_cast<size_t>(breakSlots_[group]);
-            if (!sameValue(previous_[slot], now[slot])) {
+            if (!sameValue(previous_[slot], now[slot], layout_.groups[group].ignoreCase)) {
                 printGroupFooters(group);
                 printGroupHeaders(group, now);
                 break;
@@ -150,7 +154,11 @@ void Report::printDetail() {
             }
         }
     }
-    printBand(*detail_, now, -1);
+    // A detail with nothing on it (the summary's, which only feeds the totals) takes no room:
+    // otherwise every record read would push the group footers down by its height.
+    if (!detail_->items.empty()) {
+        printBand(*detail_, now, -1);
+    }
     previous_ = std::move(now);
     detailPrinted_ = true;
 }

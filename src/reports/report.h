@@ -47,7 +47,8 @@ class Report {
     bool isOpen() const { return pages_ != nullptr; }
 
     // Prints the detail band with the variables' values now, after the group footers and
-    // headers its values call for.
+    // headers its values call for.  An empty detail band only counts for the groups and their
+    // totals; it takes no room on the page.
     void printDetail();
     // Prints the footers of all open groups and ends the last page.  A report on which no
     // band was printed still gets one page with its header and footer.

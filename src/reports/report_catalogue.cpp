@@ -265,6 +265,9 @@ ReportDefinition insuranceSummary() {
                               {field("ROS:CATEGORY", "s30", 188, 10, 3094, 208),
                                total("CategoryTotal", "n-15.2", 4271, 10, 1219, 208, Align::Right),
                                rule(135, 240, 5354)}}}};
+    // The key orders categories without regard to case: "Boxcar" and "boxcar" models lie mixed
+    // among one another, and the break must see them as the one category the key sees.
+    report.layout.groups[1].ignoreCase = data::fileDef(FileId::Roster).keys[ros::MODCATTYPE].nocase;
     return report;
 }
 

@@ -63,6 +63,9 @@ struct Group {
     std::string breakOn;
     Band header;
     Band footer;
+    // Compares as a case-insensitive key orders: letter case and trailing blanks make no
+    // break, so that what the key keeps together the report prints as one group.
+    bool ignoreCase = false;
 };
 
 struct PageRect {

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
+#include "data/picture.h"
 #include "ui/fonts.h"
 
 namespace velmora::reports {
@@ -31,6 +33,15 @@ Qt::Alignment alignment(Align align) {
     return Qt::AlignLeft;
 }
 
+int naturalWidth(const Item& item, const QFontMetrics& metrics, const QString& text) {
+    const int own = metrics.horizontalAdvance(text);
+    if (const auto number = data::NumberPicture::parse(item.picture)) {
+        // Digits have one width in the report fonts, and no character of a number is wider.
+        return std::max(own, number->width() * metrics.horizontalAdvance(QLatin1Char('0')));
+    }
+    return own;
+}
+
 }  // namespace
 
 QFont reportFont(const ItemFont& font) {
@@ -49,7 +60,7 @@ void paintText(QPainter& painter, const Item& item, const QFont& font, int x, in
         painter.setFont(font);
     }
     const QFontMetrics metrics(font, painter.device());
-    const int width = item.width > 0 ? item.width : metrics.horizontalAdvance(text);
+    const int width = item.width > 0 ? item.width : naturalWidth(item, metrics, text);
     const int height = item.height > 0 ? item.height : metrics.height();
     const QRect box(x + item.x, y + item.y, width, height);
     if (onWhite) {

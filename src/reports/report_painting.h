@@ -14,8 +14,10 @@ namespace velmora::reports {
 // twins, so texts fill their boxes as designed.
 QFont reportFont(const ItemFont& font);
 
-// A text in the item's box (its natural size where the box has none), aligned in it, on a
-// white ground when `onWhite`.  The band's top-left corner is at (x, y).
+// A text in the item's box, aligned in it, on a white ground when `onWhite`.  Where the box
+// has no size it takes its natural one: a number picture's full width of digits (so that
+// numbers of one column end, or start, at one x), or else the text's own.  The band's top-left
+// corner is at (x, y).
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
                const QString& text, bool onWhite);
 // A box or a rule.

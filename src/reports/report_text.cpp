@@ -23,7 +23,7 @@ int textWidth(std::string_view picture) {
 
 std::string formatValue(const ReportValue& value, std::string_view picture) {
     if (const auto number = data::NumberPicture::parse(picture)) {
-        return number->format(value.isNumber ? value.number : data::Decimal());
+        return number->formatTrimmed(value.isNumber ? value.number : data::Decimal());
     }
     std::string text = value.isNumber ? value.number.toString() : value.text;
     const int width = textWidth(picture);

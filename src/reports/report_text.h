@@ -1,7 +1,9 @@
 #pragma once
 // The text a report item shows for a value through its display picture ("s30", "n_12",
 // "n10.2", "n-15.2", "d2"), and the page number as "Page " followed by four positions.
-// Texts stay in the single-byte character set of the records; the painter converts them.
+// Numbers come without the blanks their picture leads with: in a proportional font a blank is
+// narrower than a digit, so the item aligns the bare number in its box instead.  Texts stay in
+// the single-byte character set of the records; the painter converts them.
 
 #include <string>
 #include <string_view>

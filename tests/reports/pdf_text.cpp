@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace velmora::reports::testing {
 
@@ -31,6 +32,40 @@ std::vector<std::string> pdfPages(const QString& path) {
         pages.pop_back();
     }
     return pages;
+}
+
+std::vector<PdfWord> pdfWords(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        return {};
+    }
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    // Points to thousandths of an inch.
+    const auto thousandths = [](const QString& points) { return points.toDouble() * 1000 / 72; };
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto match = tag.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (found.captured(1).isEmpty()) {
+            ++page;
+            continue;
+        }
+        QString text = found.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.push_back({page, thousandths(found.captured(1)), thousandths(found.captured(2)),
+                         thousandths(found.captured(3)), thousandths(found.captured(4)),
+                         text.toStdString()});
+    }
+    return words;
 }
 
 std::string pdfFonts(const QString& path) {

@@ -17,6 +17,20 @@ void printToPdf(QPrinter& printer, const QString& path);
 // The text of each page of the PDF file; empty when it cannot be read.
 std::vector<std::string> pdfPages(const QString& path);
 
+// A word as `pdftotext -bbox` places it: its page (1-based), its box in thousandths of an
+// inch from the sheet's top-left corner, and its text (UTF-8).
+struct PdfWord {
+    int page = 0;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    std::string text;
+};
+
+// Every word of the PDF file, page by page; empty when it cannot be read.
+std::vector<PdfWord> pdfWords(const QString& path);
+
 // The fonts the PDF file uses, as `pdffonts` lists them.
 std::string pdfFonts(const QString& path);
 

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "reports/report_windows_fixture.h"
@@ -21,6 +23,8 @@ namespace {
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing::PdfWord;
+using testing::pdfWords;
 
 // Each text found after the one before it.
 void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
@@ -238,6 +242,104 @@ TEST_F(ReportCatalogueTest, InsuranceSummaryTotalsEachCategoryAndTheCollection) 
     EXPECT_TRUE(std::regex_search(page, lines)) << page;
     EXPECT_EQ(occurrences(page, "The TOTAL value of the collection"), 1);
     EXPECT_THAT(page, Not(HasSubstr("GP9")));
+}
+
+// Fifteen categories of 2 to 30 models each: the details print nothing and take no room, so
+// the category lines follow one another at one gap on one page.
+TEST_F(ReportCatalogueTest, InsuranceSummaryOfFifteenCategoriesIsOnePageWithEvenGaps) {
+    std::vector<std::string> categories;
+    writeRoster([&](data::DataFile& roster) {
+        int i = 0;
+        for (int category = 1; category <= 15; ++category) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Category%02d", category);
+            categories.push_back(name);
+            for (int model = 0; model < 2 * category; ++model) {
+                fillModel(roster.record(),
+                          {"ATSF", std::to_string(++i), name, "Kit", "HO", "Athearn", "1.00"});
+                ASSERT_EQ(roster.add(), 0);
+            }
+        }
+    });
+    const std::vector<std::string> pages = printReport("ReportInsuranceSummary");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_THAT(pages[0], ContainsRegex("collection is\\.\\.\\.\\$ +240\\.00"));
+    const std::vector<PdfWord> words = pdfWords(pdfPath("ReportInsuranceSummary"));
+    std::vector<double> tops;
+    for (const std::string& category : categories) {
+        for (const PdfWord& word : words) {
+            if (word.text == category) {
+                tops.push_back(word.top);
+            }
+        }
+    }
+    ASSERT_EQ(tops.size(), categories.size());
+    for (size_t i = 1; i < tops.size(); ++i) {
+        // The empty group header (52) and the footer (292), whatever the details.
+        EXPECT_NEAR(tops[i] - tops[i - 1], 52 + 292, 2) << categories[i];
+    }
+}
+
+// ROS:MODCATTYPE orders categories without regard to case, so "Boxcar", "boxcar" and
+// "BOXCAR" models lie mixed among one another; the summary gives them one line and one sum.
+TEST_F(ReportCatalogueTest, InsuranceSummaryCountsACategoryOnceWhateverItsCase) {
+    writeRoster([](data::DataFile& roster) {
+        addModel(roster, {"ATSF", "1", "Boxcar", "A", "HO", "Athearn", "1.00"});
+        addModel(roster, {"ATSF", "2", "boxcar", "B", "HO", "Bachmann", "2.00"});
+        addModel(roster, {"ATSF", "3", "BOXCAR ", "C", "HO", "Con-Cor", "4.00"});
+        addModel(roster, {"ATSF", "4", "Boxcar", "D", "HO", "Kadee", "8.00"});
+        addModel(roster, {"ATSF", "5", "Diesels", "E", "HO", "Kato", "16.00"});
+    });
+    const std::vector<std::string> pages = printReport("ReportInsuranceSummary");
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& page = pages[0];
+    const std::regex lines(
+        "Boxcar +15\\.00[\\s\\S]*Diesels +16\\.00[\\s\\S]*"
+        "The TOTAL value of the collection is\\.\\.\\.\\$ +31\\.00");
+    EXPECT_TRUE(std::regex_search(page, lines)) << page;
+    EXPECT_EQ(occurrences(page, "oxcar") + occurrences(page, "OXCAR"), 1) << page;
+}
+
+// Every column heading of every report stands whole at its place inside its heading box,
+// "Current Value" of the insurance listing as much as the others.
+TEST_F(ReportCatalogueTest, EveryHeadingIsPrintedWholeInsideItsBox) {
+    writeSampleRoster();
+    data::sharedSlot(data::FileId::Rrcat).file.record().setText(data::rrcat::CATEGORY, "Boxcars");
+    data::sharedSlot(data::FileId::Roadname).file.record().setText(data::roadname::RPTMARK, "ATSF");
+    data::sharedSlot(data::FileId::Scales).file.record().setText(data::scales::SCALE, "N");
+    for (const ReportDefinition& report : reportCatalogue()) {
+        SCOPED_TRACE(report.procedure);
+        ASSERT_FALSE(printReport(report.procedure).empty());
+        const std::vector<PdfWord> words = pdfWords(pdfPath(report.procedure));
+        const Band& header = report.layout.pageHeader;
+        const auto box = std::find_if(header.items.begin(), header.items.end(),
+                                      [](const Item& item) { return item.kind == ItemKind::Box; });
+        ASSERT_NE(box, header.items.end());
+        const double boxLeft = header.x + box->x;
+        const double boxRight = boxLeft + box->width;
+        for (const Item& heading : header.items) {
+            if (heading.kind != ItemKind::Text || !heading.transparent) {
+                continue;
+            }
+            SCOPED_TRACE(heading.text);
+            const QStringList parts = QString::fromStdString(heading.text).split(QLatin1Char(' '));
+            // The heading's words one after the other on one line, the first at its place.
+            const double left = header.x + heading.x;
+            const double top = header.y + heading.y;
+            auto first = std::find_if(words.begin(), words.end(), [&](const PdfWord& word) {
+                return word.page == 1 && word.text == parts.front().toStdString() &&
+                       std::abs(word.left - left) < 10 && std::abs(word.top - top) < 60;
+            });
+            ASSERT_NE(first, words.end());
+            ASSERT_GE(std::distance(first, words.end()), parts.size());
+            for (qsizetype part = 1; part < parts.size(); ++part) {
+                EXPECT_EQ(first[part].text, parts[part].toStdString());
+                EXPECT_NEAR(first[part].top, first->top, 1);
+            }
+            EXPECT_GE(first->left, boxLeft);
+            EXPECT_LE(first[parts.size() - 1].right, boxRight);
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::pdfPages;
+using testing::PdfWord;
+using testing::pdfWords;
 using testing::printToPdf;
 
 // Variables by name, one row of values per detail.
@@ -77,6 +80,15 @@ ReportLayout smallLayout() {
     return layout;
 }
 
+// A detail for every row of `values`, then the end of the report.
+void printEveryRow(Report& report, TableValues& values) {
+    for (size_t row = 0; row < values.rows(); ++row) {
+        values.select(row);
+        report.printDetail();
+    }
+    report.endReport();
+}
+
 ReportValue money(int64_t cents) {
     return ReportValue::ofNumber(data::Decimal(cents, 2));
 }
@@ -104,11 +116,7 @@ TEST_F(ReportEngineTest, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
     Report report(layout, values, RunDate{2026, 12, 21});
     PageImageList pages;
     ASSERT_TRUE(report.open(&pages));
-    for (size_t row = 0; row < values.rows(); ++row) {
-        values.select(row);
-        report.printDetail();
-    }
-    report.endReport();
+    printEveryRow(report, values);
     // 4000 of page area hold four bands of 1000: the fifth starts page 2, the ninth page 3.
     ASSERT_EQ(pages.size(), 3u);
     for (const std::string& page : pages) {
@@ -168,11 +176,7 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
     Report report(layout, values, RunDate{2026, 1, 5});
     PageImageList pages;
     ASSERT_TRUE(report.open(&pages));
-    for (size_t row = 0; row < values.rows(); ++row) {
-        values.select(row);
-        report.printDetail();
-    }
-    report.endReport();
+    printEveryRow(report, values);
     renderToPdf(report, pdf("groups.pdf"));
     const std::vector<std::string> text = pdfPages(pdf("groups.pdf"));
     ASSERT_EQ(text.size(), 1u);
@@ -183,6 +187,177 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
         "diesels\\s+sum\\s+-5\\.00[\\s\\S]*Grand\\s+30\\.80");
     EXPECT_TRUE(std::regex_search(page, footers)) << page;
     EXPECT_THAT(page, ContainsRegex("(^|[^0-9])1/05/2026"));
+}
+
+// The words of page `page` that read `text`.
+std::vector<PdfWord> wordsReading(const std::vector<PdfWord>& words, const std::string& text,
+                                  int page = 1) {
+    std::vector<PdfWord> found;
+    for (const PdfWord& word : words) {
+        if (word.page == page && word.text == text) {
+            found.push_back(word);
+        }
+    }
+    return found;
+}
+
+// A number stands in its box as the layout aligns it, whatever blanks its picture leads with.
+TEST_F(ReportEngineTest, NumbersStandAtTheEdgeOrCentreOfTheirBox) {
+    struct Case {
+        const char* picture;
+        Align align;
+        int width;  // 0: the natural size of the picture
+        int64_t cents;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // A road number that fills its picture, and one of four digits, in the same column.
+        {"n_12", Align::Right, 0, 27158410719800, "271584107198"},
+        {"n_12", Align::Right, 0, 365100, "3651"},
+        {"n_12", Align::Left, 1229, 365100, "3651"},
+        {"n_12", Align::Center, 1229, 365100, "3651"},
+        {"n10.2", Align::Left, 0, 123450, "1,234.50"},
+        {"n10.2", Align::Left, 0, 1000, "10.00"},
+        {"n-15.2", Align::Center, 1490, 3550, "35.50"},
+        {"n-15.2", Align::Center, 1490, -123456789, "-1,234,567.89"},
+        {"n-15.2", Align::Right, 1219, -500, "-5.00"},
+        {"n-18.2", Align::Left, 1792, 141325, "1,413.25"},
+    };
+    constexpr int kX = 700;
+    constexpr int kRowHeight = 300;
+    ReportLayout layout = smallLayout();
+    layout.pageArea.height = 8000;
+    layout.detail = {0, 0, 6000, kRowHeight * static_cast<int>(std::size(cases)), {}};
+    std::vector<std::string> names;
+    std::vector<ReportValue> row;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        names.push_back("V" + std::to_string(i));
+        row.push_back(money(c.cents));
+        layout.detail.items.push_back(field(names.back(), c.picture, kX,
+                                            kRowHeight * static_cast<int>(i), c.width, 0, c.align));
+    }
+    TableValues values(names);
+    values.addRow(row);
+    Report report(layout, values, RunDate{2026, 12, 21});
+    PageImageList pages;
+    ASSERT_TRUE(report.open(&pages));
+    report.printDetail();
+    report.endReport();
+    renderToPdf(report, pdf("numbers.pdf"));
+    const std::vector<PdfWord> words = pdfWords(pdf("numbers.pdf"));
+    ASSERT_FALSE(words.empty());
+
+    const double left = layout.pageArea.x + kX;
+    std::vector<double> rightOfNatural;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.picture) + " " + c.shown);
+        const double top = layout.pageArea.y + kRowHeight * static_cast<double>(i);
+        const PdfWord* word = nullptr;
+        std::vector<PdfWord> found = wordsReading(words, c.shown);
+        for (const PdfWord& candidate : found) {
+            if (std::abs(candidate.top - top) < kRowHeight / 2.0) {
+                word = &candidate;
+            }
+        }
+        ASSERT_NE(word, nullptr);
+        const double right = left + c.width;
+        if (c.width == 0) {
+            rightOfNatural.push_back(word->right);
+        }
+        // pdftotext places words by their glyphs' advances; a thousandth or two is rounding.
+        constexpr double kNear = 4;
+        switch (c.align) {
+            case Align::Left:
+                EXPECT_NEAR(word->left, left, kNear);
+                break;
+            case Align::Right:
+                if (c.width > 0) {
+                    EXPECT_NEAR(word->right, right, kNear);
+                }
+                break;
+            case Align::Center:
+                EXPECT_NEAR((word->left + word->right) / 2, (left + right) / 2, kNear);
+                break;
+        }
+    }
+    // Right-aligned in the natural box of "n_12": the widest number fills it from its left
+    // edge, and the short one ends where the wide one ends.
+    const std::vector<PdfWord> widest = wordsReading(words, "271584107198");
+    ASSERT_EQ(widest.size(), 1u);
+    EXPECT_NEAR(widest[0].left, left, 4);
+    ASSERT_GE(rightOfNatural.size(), 2u);
+    EXPECT_NEAR(rightOfNatural[1], rightOfNatural[0], 4);
+}
+
+// Bands of details that print nothing, between the footers of their groups: the footers
+// follow one another at the footer's height, on one page, however many details lie between.
+TEST_F(ReportEngineTest, EmptyDetailsTakeNoRoom) {
+    ReportLayout layout = smallLayout();
+    layout.detail = {0, 0, 6000, 52, {}};
+    layout.groups = {
+        {"CATEGORY", {}, {0, 0, 6000, 292, {field("CATEGORY", "s30", 100, 10, 3000, 208)}}}};
+    TableValues values({"CATEGORY"});
+    const std::pair<const char*, int> groups[] = {
+        {"Alpha", 10}, {"Bravo", 80}, {"Charlie", 1}, {"Delta", 60}, {"Echo", 20}};
+    for (const auto& [name, details] : groups) {
+        for (int i = 0; i < details; ++i) {
+            values.addRow({ReportValue::ofText(name)});
+        }
+    }
+    Report report(layout, values, RunDate{2026, 12, 21});
+    PageImageList pages;
+    ASSERT_TRUE(report.open(&pages));
+    printEveryRow(report, values);
+    EXPECT_EQ(pages.size(), 1u);
+    renderToPdf(report, pdf("empty-details.pdf"));
+    const std::vector<PdfWord> words = pdfWords(pdf("empty-details.pdf"));
+    std::vector<double> tops;
+    for (const auto& [name, details] : groups) {
+        const std::vector<PdfWord> found = wordsReading(words, name);
+        ASSERT_EQ(found.size(), 1u) << name;
+        tops.push_back(found[0].top);
+    }
+    for (size_t i = 1; i < tops.size(); ++i) {
+        EXPECT_NEAR(tops[i] - tops[i - 1], 292, 2) << groups[i].first;
+    }
+}
+
+// A break that compares as a case-insensitive key orders puts "Boxcars", "boxcars" and
+// "BOXCARS  " in one group; the default break still tells them apart.
+TEST_F(ReportEngineTest, ABreakCanIgnoreLetterCaseAsItsKeyDoes) {
+    for (const bool ignoreCase : {false, true}) {
+        SCOPED_TRACE(ignoreCase);
+        ReportLayout layout = smallLayout();
+        layout.detail = {0, 0, 6000, 0, {}};
+        Group group{"CATEGORY",
+                    {},
+                    {0,
+                     0,
+                     6000,
+                     300,
+                     {text("sum", 2000, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}};
+        group.ignoreCase = ignoreCase;
+        layout.groups = {group};
+        TableValues values({"CATEGORY", "VALUE"});
+        values.addRow({ReportValue::ofText("Boxcars"), money(100)});
+        values.addRow({ReportValue::ofText("boxcars"), money(200)});
+        values.addRow({ReportValue::ofText("BOXCARS  "), money(400)});
+        values.addRow({ReportValue::ofText("Diesels"), money(800)});
+        Report report(layout, values, RunDate{2026, 12, 21});
+        PageImageList pages;
+        ASSERT_TRUE(report.open(&pages));
+        printEveryRow(report, values);
+        const QString file = pdf(ignoreCase ? "nocase.pdf" : "case.pdf");
+        renderToPdf(report, file);
+        const std::vector<std::string> text = pdfPages(file);
+        ASSERT_EQ(text.size(), 1u);
+        const std::regex footers(ignoreCase ? "sum\\s+7\\.00\\s+sum\\s+8\\.00\\s"
+                                            : "sum\\s+1\\.00\\s+sum\\s+2\\.00\\s+sum\\s+4\\.00\\s+"
+                                              "sum\\s+8\\.00\\s");
+        EXPECT_TRUE(std::regex_search(text[0], footers)) << text[0];
+    }
 }
 
 TEST_F(ReportEngineTest, AReportWithoutBandsHasOnePageOfHeaderAndFooter) {

@@ -226,7 +226,8 @@ TEST_F(ReportRunnerTest, TwoReportsSideBySideHaveTheirOwnWindowsAndPages) {
     const StandInPreview::Call& b = preview().calls[1];
     EXPECT_NE(a.thread, b.thread);
     EXPECT_TRUE(a.everyPageExists && b.everyPageExists);
-    EXPECT_EQ(a.pages.size() + b.pages.size(), 27u + 3u);
+    // 400 models of 531 on 27 pages; the summary of their one category on one.
+    EXPECT_EQ(a.pages.size() + b.pages.size(), 27u + 1u);
     for (const std::string& page : a.pages) {
         EXPECT_EQ(std::count(b.pages.begin(), b.pages.end(), page), 0);
     }

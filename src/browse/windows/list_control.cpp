@@ -16,23 +16,13 @@
 
 #include "browse/browse_list.h"
 #include "browse/column_text.h"
+#include "browse/windows/list_header.h"
 #include "data/codepage.h"
 #include "ui/dialog_units.h"
 
 namespace velmora::browse {
 
 namespace {
-
-Qt::Alignment horizontal(Align align) {
-    switch (align) {
-        case Align::Center:
-            return Qt::AlignHCenter;
-        case Align::Right:
-            return Qt::AlignRight;
-        default:
-            return Qt::AlignLeft;
-    }
-}
 
 // Indents are designed in dialog units, like the column widths.
 int indentPixels(const QWidget* widget, int units) {
@@ -75,7 +65,7 @@ class PageModel : public QAbstractTableModel {
                 return QString::fromStdString(
                     columnText(*browse_, index.row() + 1, c.rowField, c.picture));
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(horizontal(c.align) | Qt::AlignVCenter);
+                return QVariant::fromValue(horizontalAlignment(c.align) | Qt::AlignVCenter);
             default:
                 return {};
         }
@@ -90,7 +80,7 @@ class PageModel : public QAbstractTableModel {
             case Qt::DisplayRole:
                 return QString::fromStdString(c.header);
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(horizontal(c.headerAlign) | Qt::AlignVCenter);
+                return QVariant::fromValue(horizontalAlignment(c.headerAlign) | Qt::AlignVCenter);
             default:
                 return {};
         }
@@ -137,7 +127,8 @@ class ColumnDelegate : public QStyledItemDelegate {
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         painter->setPen(
             option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(room, static_cast<int>(horizontal(c.align) | Qt::AlignVCenter), text);
+        painter->drawText(room, static_cast<int>(horizontalAlignment(c.align) | Qt::AlignVCenter),
+                          text);
         if (c.rightBorder) {
             painter->setPen(option.palette.color(QPalette::Mid));
             painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
@@ -152,43 +143,6 @@ class ColumnDelegate : public QStyledItemDelegate {
     const PageModel* model_;
 };
 
-// Headers with their designed alignment and indent.
-class ListHeader : public QHeaderView {
-  public:
-    ListHeader(const PageModel* model, QWidget* parent)
-        : QHeaderView(Qt::Horizontal, parent), model_(model) {}
-
-  protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        if (!rect.isValid()) {
-            return;
-        }
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        option.rect = rect;
-        const QString text = option.text;
-        option.text.clear();
-        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-        const ListColumn& c = model_->column(logicalIndex);
-        const int indent = indentPixels(this, c.headerIndent);
-        QRect label = rect.adjusted(2, 0, -2, 0);
-        if (c.headerAlign == Align::Right) {
-            label.adjust(0, 0, -indent, 0);
-        } else if (c.headerAlign != Align::Center) {
-            label.adjust(indent, 0, 0, 0);
-        }
-        painter->save();
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(label, static_cast<int>(horizontal(c.headerAlign) | Qt::AlignVCenter),
-                          text);
-        painter->restore();
-    }
-
-  private:
-    const PageModel* model_;
-};
-
 }  // namespace
 
 ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(parent), spec_(spec) {
@@ -196,7 +150,7 @@ ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(pare
     table_ = new QTableView(this);
     model_ = new PageModel(spec_, this);
     table_->setModel(model_);
-    table_->setHorizontalHeader(new ListHeader(model_, table_));
+    table_->setHorizontalHeader(new ListHeader(spec_.columns, table_));
     table_->setItemDelegate(new ColumnDelegate(model_, table_));
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
