@@ -342,5 +342,30 @@ TEST_F(ReportCatalogueTest, EveryHeadingIsPrintedWholeInsideItsBox) {
     }
 }
 
+// The insurance listing as printed: road numbers end at one x, values start at the column's
+// left edge, and the category total stands centred in its box.
+TEST_F(ReportCatalogueTest, InsuranceListingNumbersLineUpAsTheLayoutAlignsThem) {
+    writeRoster([](data::DataFile& roster) {
+        addModel(roster, {"ATSF", "3651", "Boxcars", "A", "HO", "Athearn", "10.00"});
+        addModel(roster, {"UP", "271584107198", "Boxcars", "B", "HO", "Kadee", "1234.50"});
+    });
+    data::sharedSlot(data::FileId::Rrcat).file.record().setText(data::rrcat::CATEGORY, "Boxcars");
+    ASSERT_EQ(printReport("ReportInsuranceCategory").size(), 1u);
+    const std::vector<PdfWord> words = pdfWords(pdfPath("ReportInsuranceCategory"));
+    const auto word = [&](const std::string& text) {
+        const auto found = std::find_if(words.begin(), words.end(),
+                                        [&](const PdfWord& w) { return w.text == text; });
+        EXPECT_NE(found, words.end()) << text;
+        return found == words.end() ? PdfWord{} : *found;
+    };
+    // The page area starts at x 1021; the detail's value at 4833, the total's box at 3417,
+    // 1490 wide.
+    EXPECT_NEAR(word("3651").right, word("271584107198").right, 4);
+    EXPECT_NEAR(word("10.00").left, 1021 + 4833, 4);
+    EXPECT_NEAR(word("1,234.50").left, 1021 + 4833, 4);
+    const PdfWord total = word("1,244.50");
+    EXPECT_NEAR((total.left + total.right) / 2, 1021 + 3417 + 1490 / 2.0, 4);
+}
+
 }  // namespace
 }  // namespace velmora::reports::testing
