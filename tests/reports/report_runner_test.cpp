@@ -185,6 +185,8 @@ void fillUpThePageFolder(const QString& folder) {
 
 TEST_F(ReportRunnerTest, APageThatCannotBeWrittenIsToldAndNothingIsPreviewed) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3000); });
+    // Made before the disk is full: the report only reads it.
+    writeUser("Harold J. Whitcomb", "1427 Junction Road", "Altoona, PA 16601");
     const QString folder = PageImageFolder::instance().path();
     ASSERT_FALSE(folder.isEmpty());
     fillUpThePageFolder(folder);
