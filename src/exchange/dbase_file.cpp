@@ -1,5 +1,6 @@
 #include "exchange/dbase_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace {
 constexpr size_t FlushBytes = 1 << 20;
 constexpr char EndOfHeader = 0x0D;
 constexpr char EndOfFile = 0x1A;
+constexpr const char* ReplacementSuffix = ".tmp";
 // The table's language driver: its texts are Windows ANSI (code page 1252), as the roster's
 // are.  Without it readers guess, and a spreadsheet shows "Märklin" in its own code page.
 constexpr int LanguageDriverAt = 29;
@@ -195,6 +197,18 @@ int DBaseFile::lockAlone(int fd) const {
     return NoError;
 }
 
+// Takes the write lock of the open file, which must still be the one of that name.
+bool DBaseFile::holdsLock(int fd, const std::string& path) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    struct stat open {};
+    struct stat named {};
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::fstat(fd, &open) == 0 &&
+           ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
 int DBaseFile::openFile(bool alone) {
     if (isOpen()) {
         setError(IsOpenErr);
@@ -202,7 +216,6 @@ int DBaseFile::openFile(bool alone) {
     }
     if (int code = openPlainFile(fd_); code != NoError)
         return code;
-    alone_ = alone;
     if (alone) {
         if (int code = lockAlone(fd_); code != NoError) {
             ::close(fd_);
@@ -229,33 +242,64 @@ int DBaseFile::startReplacement() {
     const bool oldThere = ::lstat(path_.c_str(), &old) == 0;
     if (oldThere && !S_ISREG(old.st_mode))
         return refusal(old.st_mode);
+    removeLeftReplacements();
     static int made = 0;
-    const size_t slash = path_.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+    int err = 0;
     for (int attempt = 0; attempt < 100 && replacement_ < 0; ++attempt) {
-        replacementPath_ = folder + "." + name() + "-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(++made) + ".tmp";
+        replacementPath_ = folder() + replacementPrefix() + std::to_string(::getpid()) + "-" +
+                           std::to_string(++made) + ReplacementSuffix;
         replacement_ = ::open(replacementPath_.c_str(),
                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (replacement_ < 0 && errno != EEXIST)
+        err = errno;
+        if (replacement_ < 0 && err != EEXIST)
             break;
+        // Held for as long as it is written, so that no other export takes it for a leftover;
+        // one that did in the moment before is removing it: a new one then.
+        if (replacement_ >= 0 && !holdsLock(replacement_, replacementPath_)) {
+            ::close(replacement_);
+            replacement_ = -1;
+        }
     }
     if (replacement_ < 0) {
-        const int err = errno;
         replacementPath_.clear();
         return osFailure(err);
     }
     // The table keeps who may read it.
     if (oldThere)
         ::fchmod(replacement_, old.st_mode & 0777);
-    if (alone_) {
-        if (int code = lockAlone(replacement_); code != NoError) {
-            discardReplacement();
-            return code;
-        }
-    }
     return NoError;
+}
+
+std::string DBaseFile::folder() const {
+    const size_t slash = path_.rfind('/');
+    return slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+}
+
+std::string DBaseFile::replacementPrefix() const {
+    return "." + name() + "-";
+}
+
+// An export killed while it wrote its new table leaves it behind; nobody holds its lock.
+void DBaseFile::removeLeftReplacements() const {
+    const std::string where = folder();
+    DIR* dir = ::opendir(where.empty() ? "." : where.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = replacementPrefix();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix) || !name.ends_with(ReplacementSuffix))
+            continue;
+        const std::string path = where + std::string(name);
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && holdsLock(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 int DBaseFile::finishReplacement() {

@@ -70,6 +70,10 @@ class DBaseFile : public data::TableFile {
     int refusal(mode_t mode) const;
     int lockAlone(int fd) const;
     int startReplacement();
+    std::string folder() const;  // with its trailing slash; empty for the current one
+    std::string replacementPrefix() const;
+    void removeLeftReplacements() const;
+    static bool holdsLock(int fd, const std::string& path);
     int startEmptyTable();
     int finishReplacement();
     void discardReplacement();
@@ -81,7 +85,6 @@ class DBaseFile : public data::TableFile {
     std::vector<DBaseField> fields_;
     int recordLength_ = 1;
     int fd_ = -1;
-    bool alone_ = false;
     // The new table being written while the old one stays in place.
     int replacement_ = -1;
     std::string replacementPath_;

@@ -279,6 +279,24 @@ TEST_F(RosterExportTest, TableLinkedUnderAnotherNameIsReplacedNotWrittenInto) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left behind";
 }
 
+TEST_F(RosterExportTest, ANewTableLeftByAKilledExportGoesAndOneBeingWrittenStays) {
+    addModel(1, "UP", "1", "Boxcar", "1");
+    const std::string left = dir.file(".trainlst.dbf-99999-1.tmp");
+    const std::string writing = dir.file(".trainlst.dbf-99998-1.tmp");
+    std::ofstream(left) << "half a table";
+    std::ofstream(writing) << "half a table";
+    // Another export's, which holds its new table while it writes it.
+    const int other = ::open(writing.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    exportBytes();
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    ::close(other);
+}
+
 TEST_F(RosterExportTest, TableHeldByAnotherProgramIsToldOnceAndNothingWritten) {
     addModel(1, "UP", "1", "Boxcar", "1");
     int ready[2], done[2];
