@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "runtime/procedure_message_boxes.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
+#include "runtime/termination_requests.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 
@@ -65,6 +67,13 @@ int runProgram() {
         }
     };
     auto frame = std::make_unique<Main>();
+    // Asked to end from outside: closed as the user closes it, every window with it.
+    runtime::TerminationRequests terminations;
+    QObject::connect(&terminations, &runtime::TerminationRequests::requested, [] {
+        if (Main* open = Main::instance()) {
+            open->frameWindow()->close();
+        }
+    });
     QObject::connect(frame.get(), &Procedure::ended, QCoreApplication::instance(), [&] {
         frameClosed = true;
         endWhenDone();

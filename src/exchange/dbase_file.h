@@ -2,9 +2,14 @@
 // A dBase III table written from a record of the data dictionary: text fields become character
 // fields (C) as wide as the text, real fields numeric fields (N) of width 9 with 2 decimals,
 // named by their label after the colon, in upper case, in the record's order.  No memo file.
+// The header declares the texts' code page: Windows ANSI (1252).
 //
 // Records are appended through a buffer; the header's record count and the end-of-file mark
-// are brought up to date by flush() and close().
+// are brought up to date by flush() and close().  Emptying the table writes a new one beside
+// it, which takes the old one's place (by rename) at the next flush.  Only a plain file is
+// opened or replaced under the table's name: never a link, a folder, a pipe or a device.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -49,7 +54,8 @@ class DBaseFile : public data::TableFile {
     int openShared() override;
     bool isOpen() const { return fd_ >= 0; }
     void close() override;
-    // Rewrites the table with no records.
+    // Starts a new table with no records, which replaces this one at the next flush (until
+    // then the old one stays as it was).
     int empty();
     // Appends the record (converted by the field rules).
     int add(const data::Record& record);
@@ -60,6 +66,17 @@ class DBaseFile : public data::TableFile {
 
   private:
     int openFile(bool alone);
+    int openPlainFile(int& fd) const;
+    int refusal(mode_t mode) const;
+    int lockAlone(int fd) const;
+    int startReplacement();
+    std::string folder() const;  // with its trailing slash; empty for the current one
+    std::string replacementPrefix() const;
+    void removeLeftReplacements() const;
+    static bool holdsLock(int fd, const std::string& path);
+    int startEmptyTable();
+    int finishReplacement();
+    void discardReplacement();
     int writeHeader();
     int writeAt(int64_t offset, const char* data, size_t size);
 
@@ -68,6 +85,9 @@ class DBaseFile : public data::TableFile {
     std::vector<DBaseField> fields_;
     int recordLength_ = 1;
     int fd_ = -1;
+    // The new table being written while the old one stays in place.
+    int replacement_ = -1;
+    std::string replacementPath_;
     int64_t records_ = 0;   // records added
     int64_t written_ = 0;   // of those, already in the file
     bool changed_ = false;  // records added since the header and end mark were written

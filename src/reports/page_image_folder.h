@@ -1,25 +1,27 @@
 #pragma once
 // Where the page images of this program's report runs are written: a folder of this process
-// inside a folder of the user's own under the system's temporary folder, readable by nobody
-// else.  Each process holds a lock file in its folder, which is named by the process's
-// number; a folder whose lock nobody holds and whose process is gone is what a stopped
-// program left behind, and the next start removes it.
+// inside a folder of the user's own, readable by nobody else.  The user's folder lives in the
+// session's runtime folder when there is one (private to the user by design), else in the
+// system's temporary folder, where a folder of that name that is someone else's (or open to
+// others) is stepped around, never used.
+//
+// Each process holds a lock on the lock file in its folder for as long as it runs.  The lock
+// dies with the process (a killed one and a zombie included), so a folder whose lock can be
+// taken is what a stopped program left behind, and the next start removes it; the process
+// number a folder is named by says nothing, since numbers are reused.
 
 #include <QString>
 #include <QStringList>
-
-#include <memory>
-
-class QLockFile;
 
 namespace velmora::reports {
 
 class PageImageFolder {
   public:
-    // The folder of this process under the system's temporary folder, made (and its lock
-    // taken) on first use.
+    // The folder of this process under the first of `systemBases()` that holds one safely,
+    // made (and its lock taken) on first use.
     static PageImageFolder& instance();
-    // The temporary folders tried for the user's folder, in order.
+    // The folders tried for the user's folder, in order: the session's runtime folder when
+    // there is one, then the system's temporary folders.
     static QStringList systemBases();
 
     // This process's folder in the user's folder under the first of `bases` that holds one
@@ -43,7 +45,7 @@ class PageImageFolder {
 
   private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    int lock_ = -1;  // the open lock file, locked
     int lastRun_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
@@ -38,6 +39,21 @@ namespace {
 
 bool isTextItem(ItemKind kind) {
     return kind != ItemKind::Box && kind != ItemKind::Rule;
+}
+
+// QPicture::save(name) reports a file that could be opened as saved, though a full disk
+// took none of its bytes: the page would be previewed blank.
+bool savePicture(QPicture& picture, const QString& name) {
+    QBuffer bytes;
+    if (!bytes.open(QIODevice::WriteOnly) || !picture.save(&bytes)) {
+        return false;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    const QByteArray& data = bytes.data();
+    return file.write(data) == data.size() && file.flush();
 }
 
 bool sameValue(const ReportValue& a, const ReportValue& b, bool ignoreCase) {
@@ -114,6 +130,10 @@ bool Report::open(PageImageList* pages) {
     pages_ = pages;
     run_ = folder_->newRun();
     return true;
+}
+
+QString Report::pageFolder() const {
+    return folder_->path();
 }
 
 Report::Snapshot Report::snapshot() const {
@@ -224,10 +244,13 @@ void Report::finishPage() {
               previous_.empty() ? snapshot() : previous_, -1);
     painter_->end();
     painter_.reset();
-    const QString name = folder_->newPageName(run_, pageCount_);
-    if (name.isEmpty() || !picture_->save(name)) {
+    // After one page is missing the report is lost; the others need not fill the disk.
+    const QString name = writeFailed_ ? QString() : folder_->newPageName(run_, pageCount_);
+    if (name.isEmpty() || !savePicture(*picture_, name)) {
         writeFailed_ = true;
-        QFile::remove(name);
+        if (!name.isEmpty()) {
+            QFile::remove(name);
+        }
     } else {
         pages_->push_back(name.toStdString());
     }

@@ -63,6 +63,8 @@ class Report {
     // A page image could not be written (the folder's disk is full, say): the report is
     // incomplete.
     bool writeFailed() const { return writeFailed_; }
+    // The folder the page images go to, for messages.
+    QString pageFolder() const;
 
   private:
     struct CompiledItem;

@@ -1,4 +1,5 @@
-// The whole program, started on an empty data directory and left through File, Exit.
+// The whole program, started on an empty data directory and left through File, Exit, or ended
+// by SIGTERM.
 
 #include "app/program.h"
 
@@ -6,15 +7,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_frame.h"
+#include "data/file_opening.h"
+#include "reports/page_image_folder.h"
 #include "runtime/procedure_thread.h"
 #include "runtime/runtime_test_support.h"
 #include "support/temp_dir.h"
@@ -89,6 +99,79 @@ TEST(Program, StartedFromTheDesktopMenuWorksInTheUserFolderAndSaysSo) {
     EXPECT_TRUE(std::filesystem::exists(folder / "RRUSER.vdb")) << "made, and worked in";
     EXPECT_EQ(zoneText, "~/Velmora");
     EXPECT_EQ(zoneTip.toStdString(), std::filesystem::canonical(folder).string());
+}
+
+// The half of the next test that runs in a program of its own: a report in its preview, its
+// pages written, when SIGTERM comes.  It tells where the pages are in the file named by
+// VELMORA_TERMINATED_PAGES.
+TEST(Program, TerminatedInThePreview) {
+    const QString told = qEnvironmentVariable("VELMORA_TERMINATED_PAGES");
+    if (told.isEmpty()) {
+        GTEST_SKIP() << "run by SigtermEndsTheProgramAsACloseDoesAndLeavesNoPages";
+    }
+    {
+        data::DataFile roster(data::FileId::Roster);
+        ASSERT_EQ(roster.create(), 0);
+        ASSERT_EQ(roster.open(), 0);
+        for (int i = 1; i <= 40; ++i) {
+            roster.record().clear();
+            roster.record().setText(data::roster::RECORDNUMBER, std::to_string(i));
+            roster.record().setText(data::roster::MODROAD, "ATSF");
+            ASSERT_EQ(roster.add(), 0);
+        }
+        roster.close();
+    }
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                box->done(QMessageBox::Ok);
+            }
+        }
+        const QString pages = reports::PageImageFolder::instance().path();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Report Preview") &&
+                !QDir(pages).entryList({QStringLiteral("*.pic")}).isEmpty()) {
+                watch.stop();
+                QFile file(told);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QFile::encodeName(pages));
+                file.close();
+                ::kill(::getpid(), SIGTERM);
+                return;
+            }
+        }
+    });
+    watch.start(50);
+    QTimer::singleShot(0, [] {
+        Main::instance()->menuAction(QStringLiteral("Complete Roster by RailRoad Name"))->trigger();
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(Main::instance(), nullptr) << "closed as Exit closes it";
+}
+
+TEST(Program, SigtermEndsTheProgramAsACloseDoesAndLeavesNoPages) {
+    const test::TempDir runtimeFolder;
+    const test::TempDir told;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       QString::fromStdString(runtimeFolder.path()));
+    environment.insert(QStringLiteral("VELMORA_TERMINATED_PAGES"),
+                       QString::fromStdString(told.file("pages")));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=Program.TerminatedInThePreview")});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(program.exitCode(), 0);
+    QFile file(QString::fromStdString(told.file("pages")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the preview never came";
+    const QString pages = QFile::decodeName(file.readAll());
+    EXPECT_TRUE(pages.startsWith(QString::fromStdString(runtimeFolder.path()) + '/'))
+        << pages.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pages)) << "the page folder is left behind";
 }
 
 }  // namespace

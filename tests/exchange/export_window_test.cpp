@@ -20,6 +20,7 @@
 #include "data/dictionary.h"
 #include "exchange/roster_export.h"
 #include "exchange_windows_fixture.h"
+#include "support/temp_dir.h"
 #include "ui/dialog_units.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
@@ -326,21 +327,35 @@ TEST_F(ExportWindowTest, TableHeldByAnotherProgramIsToldOnceAndTheWindowCloses) 
 // The table is this window's alone: one that cannot be opened is told about once, the window
 // closes and the program goes on.
 TEST_F(ExportWindowTest, TableThatCannotBeOpenedIsToldAndTheProgramGoesOn) {
+    // A file outside the data folder that a link in the table's place points to.
+    const test::TempDir outside;
+    const std::string kept = outside.file("keep.txt");
+    const auto plantLink = [&](bool toAFile) {
+        if (toAFile)
+            std::ofstream(kept) << "not a table\n";
+        std::filesystem::create_symlink(kept, tablePath());
+    };
+    const auto removeLink = [&] {
+        std::filesystem::remove(tablePath());
+        std::filesystem::remove(kept);
+    };
     const struct {
         const char* what;
         std::function<void()> prepare;
         std::function<void()> undo;
+        const char* inTheWay;  // what the warning says stands there
     } cases[] = {
-        {"a folder of that name",
-         [] { std::filesystem::create_directory(tablePath()); },
-         [] { std::filesystem::remove_all(tablePath()); }},
+        {"a folder of that name", [] { std::filesystem::create_directory(tablePath()); },
+         [] { std::filesystem::remove_all(tablePath()); }, "Is A Folder, Not A File"},
         {"a read-only table",
          [] {
              DBaseFile table(data::fileDef(data::FileId::Export), tablePath());
              ASSERT_EQ(table.create(), 0);
              std::filesystem::permissions(tablePath(), std::filesystem::perms::owner_read);
          },
-         [] { std::filesystem::remove(tablePath()); }},
+         [] { std::filesystem::remove(tablePath()); }, nullptr},
+        {"a link to a file outside", [&] { plantLink(true); }, removeLink, "Is A Link, Not A File"},
+        {"a link to nothing", [&] { plantLink(false); }, removeLink, "Is A Link, Not A File"},
     };
     addModels(1);
     for (const auto& c : cases) {
@@ -356,13 +371,18 @@ TEST_F(ExportWindowTest, TableThatCannotBeOpenedIsToldAndTheProgramGoesOn) {
         EXPECT_EQ(boxes.shown()[0].caption, "File Access Error");
         EXPECT_NE(boxes.shown()[0].text.find("trainlst.dbf"), std::string::npos)
             << boxes.shown()[0].text;
-        if (std::string(c.what) == "a folder of that name") {
-            EXPECT_NE(boxes.shown()[0].text.find("Is A Folder, Not A File"), std::string::npos)
+        if (c.inTheWay) {
+            EXPECT_NE(boxes.shown()[0].text.find(std::string("trainlst.dbf ") + c.inTheWay),
+                      std::string::npos)
                 << "says what is in the way: " << boxes.shown()[0].text;
         }
         EXPECT_TRUE(hasEnded()) << "the window closed";
         EXPECT_EQ(responses, std::vector<int32_t>{runtime::ResponseCancelled});
         EXPECT_EQ(data::sharedSlot(data::FileId::Roster).users, 0) << "the roster released";
+        std::ifstream target(kept, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}),
+                  std::filesystem::exists(kept) ? "not a table\n" : "")
+            << "nothing written where a link points";
         c.undo();
     }
     // And the next export works.

@@ -4,6 +4,7 @@
 #include "exchange/roster_export.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -12,6 +13,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -79,6 +82,11 @@ class RosterExportTest : public ::testing::Test {
                "print(','.join(f.name + ':' + f.type + str(f.length) + '.' + str(f.decimal_count) "
                "for f in t.fields))\n"
                "for r in t: print('|'.join(repr(v) for v in r.values()))\n";
+        return runPython(script);
+    }
+
+    // What the script prints (errors included), run on the table.
+    std::string runPython(const std::string& script) {
         std::string command =
             "/usr/bin/python3 " + script + " " + dir.file("trainlst.dbf") + " 2>&1";
         std::string out;
@@ -88,6 +96,24 @@ class RosterExportTest : public ::testing::Test {
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
         pclose(p);
         return out;
+    }
+
+    // The table as LibreOffice reads it, converted to UTF-8 CSV; empty when it is not there.
+    // Its Calc takes the character set of a dBase table from its import options (IBM 850 when
+    // none is given), whatever the table declares: a collector picks "Western Europe
+    // (Windows-1252/WinLatin 1)" in its import dialog, "ANSI" here.
+    std::string readWithLibreOffice() {
+        const std::string out = dir.file("csv");
+        // A profile of its own: other suites may run LibreOffice beside this one.
+        const std::string command =
+            "soffice -env:UserInstallation=file://" + dir.file("profile") +
+            " --headless --infilter=dBase:ANSI --convert-to 'csv:Text - txt - csv (StarCalc):"
+            "44,34,76' --outdir " +
+            out + " " + dir.file("trainlst.dbf") + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        std::ifstream in(out + "/trainlst.csv", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
@@ -106,7 +132,9 @@ TEST_F(RosterExportTest, EmptyRosterGivesTheHeaderAndTheEndMark) {
     EXPECT_EQ(le(bytes, 4, 4), 0u);
     EXPECT_EQ(le(bytes, 8, 2), 353u);
     EXPECT_EQ(le(bytes, 10, 2), 180u);
-    EXPECT_EQ(bytes.substr(12, 20), std::string(20, '\0'));
+    EXPECT_EQ(bytes.substr(12, 17), std::string(17, '\0'));
+    EXPECT_EQ(bytes[29], 0x03) << "texts declared as Windows ANSI (code page 1252)";
+    EXPECT_EQ(bytes.substr(30, 2), std::string(2, '\0'));
     EXPECT_EQ(bytes[352], 0x0D);
     EXPECT_EQ(bytes[353], 0x1A);
     std::time_t now = std::time(nullptr);
@@ -185,6 +213,34 @@ TEST_F(RosterExportTest, AnotherReaderReadsTheTable) {
               "''|''|'0'|'Märklin'|''|''|''|''|99999.99|''\n");
 }
 
+TEST_F(RosterExportTest, AReaderThatGoesByTheTablesCodePageReadsItsTexts) {
+    roster.record().clear();
+    roster.record().setUtf8(roster::MODMFGR, "Märklin");
+    ASSERT_EQ(roster.add(), 0);
+    exportBytes();
+    // No encoding given: dbfread takes it from the table's language driver.
+    std::string script = dir.file("guess.py");
+    std::ofstream(script) << "import sys, dbfread\n"
+                             "t = dbfread.DBF(sys.argv[1], char_decode_errors='strict')\n"
+                             "print(t.encoding, [r['MODMFGR'] for r in t])\n";
+    EXPECT_EQ(runPython(script), "cp1252 ['Märklin']\n");
+}
+
+TEST_F(RosterExportTest, LibreOfficeReadsTheTextsAsWindowsAnsi) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs it)";
+    roster.record().clear();
+    roster.record().setUtf8(roster::MODMFGR, "Märklin");
+    roster.record().setUtf8(roster::MODPAINT, "Crème Brûlée");
+    roster.record().setText(roster::COST, "12.5");
+    ASSERT_EQ(roster.add(), 0);
+    exportBytes();
+    const std::string csv = readWithLibreOffice();
+    ASSERT_FALSE(csv.empty()) << "LibreOffice converted nothing";
+    EXPECT_THAT(csv, ::testing::HasSubstr("Märklin")) << csv;
+    EXPECT_THAT(csv, ::testing::HasSubstr("Crème Brûlée")) << csv;
+}
+
 TEST_F(RosterExportTest, TwoExportsOnOneDayGiveTheSameBytesAndReplaceTheOld) {
     addModel(1, "UP", "1", "Boxcar", "1");
     addModel(2, "UP", "2", "Boxcar", "2");
@@ -195,6 +251,50 @@ TEST_F(RosterExportTest, TwoExportsOnOneDayGiveTheSameBytesAndReplaceTheOld) {
     roster.getByNumber(2);
     roster.remove();
     EXPECT_EQ(exportBytes().size(), 534u) << "nothing is appended";
+}
+
+TEST_F(RosterExportTest, TableLinkedUnderAnotherNameIsReplacedNotWrittenInto) {
+    addModel(1, "UP", "1", "Boxcar", "1");
+    // The same file under a name elsewhere (a hard link is a plain file like any table).
+    const TempDir outside;
+    const std::string kept = outside.file("keep.txt");
+    std::filesystem::remove(dir.file("trainlst.dbf"));
+    std::ofstream(kept) << "not a table\n";
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    std::error_code linked;
+    std::filesystem::create_hard_link(kept, dir.file("trainlst.dbf"), linked);
+    if (linked)
+        GTEST_SKIP() << "the temporary folders lie on different file systems";
+    EXPECT_EQ(exportBytes().size(), 353u + 180 + 1);
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a table\n");
+    EXPECT_EQ(std::filesystem::status(dir.file("trainlst.dbf")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read)
+        << "the table keeps who may read it";
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left behind";
+}
+
+TEST_F(RosterExportTest, ANewTableLeftByAKilledExportGoesAndOneBeingWrittenStays) {
+    addModel(1, "UP", "1", "Boxcar", "1");
+    const std::string left = dir.file(".trainlst.dbf-99999-1.tmp");
+    const std::string writing = dir.file(".trainlst.dbf-99998-1.tmp");
+    std::ofstream(left) << "half a table";
+    std::ofstream(writing) << "half a table";
+    // Another export's, which holds its new table while it writes it.
+    const int other = ::open(writing.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    exportBytes();
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    ::close(other);
 }
 
 TEST_F(RosterExportTest, TableHeldByAnotherProgramIsToldOnceAndNothingWritten) {

@@ -4,22 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "reports/page_image_folder.h"
 #include "reports/pdf_text.h"
 #include "reports/report.h"
 #include "support/qt_application.h"
@@ -399,51 +393,6 @@ TEST_F(ReportEngineTest, ClosingWithoutPrintingDiscardsEveryImage) {
     for (const std::string& page : written) {
         EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
     }
-}
-
-TEST(PageImageFolderTest, LeftoversOfStoppedRunsGoAndFoldersOfRunningOnesStay) {
-    // A temporary folder of its own: the programs of other tests starting beside this one
-    // clear the system's.
-    QTemporaryDir base(QDir::tempPath() + QStringLiteral("/pages-XXXXXX"));
-    ASSERT_TRUE(base.isValid());
-    const QStringList bases{base.path()};
-    PageImageFolder folder(bases);
-    const QString own = folder.path();
-    ASSERT_FALSE(own.isEmpty());
-    const QDir user(QFileInfo(own).path());
-    // Nobody but the user may look into his pages or put anything there.
-    struct stat info {};
-    ASSERT_EQ(::lstat(QFile::encodeName(user.path()).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 077, 0u);
-    EXPECT_EQ(info.st_uid, ::getuid());
-    // A folder of a process that was stopped: its lock names a process that is gone.
-    const QString stopped = user.filePath(QStringLiteral("stopped-run"));
-    ASSERT_TRUE(QDir().mkpath(stopped));
-    QFile lock(stopped + QStringLiteral("/running.lock"));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("2147480000\nvelmora-test\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-    QFile(stopped + QStringLiteral("/r1p1.pic")).open(QIODevice::WriteOnly);
-    // A folder of a process that is gone and never took its lock.
-    const QString unlocked = user.filePath(QStringLiteral("2147480001"));
-    ASSERT_TRUE(QDir().mkpath(unlocked));
-    // A folder whose lock a running process holds.
-    const QString running = user.filePath(QStringLiteral("running-run"));
-    ASSERT_TRUE(QDir().mkpath(running));
-    QLockFile held(running + QStringLiteral("/running.lock"));
-    held.setStaleLockTime(0);
-    ASSERT_TRUE(held.tryLock(0));
-    // The folder of a process that is starting: made, its lock not yet taken.
-    const QString starting = user.filePath(QString::number(::getppid()));
-    ASSERT_TRUE(QDir().mkpath(starting));
-
-    PageImageFolder::removeLeftovers(bases);
-    EXPECT_FALSE(QFileInfo::exists(stopped));
-    EXPECT_FALSE(QFileInfo::exists(unlocked));
-    EXPECT_TRUE(QFileInfo::exists(running));
-    EXPECT_TRUE(QFileInfo::exists(starting));
-    EXPECT_TRUE(QFileInfo::exists(own));
-    held.unlock();
 }
 
 }  // namespace

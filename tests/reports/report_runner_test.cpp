@@ -5,11 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "reports/page_image_folder.h"
 #include "reports/report_windows_fixture.h"
 
 namespace velmora::reports::testing {
@@ -145,6 +153,58 @@ TEST_F(ReportRunnerTest, AReadErrorMidRunWarnsAndPreviewsWhatWasPrinted) {
     ASSERT_EQ(preview().calls.size(), 1u);
     // 40 models, 15 to a page.
     EXPECT_EQ(preview().calls[0].pages.size(), 3u);
+}
+
+class NotingBoxes : public WaitingBoxes {
+  public:
+    int show(const data::MessageBox& box) override {
+        if (onShow) {
+            onShow();
+        }
+        return WaitingBoxes::show(box);
+    }
+    std::function<void()> onShow;
+};
+
+// The page folder on a disk that fills up a few pages into the report: a tmpfs of 64 KB
+// mounted over it where this test may mount (in a mount namespace of its own, gone with the
+// test), else files limited to a kilobyte, so that every page write fails.
+void fillUpThePageFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::unshare(CLONE_NEWNS) == 0 &&
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0) {
+        return;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+}
+
+TEST_F(ReportRunnerTest, APageThatCannotBeWrittenIsToldAndNothingIsPreviewed) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3000); });
+    // Made before the disk is full: the report only reads it.
+    writeUser("Harold J. Whitcomb", "1427 Junction Road", "Altoona, PA 16601");
+    const QString folder = PageImageFolder::instance().path();
+    ASSERT_FALSE(folder.isEmpty());
+    fillUpThePageFolder(folder);
+    NotingBoxes boxes;
+    int64_t readWhenTold = 0;
+    const StartedReport report = start("ReportCompleteRoster");
+    boxes.onShow = [&] { readWhenTold = report.procedure->run()->recordsRead(); };
+    ASSERT_TRUE(waitForEnd(report));
+    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
+    EXPECT_TRUE(preview().calls.empty()) << "an incomplete report previewed as if complete";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Report Error");
+    EXPECT_THAT(boxes.shown()[0].text,
+                HasSubstr("could not be written to the temporary folder " + folder.toStdString()));
+    EXPECT_LT(readWhenTold, 3000) << "the run ends at the failure";
+    EXPECT_THAT(QDir(folder).entryList({QStringLiteral("*.pic")}, QDir::Files),
+                ::testing::IsEmpty())
+        << "the pages that were written are discarded";
 }
 
 TEST_F(ReportRunnerTest, AnEmptyRosterClosesAtOnceWithoutPreview) {

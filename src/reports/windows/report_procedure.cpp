@@ -18,12 +18,13 @@ namespace {
 const QString kRunningTitle = QStringLiteral("Generating Report");
 const QString kStartText = QStringLiteral("0% Completed");
 
-void tellPagesMissing() {
+void tellPagesMissing(const QString& folder) {
     data::MessageBox box;
     box.caption = "Report Error";
-    box.text =
-        "Some pages of the report could not be written to the temporary folder (is its "
-        "disk full?).  The preview shows the pages that were written.";
+    box.text = "Some pages of the report could not be written to the temporary folder " +
+               folder.toStdString() +
+               " (is its disk full?).  The report has been discarded; make room there and run "
+               "it again.";
     data::messageBoxes().show(box);
 }
 
@@ -105,13 +106,25 @@ void ReportProcedure::runBatch() {
     if (state_ != State::Generating) {
         return;
     }
-    if (run_->runBatch()) {
+    const bool completed = run_->runBatch();
+    if (run_->report().writeFailed()) {
+        // The pages that were not written are lost for good: the run has failed.
+        failWithPagesMissing();
+    } else if (completed) {
         timer_->stop();
         setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
     } else {
         setLocalResponse(runtime::ResponseCancelled);
     }
+}
+
+void ReportProcedure::failWithPagesMissing() {
+    timer_->stop();
+    state_ = State::Failed;
+    setLocalResponse(runtime::ResponseCancelled);
+    tellPagesMissing(run_->report().pageFolder());
+    postCloseRequest();
 }
 
 void ReportProcedure::cancel() {
@@ -133,11 +146,20 @@ bool ReportProcedure::closingCheck() {
         case State::Starting:
         case State::Generating:
             timer_->stop();
+            run_->finish();
             if (localResponse() == runtime::ResponseCompleted) {
+                // The last page is written only now.
+                if (run_->report().writeFailed()) {
+                    failWithPagesMissing();
+                    return false;
+                }
                 preview();
                 return false;
             }
-            // Cancelled (Cancel, the close box, the frame closing) or nothing to print.
+            [[fallthrough]];
+        case State::Failed:
+            // Cancelled (Cancel, the close box, the frame closing), nothing to print, or
+            // pages missing.
             run_->finish();
             closeReport(false);
             state_ = State::Ended;
@@ -152,10 +174,6 @@ bool ReportProcedure::closingCheck() {
 
 void ReportProcedure::preview() {
     state_ = State::Previewing;
-    run_->finish();
-    if (run_->report().writeFailed()) {
-        tellPagesMissing();
-    }
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
     thread().local<PageImageList>() = run_->pages();

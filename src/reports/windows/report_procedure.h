@@ -55,11 +55,13 @@ class ReportProcedure : public runtime::Procedure {
     void onClosing() override;
 
   private:
-    enum class State { Starting, Generating, Previewing, Ended };
+    enum class State { Starting, Generating, Failed, Previewing, Ended };
 
     RunInputs takeInputs();
     void runBatch();
     void cancel();
+    // A page could not be written: told, and the run ends without a preview.
+    void failWithPagesMissing();
     void preview();
     void previewAnswered(runtime::CallResult result);
     void closeReport(bool print);
