@@ -223,6 +223,12 @@ TEST(DataFolder, FolderPathsAreTakenAsPathsWhateverTheirSpelling) {
             << "the commits of two files need it in the folder";
     }
     ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    // A link on the way to the folder is no link in velmora.main's place.
+    fs::create_directory_symlink(top.file("file:x"), top.file("linked"));
+    Store linked(top.file("linked"));
+    EXPECT_TRUE(linked.mainUsable()) << linked.mainProblem().text;
+    DataFile scales(FileId::Scales, linked);
+    EXPECT_EQ(scales.open(), NoError) << lastError().text;
 }
 
 TEST(DataFolder, FileSwitchedToWriteAheadLoggingIsSwitchedBackOnOpen) {
