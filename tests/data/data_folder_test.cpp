@@ -170,6 +170,14 @@ TEST(DataFolder, UnusableMainFileIsNamedAndNothingIsOpenedOrWritten) {
         EXPECT_EQ(readAll(elsewhere.file("SCALES.vdb")), other);
         EXPECT_FALSE(fs::exists(elsewhere.file("made.db")));
     }
+    // A folder copied as links (a snapshot) leaves velmora.main a second name of the copy's.
+    {
+        TempDir linked;
+        makeScales(linked.path());
+        fs::create_hard_link(linked.file("velmora.main"), elsewhere.file("snapshot.main"));
+        Store store(linked.path());
+        EXPECT_TRUE(store.mainUsable()) << store.mainProblem().text;
+    }
 
     TempDir dir;
     fs::create_directory(dir.file("velmora.main"));
