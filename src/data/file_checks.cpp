@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "data/errors.h"
 #include "data/store.h"
 #include "data/store_folder.h"
