@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "data/errors.h"
+#include "data/store.h"
 #include "data/store_folder.h"
 #include "data/store_schema.h"
 
@@ -20,9 +19,19 @@ int checkMainFile(const std::string& folder) {
         setError(InvalidFilenameErr, name + " Is A Link, Not A File");
         return InvalidFilenameErr;
     }
+    // A second name of a data file of the folder would make that file the connection's own
+    // beside its place as a data file.  Other second names (a snapshot of the folder made of
+    // links, say) do no harm: the super-journal is named after velmora.main's path.
     if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
-        setError(InvalidFilenameErr, name + " Is A Link: The File Has Other Names");
-        return InvalidFilenameErr;
+        for (const FileDef* def : dataFiles()) {
+            const std::string data = std::string(def->baseName) + std::string(DataFileExtension);
+            struct stat other;
+            if (::stat((folder + "/" + data).c_str(), &other) == 0 && other.st_dev == st.st_dev &&
+                other.st_ino == st.st_ino) {
+                setError(InvalidFilenameErr, name + " Is Another Name Of " + data);
+                return InvalidFilenameErr;
+            }
+        }
     }
     return refuseUnlessPlainFile(path);
 }

@@ -13,8 +13,8 @@ namespace velmora::data {
 // The folder's velmora.main, which names the super-journal of a commit over two files, is
 // absent or a plain file of the folder's own: NoError.  Otherwise 45, with a text that says
 // what is there instead.  A link would give the super-journal the name of whatever it leads
-// to, outside the folder or under a name nobody looks for after the folder has moved; a file
-// with a second name could be written through that name.
+// to, outside the folder or under a name nobody looks for after the folder has moved; a second
+// name of a data file would open that file twice over.
 int checkMainFile(const std::string& folder);
 
 // How far checkStoredFile reads.

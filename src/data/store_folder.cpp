@@ -103,9 +103,9 @@ MainDatabase openMainDatabase(const std::string& folder, const char* vfsName) {
     auto openMain = [&] {
         sqlite3_close_v2(m.db);
         m.db = nullptr;
-        // A link put in place after the check below is refused all the same.
-        return sqlite3_open_v2(databaseUri(path, "rwc").c_str(), &m.db,
-                               flags | SQLITE_OPEN_NOFOLLOW, vfsName);
+        // Not SQLITE_OPEN_NOFOLLOW: it refuses a link anywhere in the path, and a folder may
+        // well be reached through one.  checkMainFile() looks at velmora.main itself.
+        return sqlite3_open_v2(databaseUri(path, "rwc").c_str(), &m.db, flags, vfsName);
     };
     // The connection stays usable for the store's own bookkeeping; no file gets attached.
     auto standIn = [&](bool usable) {

@@ -170,6 +170,14 @@ TEST(DataFolder, UnusableMainFileIsNamedAndNothingIsOpenedOrWritten) {
         EXPECT_EQ(readAll(elsewhere.file("SCALES.vdb")), other);
         EXPECT_FALSE(fs::exists(elsewhere.file("made.db")));
     }
+    // A folder copied as links (a snapshot) leaves velmora.main a second name of the copy's.
+    {
+        TempDir linked;
+        makeScales(linked.path());
+        fs::create_hard_link(linked.file("velmora.main"), elsewhere.file("snapshot.main"));
+        Store store(linked.path());
+        EXPECT_TRUE(store.mainUsable()) << store.mainProblem().text;
+    }
 
     TempDir dir;
     fs::create_directory(dir.file("velmora.main"));
@@ -223,6 +231,12 @@ TEST(DataFolder, FolderPathsAreTakenAsPathsWhateverTheirSpelling) {
             << "the commits of two files need it in the folder";
     }
     ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    // A link on the way to the folder is no link in velmora.main's place.
+    fs::create_directory_symlink(top.file("file:x"), top.file("linked"));
+    Store linked(top.file("linked"));
+    EXPECT_TRUE(linked.mainUsable()) << linked.mainProblem().text;
+    DataFile scales(FileId::Scales, linked);
+    EXPECT_EQ(scales.open(), NoError) << lastError().text;
 }
 
 TEST(DataFolder, FileSwitchedToWriteAheadLoggingIsSwitchedBackOnOpen) {

@@ -3,7 +3,11 @@
 // and on payloads made to pass a weaker check than the program's.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -48,32 +52,79 @@ void runSql(const std::string& path, const std::string& sql) {
 
 }  // namespace
 
-// The writer is stopped at every file change of a commit over ROADNAME and ROSTER; the folder
-// is then known by another name only, and backed up from there.  The folder, the backup and a
+namespace {
+
+// How the archiver comes to reach the folder by another path than the writer had.
+enum class OtherPath { Renamed, SecondMount };
+
+// Makes the two files in a folder under `top`, stops a writer at its `step`-th file change, and
+// gives the path the archiver is to take to the folder: 1 stopped, 0 when the whole commit went
+// through, 77 when no second mount of a folder can be made here.
+int stopWriterElsewhere(OtherPath how, const TempDir& top, int step, std::string* folder) {
+    if (how == OtherPath::Renamed) {
+        fs::create_directory(top.file("written"));
+        velmora::test::makeTwoFiles(top.file("written"));
+        const bool stopped = velmora::test::stopWriterAt(top.file("written"), step);
+        fs::rename(top.file("written"), top.file("renamed"));
+        *folder = top.file("renamed");
+        return stopped ? 1 : 0;
+    }
+    // The writer works through a second mount of the folder, in a mount table of its own.
+    *folder = top.file("folder");
+    const std::string mounted = top.file("mounted");
+    fs::create_directory(*folder);
+    fs::create_directory(mounted);
+    velmora::test::makeTwoFiles(*folder);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+            mount(folder->c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(77);
+        _exit(velmora::test::stopWriterAt(mounted, step) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+}  // namespace
+
+class CrashedCommit : public ::testing::TestWithParam<OtherPath> {};
+
+// The writer is stopped at every file change of a commit over ROADNAME and ROSTER, and the
+// folder is then backed up by another path than the writer's.  The folder, the backup and a
 // restore of it must each hold the whole commit or none of it.
-TEST(CrashedCommit, ABackupThroughAnotherPathHoldsAllOldOrAllNew) {
+TEST_P(CrashedCommit, ABackupThroughAnotherPathHoldsAllOldOrAllNew) {
     int stops = 0;
     for (int step = 1; step < 1000; ++step) {
         SCOPED_TRACE("stopped at file change " + std::to_string(step));
         TempDir top;
-        const std::string written = top.file("written"), renamed = top.file("renamed"),
-                          restored = top.file("restored"), archive = top.file("b.vma");
-        fs::create_directory(written);
-        fs::create_directory(restored);
-        velmora::test::makeTwoFiles(written);
-        if (!velmora::test::stopWriterAt(written, step))
+        std::string folder;
+        const int stopped = stopWriterElsewhere(GetParam(), top, step, &folder);
+        if (stopped == 77)
+            GTEST_SKIP() << "no second mount of a folder can be made here";
+        if (stopped != 1)
             break;
         ++stops;
-        fs::rename(written, renamed);
-        const ChildRun backup = runArcsafe(renamed, {"--archive", qs(archive), "--yes"});
+        const std::string restored = top.file("restored"), archive = top.file("b.vma");
+        fs::create_directory(restored);
+        const ChildRun backup = runArcsafe(folder, {"--archive", qs(archive), "--yes"});
         EXPECT_EQ(backup.exitCode, 0) << backup.output;
-        EXPECT_TRUE(agreed(renamed)) << "the folder after its backup";
+        EXPECT_TRUE(agreed(folder)) << "the folder after its backup";
         const ChildRun restore = runArcsafe(restored, {"-r", "--archive", qs(archive), "--yes"});
         EXPECT_EQ(restore.exitCode, 0) << restore.output;
         EXPECT_TRUE(agreed(restored)) << "the backup, restored";
     }
     EXPECT_GT(stops, 10) << "the transaction changed the files too few times to test much";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, CrashedCommit,
+                         ::testing::Values(OtherPath::Renamed, OtherPath::SecondMount),
+                         [](const auto& info) {
+                             return info.param == OtherPath::Renamed ? "FolderRenamed"
+                                                                     : "SecondMount";
+                         });
 
 TEST(MainFileLinks, NeitherABackupNorARestoreGoesThroughOne) {
     TempDir elsewhere;
@@ -106,11 +157,11 @@ TEST(MainFileLinks, NeitherABackupNorARestoreGoesThroughOne) {
         const ChildRun backup =
             runArcsafe(data.path(), {"--archive", qs(out.file("again.vma")), "--yes"});
         EXPECT_EQ(backup.exitCode, 1) << backup.output;
-        EXPECT_TRUE(contains(backup.output, "velmora.main Is A Link")) << backup.output;
+        EXPECT_TRUE(contains(backup.output, "velmora.main Is A")) << backup.output;
         EXPECT_FALSE(fs::exists(out.file("again.vma")));
         const ChildRun restore = runArcsafe(data.path(), {"-r", "--archive", qs(archive), "--yes"});
         EXPECT_EQ(restore.exitCode, 1) << restore.output;
-        EXPECT_TRUE(contains(restore.output, "velmora.main Is A Link")) << restore.output;
+        EXPECT_TRUE(contains(restore.output, "velmora.main Is A")) << restore.output;
         EXPECT_EQ(contentsOf(qs(data.path())), before);
     }
 }
