@@ -867,12 +867,18 @@ int DataFile::takeRevision(int64_t* revision) {
     }
 }
 
-int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revision) {
-    beforeWrite();
+int DataFile::refuseWithoutCurrent() {
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (current_ == 0)
         return refuse(NoRecordErr);
+    return NoError;
+}
+
+int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revision) {
+    beforeWrite();
+    if (int refused = refuseWithoutCurrent())
+        return refused;
     auto& impl = store_->impl();
     sqlite3_stmt* stmt = impl.prepare(id(), sql);
     if (!stmt)
@@ -895,6 +901,8 @@ int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revi
 
 int DataFile::put() {
     beforeWrite();  // a read burst's lock ends before the write's savepoint begins
+    if (int refused = refuseWithoutCurrent())
+        return refused;
     bool watched = watched_;
     const std::string& sql =
         sqlText(*def_, watched ? UpdateWatched : Update,
@@ -914,6 +922,8 @@ int DataFile::put() {
 
 int DataFile::remove() {
     beforeWrite();
+    if (int refused = refuseWithoutCurrent())
+        return refused;
     bool watched = watched_;
     const std::string& sql = sqlText(*def_, watched ? DeleteWatched : Delete,
                                      [&](const std::string& sc) { return deleteSql(sc, watched); });

@@ -244,6 +244,7 @@ class DataFile {
     void took(const RowRead& row);                // the row read is the current record
     // `revision` > 0: the record's new revision, bound after the fields.
     int writeCurrent(const std::string& sql, bool withFields, int64_t revision = 0);
+    int refuseWithoutCurrent();  // 37 not open, 33 no current record
     int addRecord(bool placeholder);
     // Runs `write` in a savepoint of its own: all of it is written, or none.
     int inSavepoint(const std::function<int()>& write);

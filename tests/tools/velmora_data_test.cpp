@@ -760,6 +760,42 @@ TEST_F(VelmoraDataTest, CheckListsModelsLeftByKilledProgramsAndRemoveBlankRemove
     EXPECT_EQ(live.put(), 0) << "the live form saves its model";
 }
 
+// Station A has model 21 open to change it; station B deletes it, and velmora-data adds a
+// model at number 21 again, which takes the deleted one's record number: A's save finds the
+// model changed by another station instead of overwriting the new one.
+TEST_F(VelmoraDataTest, AModelAddedAtTheNumberOfADeletedOneIsNotOverwrittenByAWatchedSave) {
+    Store store(dir.path());
+    DataFile a(FileId::Roster, store);
+    ASSERT_EQ(a.create(), 0);
+    ASSERT_EQ(a.open(), 0);
+    for (int n = 1; n <= 21; ++n) {
+        putModel(a, n, "UP", "Boxcar", n);
+        ASSERT_EQ(a.add(), 0);
+    }
+    a.record().setDecimal(roster::RECORDNUMBER, Decimal(21, 0));
+    a.watch();
+    ASSERT_EQ(a.get(roster::AUTONUMBER), 0);
+    const pid_t b = fork();
+    if (b == 0) {
+        Store other(dir.path());
+        DataFile f(FileId::Roster, other);
+        f.record().setDecimal(roster::RECORDNUMBER, Decimal(21, 0));
+        _exit(f.open() == 0 && f.get(roster::AUTONUMBER) == 0 && f.remove() == 0 ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(b, &status, 0);
+    ASSERT_EQ(status, 0);
+    ToolRun added = tool({"add", "ROSTER", "RECORDNUMBER=21", "MODROAD=SP", "MODMODEL=SD40"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    ASSERT_EQ(queryNumber(dir.file("ROSTER.vdb"), "SELECT rowid FROM records WHERE MODROAD = 'SP'"),
+              a.recordNumber())
+        << "the new model has the deleted one's record number";
+
+    a.record().setString(roster::MODMODEL, "GP9");
+    EXPECT_EQ(a.put(), RecordChangedErr);
+    EXPECT_EQ(column(dump("ROSTER", "ROS:AUTONUMBER"), "ROS:MODMODEL").back(), "SD40");
+}
+
 TEST_F(VelmoraDataTest, WhatStandsInThePlaceOfAFileIsNamedAtOnce) {
     ASSERT_EQ(tool({"add", "SCALES", "SCALE=HO"}).status, 0);
     ::mkfifo(dir.file("RRCAT.vdb").c_str(), 0644);
