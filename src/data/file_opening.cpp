@@ -97,6 +97,12 @@ void OpenDataFile(DataFile& file) {
     }
     switch (code) {
         case NoError:
+            // Records written ahead by programs that have ended (a model form killed with
+            // its window open) go; a file another station holds at the moment keeps them
+            // for a later start.
+            (void)file.removeAbandonedPlaceholders();
+            clearError();
+            return;
         case IsOpenErr:
             clearError();
             return;

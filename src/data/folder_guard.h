@@ -16,6 +16,7 @@ class FolderGuard {
   public:
     // NoError, or RestoreRunningErr / RestoreNotFinishedErr as the current error.
     int32_t admit(const std::string& directory);
+    const PresenceLock& presence() const { return presence_; }
 
   private:
     PresenceLock presence_;

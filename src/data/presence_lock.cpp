@@ -101,8 +101,10 @@ int32_t PresenceLock::enter(const std::string& directory) {
     }
     // A slot of our own lets the archiver count us; without one we are still in by the gate.
     for (int slot = 0; slot < Slots; ++slot) {
-        if (takeSlot(fd_, FirstSlot + slot, writable))
+        if (takeSlot(fd_, FirstSlot + slot, writable)) {
+            slot_ = slot;
             break;
+        }
     }
     entered_ = true;
     return NoError;
@@ -112,7 +114,23 @@ void PresenceLock::leave() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    slot_ = -1;
     entered_ = false;
+}
+
+bool PresenceLock::slotTaken(const std::string& directory, int slot) {
+    if (slot < 0 || slot >= Slots)
+        return true;
+    // A description of our own: a probe through the one that holds our slot would not see it.
+    const std::string path = directory + "/" + PresenceFileName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0)
+        return true;
+    const bool taken =
+        ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !slotIsFree(fd, FirstSlot + slot);
+    ::close(fd);
+    return taken;
 }
 
 }  // namespace velmora::data

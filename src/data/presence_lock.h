@@ -32,9 +32,15 @@ class PresenceLock {
     int32_t enter(const std::string& directory);
     void leave();
     bool entered() const { return entered_; }
+    // The program's own slot while present; -1 when it holds none.
+    int slot() const { return slot_; }
+    // Whether some program holds `slot` in the presence file of `directory`; also true when
+    // that cannot be told.
+    static bool slotTaken(const std::string& directory, int slot);
 
   private:
     int fd_ = -1;
+    int slot_ = -1;
     bool entered_ = false;
 };
 

@@ -59,6 +59,11 @@ enum Shape : int {
     Count,
     NextRevision,
     RaiseRevision,
+    MarkPlaceholder,
+    ForgetPlaceholder,
+    ForgetAllPlaceholders,
+    ListPlaceholders,
+    RemovePlaceholder,
     EqualKey = 100,
     Duplicate = 200,
     Seek = 1000
@@ -737,24 +742,46 @@ int DataFile::reset(std::string_view position) {
 // --- writing ---------------------------------------------------------------------------------
 
 int DataFile::add() {
+    return addRecord(false);
+}
+
+int DataFile::addPlaceholder() {
+    return addRecord(true);
+}
+
+int DataFile::addRecord(bool placeholder) {
     beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
-    std::string schema = schemaName(*def_);
-    sqlite3_stmt* stmt = impl.prepare(
-        id(), sqlText(*def_, Insert, [&](const std::string& sc) { return insertSql(*def_, sc); }));
-    if (!stmt)
-        return failed();
     int64_t added = 0;
-    int code = writeRevised([&](int64_t revision) {
+    int code = inSavepoint([&] {
+        int64_t revision = 0;
+        if (int taken = takeRevision(&revision))
+            return taken;
+        sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, Insert, [&](const std::string& sc) {
+                                              return insertSql(*def_, sc);
+                                          }));
+        if (!stmt)
+            return failed();
         sqlite3_bind_int64(stmt, bindRecord(stmt, *def_, record_), revision);
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE)
             return failed();
         added = sqlite3_last_insert_rowid(impl.db);
-        return int{NoError};
+        if (!placeholder)
+            return int{NoError};
+        const ProgramIdentity me = thisProgram(impl.guard.presence().slot());
+        sqlite3_stmt* mark = ownStatement(MarkPlaceholder, markPlaceholderSql);
+        if (!mark)
+            return failed();
+        sqlite3_bind_int64(mark, 1, added);
+        sqlite3_bind_text(mark, 2, me.host.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(mark, 3, me.pid);
+        sqlite3_bind_text(mark, 4, me.token.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(mark, 5, me.slot);
+        return runOwn(mark);
     });
     if (code != NoError)
         return code;
@@ -765,16 +792,14 @@ int DataFile::add() {
 
 // A record's revision comes from the file's counter, never from the record itself: a record
 // added where a deleted one was must not take up that one's revisions again.  The counter and
-// the write go together in one savepoint, so that no other station takes the same revision
-// in between, and a write that fails gives its revision back.
-int DataFile::writeRevised(const std::function<int(int64_t)>& write) {
+// the write go together in one savepoint (with the placeholder's mark, where there is one), so
+// that no other station takes the same revision in between, and a write that fails gives its
+// revision back.
+int DataFile::inSavepoint(const std::function<int()>& write) {
     auto& impl = store_->impl();
     if (impl.execKept(impl.savepoint, "SAVEPOINT x_write") != SQLITE_OK)
         return failed();
-    int64_t revision = 0;
-    int code = takeRevision(&revision);
-    if (code == NoError)
-        code = write(revision);
+    int code = write();
     if (code != NoError) {
         const ErrorState failure = lastError();
         impl.execKept(impl.rollbackTo, "ROLLBACK TO x_write");
@@ -791,6 +816,30 @@ int DataFile::writeRevised(const std::function<int(int64_t)>& write) {
         return code;
     }
     return NoError;
+}
+
+sqlite3_stmt* DataFile::ownStatement(int shape, std::string (*build)(const std::string&)) {
+    auto& impl = store_->impl();
+    const std::string& sql = sqlText(*def_, shape, build);
+    if (sqlite3_stmt* stmt = impl.prepare(id(), sql))
+        return stmt;
+    if (ensureOwnTables(impl.db, schemaName(*def_)) != NoError)
+        return nullptr;
+    return impl.prepare(id(), sql);
+}
+
+int DataFile::runOwn(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? int{NoError} : failed();
+}
+
+int DataFile::forgetPlaceholder(int64_t recordNumber) {
+    sqlite3_stmt* stmt = ownStatement(ForgetPlaceholder, forgetPlaceholderSql);
+    if (!stmt)
+        return failed();
+    sqlite3_bind_int64(stmt, 1, recordNumber);
+    return runOwn(stmt);
 }
 
 int DataFile::takeRevision(int64_t* revision) {
@@ -819,12 +868,18 @@ int DataFile::takeRevision(int64_t* revision) {
     }
 }
 
-int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revision) {
-    beforeWrite();
+int DataFile::refuseWithoutCurrent() {
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (current_ == 0)
         return refuse(NoRecordErr);
+    return NoError;
+}
+
+int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revision) {
+    beforeWrite();
+    if (int refused = refuseWithoutCurrent())
+        return refused;
     auto& impl = store_->impl();
     sqlite3_stmt* stmt = impl.prepare(id(), sql);
     if (!stmt)
@@ -847,14 +902,19 @@ int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revi
 
 int DataFile::put() {
     beforeWrite();  // a read burst's lock ends before the write's savepoint begins
+    if (int refused = refuseWithoutCurrent())
+        return refused;
     bool watched = watched_;
     const std::string& sql =
         sqlText(*def_, watched ? UpdateWatched : Update,
                 [&](const std::string& sc) { return updateSql(*def_, sc, watched); });
     int64_t written = 0;
-    int code = writeRevised([&](int64_t revision) {
-        written = revision;
-        return writeCurrent(sql, true, revision);
+    // A placeholder written is a record like any other from now on.
+    int code = inSavepoint([&] {
+        int taken = takeRevision(&written);
+        if (taken == NoError)
+            taken = writeCurrent(sql, true, written);
+        return taken == NoError ? forgetPlaceholder(current_) : taken;
     });
     if (code == NoError)
         watchedRevision_ = written;  // our own write is not someone else's change
@@ -862,10 +922,18 @@ int DataFile::put() {
 }
 
 int DataFile::remove() {
+    beforeWrite();
+    if (int refused = refuseWithoutCurrent())
+        return refused;
     bool watched = watched_;
-    int code = writeCurrent(sqlText(*def_, watched ? DeleteWatched : Delete,
-                                    [&](const std::string& sc) { return deleteSql(sc, watched); }),
-                            false);
+    const std::string& sql = sqlText(*def_, watched ? DeleteWatched : Delete,
+                                     [&](const std::string& sc) { return deleteSql(sc, watched); });
+    // Its mark goes with it: no record added later in its place is taken for a placeholder.
+    const int64_t removed = current_;
+    int code = inSavepoint([&] {
+        const int deleted = writeCurrent(sql, false);
+        return deleted == NoError ? forgetPlaceholder(removed) : deleted;
+    });
     if (code == NoError) {
         current_ = 0;
         watched_ = false;
@@ -878,9 +946,14 @@ int DataFile::empty() {
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
-    if (impl.exec("DELETE FROM " + schemaName(*def_) + ".records") != SQLITE_OK) {
-        return failed();
-    }
+    int code = inSavepoint([&] {
+        if (impl.exec("DELETE FROM " + schemaName(*def_) + ".records") != SQLITE_OK)
+            return failed();
+        sqlite3_stmt* forget = ownStatement(ForgetAllPlaceholders, forgetAllPlaceholdersSql);
+        return forget ? runOwn(forget) : failed();
+    });
+    if (code != NoError)
+        return code;
     current_ = 0;
     watched_ = false;
     return ok();
@@ -950,6 +1023,72 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
     if (code != NoError)
         return code;
     current_ = 0;
+    return ok();
+}
+
+// --- placeholders ----------------------------------------------------------------------------
+
+int DataFile::placeholders(std::vector<Placeholder>* out) {
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    auto& impl = store_->impl();
+    impl.endRead();
+    sqlite3_stmt* stmt = ownStatement(ListPlaceholders, placeholdersSql);
+    if (!stmt)
+        return impl.main.readOnlyFolder ? ok() : failed();  // a file nobody has written since
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Placeholder p;
+        p.recordNumber = sqlite3_column_int64(stmt, 0);
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(stmt, col);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        p.holder = {text(1), sqlite3_column_int64(stmt, 2), text(3),
+                    static_cast<int>(sqlite3_column_int64(stmt, 4))};
+        out->push_back(std::move(p));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        return failed();
+    for (Placeholder& p : *out) p.holderEnded = programEnded(p.holder, store_->directory());
+    return ok();
+}
+
+int DataFile::removeAbandonedPlaceholders(int* removed) {
+    if (removed)
+        *removed = 0;
+    std::vector<Placeholder> found;
+    if (int code = placeholders(&found))
+        return code;
+    std::erase_if(found, [](const Placeholder& p) { return !p.holderEnded; });
+    if (found.empty())
+        return ok();
+    beforeWrite();
+    auto& impl = store_->impl();
+    int count = 0;
+    int code = inSavepoint([&] {
+        for (const Placeholder& p : found) {
+            sqlite3_stmt* stmt = ownStatement(RemovePlaceholder, removePlaceholderSql);
+            if (!stmt)
+                return failed();
+            sqlite3_bind_int64(stmt, 1, p.recordNumber);
+            sqlite3_bind_text(stmt, 2, p.holder.host.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt, 3, p.holder.pid);
+            if (int failure = runOwn(stmt))
+                return failure;
+            count += sqlite3_changes(impl.db);
+            if (current_ == p.recordNumber)
+                current_ = 0;
+            if (int failure = forgetPlaceholder(p.recordNumber))
+                return failure;
+        }
+        return int{NoError};
+    });
+    if (code != NoError)
+        return code;
+    if (removed)
+        *removed = count;
     return ok();
 }
 

@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/dictionary.h"
 #include "data/errors.h"
+#include "data/program_identity.h"
 #include "data/record.h"
 #include "data/stored_row.h"
 
@@ -197,6 +199,21 @@ class DataFile {
     // of the caller's, who then rolls back when it fails.
     int addBulk(const std::function<bool(Record&)>& produce);
 
+    // --- Placeholders --------------------------------------------------------------------
+    // Adds the buffer as a placeholder: a record written ahead to hold its place (a new
+    // model's number while its form is open), marked as this program's until it is written
+    // (put) or removed.  A program that finds it after this one has ended may remove it.
+    int addPlaceholder();
+    struct Placeholder {
+        int64_t recordNumber = 0;
+        ProgramIdentity holder;
+        bool holderEnded = false;
+    };
+    // Every placeholder of the file.
+    int placeholders(std::vector<Placeholder>* out);
+    // Removes the placeholders whose program has ended, records and marks, in one change.
+    int removeAbandonedPlaceholders(int* removed = nullptr);
+
     // --- Questions -----------------------------------------------------------------------
     int64_t records();
     // Whether the buffer's value of a unique key is held by another record than the current.
@@ -227,8 +244,15 @@ class DataFile {
     void took(const RowRead& row);                // the row read is the current record
     // `revision` > 0: the record's new revision, bound after the fields.
     int writeCurrent(const std::string& sql, bool withFields, int64_t revision = 0);
-    int writeRevised(const std::function<int(int64_t)>& write);
+    int refuseWithoutCurrent();  // 37 not open, 33 no current record
+    int addRecord(bool placeholder);
+    // Runs `write` in a savepoint of its own: all of it is written, or none.
+    int inSavepoint(const std::function<int()>& write);
     int takeRevision(int64_t* revision);
+    // A statement on the store's own tables, which a file of the earlier version gets first.
+    sqlite3_stmt* ownStatement(int shape, std::string (*build)(const std::string&));
+    int runOwn(sqlite3_stmt* stmt);
+    int forgetPlaceholder(int64_t recordNumber);
     int failed();  // maps the connection's last failure and remembers damaged files
     // Refuses to touch the file without a usable velmora.main, or when something other than
     // a plain file has its name.

@@ -45,12 +45,15 @@ bool hasRow(sqlite3* db, const std::string& schema, const char* table) {
 
 std::string ownTablesSql(const std::string& schema) {
     return "CREATE TABLE IF NOT EXISTS " + schema + ".x_revision (highest INTEGER NOT NULL);" +
-           seedRevisionSql(schema) + ";";
+           seedRevisionSql(schema) + ";CREATE TABLE IF NOT EXISTS " + schema +
+           ".x_placeholder (record INTEGER PRIMARY KEY, host TEXT NOT NULL, pid INTEGER NOT "
+           "NULL, token TEXT NOT NULL, slot INTEGER NOT NULL);";
 }
 
 int ensureOwnTables(sqlite3* db, const std::string& schema) {
     // Only a file that lacks something is written to: opening must not need a write lock.
-    if (hasTable(db, schema, "x_revision") && hasRow(db, schema, "x_revision"))
+    if (hasTable(db, schema, "x_revision") && hasRow(db, schema, "x_revision") &&
+        hasTable(db, schema, "x_placeholder"))
         return NoError;
     if (int code = run(db, "SAVEPOINT x_own_tables"))
         return code;
@@ -79,12 +82,39 @@ std::string raiseRevisionSql(const std::string& schema) {
     return "UPDATE " + schema + ".x_revision SET highest = max(highest, ?)";
 }
 
+std::string markPlaceholderSql(const std::string& schema) {
+    return "INSERT OR REPLACE INTO " + schema +
+           ".x_placeholder (record, host, pid, token, slot) VALUES (?, ?, ?, ?, ?)";
+}
+
+std::string forgetPlaceholderSql(const std::string& schema) {
+    return "DELETE FROM " + schema + ".x_placeholder WHERE record = ?";
+}
+
+std::string forgetAllPlaceholdersSql(const std::string& schema) {
+    return "DELETE FROM " + schema + ".x_placeholder";
+}
+
+std::string placeholdersSql(const std::string& schema) {
+    return "SELECT record, host, pid, token, slot FROM " + schema +
+           ".x_placeholder ORDER BY record";
+}
+
+std::string removePlaceholderSql(const std::string& schema) {
+    return "DELETE FROM " + schema + ".records WHERE rowid = ?1 AND EXISTS (SELECT 1 FROM " +
+           schema + ".x_placeholder WHERE record = ?1 AND host = ?2 AND pid = ?3)";
+}
+
 int carryOwnTables(sqlite3* db, const std::string& to, const std::string& from) {
     // What the damaged file still tells of its counter is taken; the records' own revisions
     // are the floor, whatever it tells.
     if (hasTable(db, from, "x_revision")) {
         (void)run(db, "UPDATE " + to + ".x_revision SET highest = max(highest, (SELECT " +
                           "coalesce(max(highest), 0) FROM " + from + ".x_revision))");
+    }
+    if (hasTable(db, from, "x_placeholder")) {
+        (void)run(db, "INSERT OR REPLACE INTO " + to + ".x_placeholder SELECT * FROM " + from +
+                          ".x_placeholder");
     }
     return run(db, "UPDATE " + to + ".x_revision SET highest = max(highest, (SELECT " +
                        "coalesce(max(rev), 0) FROM " + to + ".records))");

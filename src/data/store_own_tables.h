@@ -6,6 +6,10 @@
 //               write of a record takes the next one, so that a record number and revision
 //               are never seen together twice in the life of the file: a watch cannot take a
 //               record added in the place of a deleted one for the record it read.
+//   x_placeholder  records written ahead to hold their place (a new model's number while its
+//               form is open), each with the program that holds it.  A record stops being one
+//               when it is written or removed; a program that finds one whose holder has ended
+//               may remove it.
 //
 // A file made before a table was kept gets it on its first open, under a savepoint.
 
@@ -25,6 +29,16 @@ int ensureOwnTables(sqlite3* db, const std::string& schema);
 std::string nextRevisionSql(const std::string& schema);
 // Raises the counter to at least the bound value.
 std::string raiseRevisionSql(const std::string& schema);
+// Binds the record number, host, process, token and presence slot.
+std::string markPlaceholderSql(const std::string& schema);
+// Binds the record number.
+std::string forgetPlaceholderSql(const std::string& schema);
+std::string forgetAllPlaceholdersSql(const std::string& schema);
+// Columns: record number, host, process, token, slot; in record number order.
+std::string placeholdersSql(const std::string& schema);
+// Removes a placeholder's record and its mark while the mark is still the one read; binds the
+// record number twice, then the host and the process.
+std::string removePlaceholderSql(const std::string& schema);
 // Carries the tables of `from` into the new file `to` made from its records, the counter
 // raised above every revision the records hold.
 int carryOwnTables(sqlite3* db, const std::string& to, const std::string& from);

@@ -58,7 +58,8 @@ AutoNumberRoster::Attempt AutoNumberRoster::attempt(Record& start) {
     if (beforeAdd_)
         beforeAdd_();
     ++attempts_;
-    return file_.add() == NoError ? Attempt::Added : Attempt::Failed;
+    // Marked as held by this program, so that it does not outlive it as an empty model.
+    return file_.addPlaceholder() == NoError ? Attempt::Added : Attempt::Failed;
 }
 
 }  // namespace velmora::forms

@@ -243,6 +243,10 @@ FormReaction FormEngine::save() {
 }
 
 FormReaction FormEngine::saveNumbered() {
+    // A new model left as it was numbered is not stored: OK is then as Cancel, which removes
+    // the model written ahead (the ones saved before it in this form stay).
+    if (prewritten_ != 0 && !recordChanged())
+        return onCancel();
     if (prewritten_ != 0 && makeCurrent(prewritten_) && file_.put() == NoError)
         return afterSavedNumbered();
     if (prewritten_ != 0 && errorCode() == DupKeyErr)

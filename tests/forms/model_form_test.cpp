@@ -3,11 +3,15 @@
 // notes in the change detection, and the four lookups.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "data/file_opening.h"
 #include "data/message_boxes.h"
 #include "forms/form_engine.h"
 #include "forms/model_form_parameters.h"
@@ -158,6 +162,7 @@ TEST_F(ModelFormTest, TwoStationsAddingAtTheSameMomentGetDifferentNumbers) {
             if (!form.prepare())
                 return 99;
             const int number = numberIn(other.file(FileId::Roster).record());
+            other.file(FileId::Roster).record().setString(roster::MODMODEL, "GP9");
             form.save();
             return form.response() == ResponseCompleted ? number * 10 + form.numbering()->attempts()
                                                         : 98;
@@ -263,6 +268,80 @@ TEST_F(ModelFormTest, YesToRecordAddedStartsTheNextFromThePrimedValuesAndCancelR
     EXPECT_EQ(station.file(FileId::Roster).record().memoTrimmed(), "first");
 }
 
+// OK (or a toolbar save) on a new model left as it was numbered stores no empty model: it is
+// as Cancel, also for the next model after "Record Added", when the first stays.
+TEST_F(ModelFormTest, AnUntouchedNewModelIsNotSavedOkIsAsCancel) {
+    struct Case {
+        const char* name;
+        bool firstSaved;  // a model saved and followed by another before
+    };
+    for (const Case& c : {Case{"first model", false}, Case{"after Record Added", true}}) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        insert("UP");  // primed by the browse, nothing typed
+        if (c.firstSaved) {
+            record().setString(roster::MODMODEL, "GP9");
+            boxes.answer(ButtonYes);
+            engine_->save();
+        }
+        navigation = ToolbarNextRecord;
+        EXPECT_EQ(engine_->save(), (FormReaction{.close = true}));
+        EXPECT_EQ(navigation, 0);
+        engine_->closingCheck();
+        EXPECT_EQ(captions(boxes), c.firstSaved ? Strings{"Record Added"} : Strings{});
+        EXPECT_EQ(engine_->response(), c.firstSaved ? ResponseCompleted : ResponseCancelled);
+        EXPECT_EQ(station.values(FileId::Roster, roster::MODMODEL),
+                  c.firstSaved ? Strings{"GP9"} : Strings{});
+        station.file(FileId::Roster).empty();
+    }
+}
+
+// A program killed with a new model's form open leaves its model written ahead; the next
+// program that opens the roster removes it, and leaves a live program's alone.
+TEST_F(ModelFormTest, AModelWrittenAheadByAKilledProgramGoesAtTheNextStart) {
+    station.addModel({1, "UP", "BOXCAR", "HO"});
+    insert();  // this program's own form stays open: its model must stay
+    ASSERT_EQ(numberIn(record()), 2);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t killed = fork();
+    if (killed == 0) {
+        Station other;
+        test::ScriptedMessageBoxes answers;
+        OldKeyValues keys;
+        int32_t nav = 0;
+        FormEngine form(UpdaterosterParameters(), other.file(FileId::Roster), keys, nav);
+        other.file(FileId::Roster).record().clear();
+        form.enter(RequestInsert);
+        char c = form.prepare() ? 1 : 0;
+        (void)!write(ready[1], &c, 1);
+        pause();  // the form stays open until the program is killed
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    EXPECT_EQ(numbersOf(station), (std::vector<int>{1, 2, 3}));
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+
+    const int restarted = test::inChild([] {
+        Store later(Store::instance().directory());
+        DataFile f(FileId::Roster, later);
+        OpenDataFile(f);
+        std::vector<int> numbers;
+        f.setOrder(roster::AUTONUMBER);
+        while (f.next() == 0) numbers.push_back(numberIn(f.record()));
+        return numbers == std::vector<int>{1, 2} ? 0 : 1;
+    });
+    EXPECT_EQ(restarted, 0) << "the killed program's model 3 went, this program's 2 stayed";
+    record().setString(roster::MODMODEL, "GP9");
+    boxes.answer(ButtonNo);
+    engine_->save();
+    EXPECT_EQ(engine_->response(), ResponseCompleted);
+    EXPECT_EQ(station.values(FileId::Roster, roster::MODMODEL), (Strings{"", "GP9"}));
+}
+
 TEST_F(ModelFormTest, NoToRecordAddedCompletesAndKeepsTheToolbarsRequestForTheBrowse) {
     FormEngine& form = insert();
     form.takeOverToolbar();
@@ -324,6 +403,7 @@ TEST_F(ModelFormTest, AFailedSaveStaysInTheFormWithoutTheNavigationRequest) {
               }),
               0);
     navigation = ToolbarNextRecord;
+    record().setString(roster::MODMODEL, "GP9");
     EXPECT_EQ(form.save(), (FormReaction{.focusFirstField = true}));
     EXPECT_EQ(captions(boxes), Strings{"Record Insert Error"});
     EXPECT_EQ(navigation, 0);

@@ -709,8 +709,110 @@ TEST_F(VelmoraDataTest, CheckListsLookupRecordsTheProgramCannotShowAndRemoveBlan
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(removed.out, "ROADNAME: 1 record with a blank ROA:RPTMARK removed\n");
     EXPECT_EQ(dump("ROADNAME"), (Rows{{"ROA:ROADNAMES", "ROA:RPTMARK"}, {"Union Pacific", "UP"}}));
-    EXPECT_EQ(tool({"remove-blank", "ROSTER"}).status, 2) << "models blank in a key are normal";
+    EXPECT_EQ(tool({"remove-blank", "RRUSER"}).status, 2) << "the user record is no list's";
     EXPECT_EQ(tool({"check", "ROADNAME"}).out, "ROADNAME: ok (1 records)\n");
+}
+
+// Models written ahead by programs killed with a model form open, and blank models that an
+// earlier version left unmarked, are listed by check and removed by remove-blank; a model
+// written ahead by a program still running, and a model with a value, stay.
+TEST_F(VelmoraDataTest, CheckListsModelsLeftByKilledProgramsAndRemoveBlankRemovesThem) {
+    Store store(dir.path());
+    DataFile live(FileId::Roster, store);
+    ASSERT_EQ(live.create(), 0);
+    ASSERT_EQ(live.open(), 0);
+    putModel(live, 1, "UP", "Boxcar", 1);
+    ASSERT_EQ(live.add(), 0);
+    live.record().clear();
+    live.record().setDecimal(roster::RECORDNUMBER, Decimal(2, 0));
+    ASSERT_EQ(live.add(), 0) << "an earlier version's blank, unmarked";
+    std::vector<pid_t> killed;
+    for (int number : {3, 4}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Store other(dir.path());
+            DataFile f(FileId::Roster, other);
+            f.record().setDecimal(roster::RECORDNUMBER, Decimal(number, 0));
+            f.record().setString(roster::MODROAD, "SP");  // primed by the browse
+            char c = f.open() == 0 && f.addPlaceholder() == 0 ? 1 : 0;
+            (void)!write(ready[1], &c, 1);
+            pause();
+            _exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, 1);
+        killed.push_back(pid);
+    }
+    for (pid_t pid : killed) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    live.record().clear();
+    live.record().setDecimal(roster::RECORDNUMBER, Decimal(5, 0));
+    ASSERT_EQ(live.addPlaceholder(), 0) << "this program's form is open";
+
+    ToolRun check = tool({"check", "ROSTER"});
+    EXPECT_EQ(check.status, 0) << "such models are no damage of the file";
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    auto endedForm = [&](pid_t pid) {
+        return "written ahead by a model form of " + std::string(host) + ", process " +
+               std::to_string(pid) + ", which has ended\n";
+    };
+    EXPECT_EQ(check.out,
+              "ROSTER: ok (5 records)\n"
+              "  3 models that the program can never show:\n"
+              "    record 2: model 2, blank\n"
+              "    record 3: model 3, " +
+                  endedForm(killed[0]) + "    record 4: model 4, " + endedForm(killed[1]) +
+                  "  Remove them with: velmora-data remove-blank ROSTER\n");
+
+    ToolRun removed = tool({"remove-blank", "ROSTER"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out, "ROSTER: 3 models that the program can never show removed\n");
+    EXPECT_EQ(column(dump("ROSTER"), "ROS:RECORDNUMBER"), (std::vector<std::string>{"1", "5"}));
+    EXPECT_EQ(tool({"check", "ROSTER"}).out, "ROSTER: ok (2 records)\n");
+    live.record().setString(roster::MODMODEL, "GP9");
+    EXPECT_EQ(live.put(), 0) << "the live form saves its model";
+}
+
+// Station A has model 21 open to change it; station B deletes it, and velmora-data adds a
+// model at number 21 again, which takes the deleted one's record number: A's save finds the
+// model changed by another station instead of overwriting the new one.
+TEST_F(VelmoraDataTest, AModelAddedAtTheNumberOfADeletedOneIsNotOverwrittenByAWatchedSave) {
+    Store store(dir.path());
+    DataFile a(FileId::Roster, store);
+    ASSERT_EQ(a.create(), 0);
+    ASSERT_EQ(a.open(), 0);
+    for (int n = 1; n <= 21; ++n) {
+        putModel(a, n, "UP", "Boxcar", n);
+        ASSERT_EQ(a.add(), 0);
+    }
+    a.record().setDecimal(roster::RECORDNUMBER, Decimal(21, 0));
+    a.watch();
+    ASSERT_EQ(a.get(roster::AUTONUMBER), 0);
+    const pid_t b = fork();
+    if (b == 0) {
+        Store other(dir.path());
+        DataFile f(FileId::Roster, other);
+        f.record().setDecimal(roster::RECORDNUMBER, Decimal(21, 0));
+        _exit(f.open() == 0 && f.get(roster::AUTONUMBER) == 0 && f.remove() == 0 ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(b, &status, 0);
+    ASSERT_EQ(status, 0);
+    ToolRun added = tool({"add", "ROSTER", "RECORDNUMBER=21", "MODROAD=SP", "MODMODEL=SD40"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    ASSERT_EQ(queryNumber(dir.file("ROSTER.vdb"), "SELECT rowid FROM records WHERE MODROAD = 'SP'"),
+              a.recordNumber())
+        << "the new model has the deleted one's record number";
+
+    a.record().setString(roster::MODMODEL, "GP9");
+    EXPECT_EQ(a.put(), RecordChangedErr);
+    EXPECT_EQ(column(dump("ROSTER", "ROS:AUTONUMBER"), "ROS:MODMODEL").back(), "SD40");
 }
 
 TEST_F(VelmoraDataTest, WhatStandsInThePlaceOfAFileIsNamedAtOnce) {

@@ -1,5 +1,7 @@
 #include "blank_lookups.h"
 
+#include <map>
+
 namespace velmora::tool {
 
 bool listedOnlyByKey(const data::FileDef& def) {
@@ -33,6 +35,47 @@ int findBlankLookups(data::DataFile& file, std::vector<BlankLookup>* out) {
                 found.fields += (found.fields.empty() ? "" : ", ") + text;
         }
         out->push_back(std::move(found));
+    }
+    return code == data::NoRecordErr ? data::NoError : code;
+}
+
+namespace {
+
+bool blankButTheNumber(const data::Record& r) {
+    for (size_t f = 0; f < r.def().fields.size(); ++f) {
+        const int field = static_cast<int>(f);
+        if (field != data::roster::RECORDNUMBER && !r.isBlank(field))
+            return false;
+    }
+    return data::trimRight(r.memo()).empty();
+}
+
+}  // namespace
+
+int findUnseenModels(data::DataFile& file, std::vector<BlankLookup>* out) {
+    std::vector<data::DataFile::Placeholder> held;
+    if (int code = file.placeholders(&held))
+        return code;
+    std::map<int64_t, const data::DataFile::Placeholder*> placeholders;
+    for (const auto& p : held) placeholders[p.recordNumber] = &p;
+    data::ReadBurst burst(file.store());
+    file.setPhysicalOrder();
+    int code;
+    while ((code = file.next()) == data::NoError) {
+        const auto found = placeholders.find(file.recordNumber());
+        std::string why;
+        if (found != placeholders.end()) {
+            if (!found->second->holderEnded)
+                continue;  // its form is still open
+            why = "written ahead by a model form of " + data::describe(found->second->holder) +
+                  ", which has ended";
+        } else if (blankButTheNumber(file.record())) {
+            why = "blank";
+        } else {
+            continue;
+        }
+        const std::string number = file.record().text(data::roster::RECORDNUMBER);
+        out->push_back({file.recordNumber(), "model " + number + ", " + why});
     }
     return code == data::NoRecordErr ? data::NoError : code;
 }

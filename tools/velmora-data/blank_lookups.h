@@ -1,7 +1,8 @@
 #pragma once
-// Railroads, categories and scales whose key field is blank.  The program lists these files
-// by that key, which leaves such records out: they are in the file, but no window can ever
-// show, change or delete them.
+// Railroads, categories and scales whose key field is blank, and models left empty: records
+// that are in the file, but that no window can ever show, change or delete.  The program lists
+// the lookup files by their key, which leaves a blank one out, and a model without a value
+// is in none of the roster's lists.
 
 #include <cstdint>
 #include <string>
@@ -24,5 +25,10 @@ int findBlankLookups(data::DataFile& file, std::vector<BlankLookup>* out);
 
 // "ROA:RPTMARK", the field that is blank.
 std::string keyFieldLabels(const data::FileDef& def);
+
+// The models of the open ROSTER `file` that no window can show, in file order: written ahead
+// by a model form of a program that has ended (marked so), and, from an earlier version that
+// did not mark them, models blank in every field but the number.  Returns a store code.
+int findUnseenModels(data::DataFile& file, std::vector<BlankLookup>* out);
 
 }  // namespace velmora::tool

@@ -16,21 +16,30 @@ std::string keysMustBeRebuilt(const data::FileDef& def) {
     return " (keys must be rebuilt: velmora-data rebuild-keys " + std::string(def.label) + ")";
 }
 
-// Lists the records of a lookup file that the program can never show, and how to remove them.
+// Lists the records of a lookup file or the roster that the program can never show, and how to
+// remove them.
 // They are no damage of the file: the check still counts it sound unless they cannot be read.
 bool listBlankLookups(data::Store& store, const data::FileDef& def) {
-    if (!listedOnlyByKey(def))
+    const bool roster = def.id == data::FileId::Roster;
+    if (!listedOnlyByKey(def) && !roster)
         return true;
     data::DataFile file(def.id, store);
     std::vector<BlankLookup> blank;
-    if (file.open() != data::NoError || findBlankLookups(file, &blank) != data::NoError) {
+    if (file.open() != data::NoError ||
+        (roster ? findUnseenModels(file, &blank) : findBlankLookups(file, &blank)) !=
+            data::NoError) {
         std::printf("%s: %s\n", std::string(def.label).c_str(), storeErrorText().c_str());
         return false;
     }
     if (blank.empty())
         return true;
-    std::printf("  %zu record%s with a blank %s, which the program can never show:\n", blank.size(),
-                blank.size() == 1 ? "" : "s", keyFieldLabels(def).c_str());
+    if (roster) {
+        std::printf("  %zu model%s that the program can never show:\n", blank.size(),
+                    blank.size() == 1 ? "" : "s");
+    } else {
+        std::printf("  %zu record%s with a blank %s, which the program can never show:\n",
+                    blank.size(), blank.size() == 1 ? "" : "s", keyFieldLabels(def).c_str());
+    }
     for (const BlankLookup& b : blank) {
         std::printf("    record %lld%s%s\n", static_cast<long long>(b.position),
                     b.fields.empty() ? "" : ": ", b.fields.c_str());

@@ -1,4 +1,5 @@
-// remove-blank: the lookup records no window of the program can show, removed in one change.
+// remove-blank: the lookup records and models no window of the program can show, removed in
+// one change.
 
 #include <cstdio>
 
@@ -13,8 +14,9 @@ int runRemoveBlank(const Invocation& inv) {
     const data::FileDef* def = dataFileNamed(inv.file);
     if (!def)
         return refuse(unknownFile(inv.file));
-    if (!listedOnlyByKey(*def)) {
-        return refuse("remove-blank works on ROADNAME, RRCAT and SCALES, not " +
+    const bool roster = def->id == data::FileId::Roster;
+    if (!listedOnlyByKey(*def) && !roster) {
+        return refuse("remove-blank works on ROSTER, ROADNAME, RRCAT and SCALES, not " +
                       std::string(def->label));
     }
     if (int status = requireDirectory(inv.directory))
@@ -31,7 +33,7 @@ int runRemoveBlank(const Invocation& inv) {
         return reportStoreError();
     // Looked for inside the transaction, so that no other station changes them meanwhile.
     std::vector<BlankLookup> blank;
-    int code = findBlankLookups(file, &blank);
+    int code = roster ? findUnseenModels(file, &blank) : findBlankLookups(file, &blank);
     for (const BlankLookup& b : blank) {
         if (code == data::NoError)
             code = file.getByNumber(b.position);
@@ -45,6 +47,11 @@ int runRemoveBlank(const Invocation& inv) {
         store.rollback();
         data::setErrorState(failure);
         return reportStoreError();
+    }
+    if (roster) {
+        std::printf("ROSTER: %zu model%s that the program can never show removed\n", blank.size(),
+                    blank.size() == 1 ? "" : "s");
+        return ExitOk;
     }
     std::printf("%s: %zu record%s with a blank %s removed\n", std::string(def->label).c_str(),
                 blank.size(), blank.size() == 1 ? "" : "s", keyFieldLabels(*def).c_str());
