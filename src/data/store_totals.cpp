@@ -7,6 +7,42 @@
 
 namespace velmora::data {
 
+namespace {
+
+std::string quoted(const FileDef& def, int field) {
+    return "\"" + std::string(def.fields[field].name()) + "\"";
+}
+
+// The collection overview's groupings, and what it sums.
+struct TotalsIndexes {
+    std::vector<int> fields;
+    std::vector<int> summed;
+};
+
+const TotalsIndexes& totalsIndexes(const FileDef& def) {
+    static const TotalsIndexes roster{
+        {roster::CATEGORY, roster::MODROAD, roster::MODSCALE, roster::MODMFGR, roster::LOCATION},
+        {roster::COST, roster::CURRENTVALUE}};
+    static const TotalsIndexes none;
+    return def.id == FileId::Roster ? roster : none;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> totalsIndexStatements(const FileDef& def,
+                                                                       const std::string& schema) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const TotalsIndexes& indexes = totalsIndexes(def);
+    for (int field : indexes.fields) {
+        std::string name = "x_TOTALS_" + std::string(def.fields[field].name());
+        std::string sql = "CREATE INDEX IF NOT EXISTS " + schema + "." + name + " ON records (" +
+                          quoted(def, field) + " COLLATE NOCASE";
+        for (int s : indexes.summed) sql += ", " + quoted(def, s);
+        out.emplace_back(std::move(name), sql + ")");
+    }
+    return out;
+}
+
 bool totalsFieldsFit(const FileDef& def, int field, std::span<const int> summed) {
     const auto fieldOf = [&](int index, FieldType type) {
         return index >= 0 && index < static_cast<int>(def.fields.size()) &&
@@ -22,10 +58,11 @@ std::string groupTotalsSql(const FileDef& def, const std::string& schema, int fi
     // The store keeps strings without their trailing blanks, so grouping without regard to the
     // case of A to Z (NOCASE folds only those) makes the groups a key on the field makes.  The
     // sums stay whole numbers of units: SQLite adds integers exactly, and fails rather than
-    // round when they outgrow 64 bits.
-    const std::string column = "\"" + std::string(def.fields[field].name()) + "\"";
+    // round when they outgrow 64 bits.  The field's totals index holds all it reads, in the
+    // groups' order, so the pass is one walk of that index and nothing is sorted.
+    const std::string column = quoted(def, field);
     std::string sql = "SELECT min(" + column + " COLLATE BINARY), count(*)";
-    for (int s : summed) sql += ", sum(\"" + std::string(def.fields[s].name()) + "\")";
+    for (int s : summed) sql += ", sum(" + quoted(def, s) + ")";
     sql += " FROM " + schema + ".records GROUP BY " + column + " COLLATE NOCASE ORDER BY " +
            column + " COLLATE NOCASE";
     return sql;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 
@@ -26,10 +27,20 @@ using data::Decimal;
 using data::FileId;
 namespace ros = data::roster;
 
+QString velmoraDataPath() {
+    const QString bin = qEnvironmentVariable("VELMORA_BIN");
+    // Tests and programs share the build's bin folder.
+    return (bin.isEmpty() ? QFileInfo(QStringLiteral("/proc/self/exe"))
+                                .symLinkTarget()
+                                .section(QLatin1Char('/'), 0, -2)
+                          : bin) +
+           QStringLiteral("/velmora-data");
+}
+
 std::string runVelmoraData(const std::string& dir, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(qEnvironmentVariable("VELMORA_BIN") + QStringLiteral("/velmora-data"),
+    process.start(velmoraDataPath(),
                   QStringList{QStringLiteral("--dir"), QString::fromStdString(dir)} + arguments);
     // Only a child that hangs is stopped; nothing depends on how long it takes.
     EXPECT_TRUE(process.waitForFinished(120000));
