@@ -135,6 +135,29 @@ void sortRows(std::vector<OverviewRow>& rows, OverviewColumn column, bool ascend
     });
 }
 
+std::string columnTitle(OverviewColumn column, Grouping grouping) {
+    switch (column) {
+        case OverviewColumn::Group: {
+            std::string noun = groupingDef(grouping).noun;
+            noun[0] = data::upperAscii(noun[0]);
+            return noun;
+        }
+        case OverviewColumn::Models:
+            return "Models";
+        case OverviewColumn::Cost:
+            return "Cost";
+        case OverviewColumn::Value:
+            return "Current Value";
+        case OverviewColumn::Gain:
+            return "Gain or Loss";
+        case OverviewColumn::GainPercent:
+            return "Gain %";
+        case OverviewColumn::Share:
+            return "Share";
+    }
+    return {};
+}
+
 std::vector<OverviewRow> chartBars(const Overview& overview, size_t top) {
     std::vector<OverviewRow> bars = overview.rows;
     sortRows(bars, OverviewColumn::Value, false);

@@ -63,6 +63,10 @@ int readOverview(data::DataFile& roster, Grouping grouping, Overview& overview);
 
 enum class OverviewColumn : uint8_t { Group, Models, Cost, Value, Gain, GainPercent, Share };
 inline constexpr int kOverviewColumns = 7;
+// The heading of a column: the grouping's name for the first ("Category"), then "Models",
+// "Cost", "Current Value", "Gain or Loss", "Gain %", "Share".
+std::string columnTitle(OverviewColumn column, Grouping grouping);
+
 // Sorted by `column` (texts without regard to letter case), ties by group; rows without a
 // percentage come first going up.
 void sortRows(std::vector<OverviewRow>& rows, OverviewColumn column, bool ascending);
