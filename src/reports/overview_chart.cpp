@@ -1,6 +1,14 @@
 #include "reports/overview_chart.h"
 
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include <algorithm>
+
+#include "data/codepage.h"
+#include "reports/report_painting.h"
 
 namespace velmora::reports {
 
@@ -135,6 +143,51 @@ OverviewChart layOutChart(ChartKind kind, const std::vector<OverviewRow>& bars, 
     items.push_back(
         bar(axis - 10, kTitleHeight - 20, 10, static_cast<int>(bars.size()) * row + 20, 0x000000));
     return chart;
+}
+
+void paintChart(QPainter& painter, const OverviewChart& chart) {
+    for (const Item& item : chart.band.items) {
+        if (item.kind == ItemKind::Text) {
+            paintText(painter, item, reportFont(item.font), 0, 0,
+                      QString::fromStdString(data::cp1252ToUtf8(item.text)), false);
+        } else {
+            paintShape(painter, item, 0, 0);
+        }
+    }
+}
+
+bool saveChart(const OverviewChart& chart, const QString& path, int dpi) {
+    const Band& band = chart.band;
+    if (band.width <= 0 || band.height <= 0) {
+        return false;
+    }
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        QPdfWriter pdf(path);
+        pdf.setResolution(1000);
+        pdf.setPageSize(QPageSize(QSizeF(band.width / 1000.0, band.height / 1000.0),
+                                  QPageSize::Inch, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF());
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            return false;
+        }
+        paintChart(painter, chart);
+        return painter.end();
+    }
+    const double scale = dpi / 1000.0;
+    QImage image(static_cast<int>(band.width * scale) + 1, static_cast<int>(band.height * scale) + 1,
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        paintChart(painter, chart);
+    }
+    return image.save(path, "PNG");
 }
 
 }  // namespace velmora::reports

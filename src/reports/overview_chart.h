@@ -7,11 +7,15 @@
 //     OverviewChart chart = layOutChart(ChartKind::Value, chartBars(overview), 6000);
 //     report layout: footer band = chart.band;  window: paint chart.band, hit chart.rows
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
 #include "reports/overview_figures.h"
 #include "reports/report_layout.h"
+
+class QPainter;
 
 namespace velmora::reports {
 
@@ -42,6 +46,13 @@ int chartHeight(ChartKind kind, size_t bars);
 // The chart `width` wide; no items when there are no bars.
 OverviewChart layOutChart(ChartKind kind, const std::vector<OverviewRow>& bars, Grouping grouping,
                           int width);
+
+// Draws the chart with its top-left corner at the painter's origin, one unit a thousandth of an
+// inch (scale the painter to the target first).
+void paintChart(QPainter& painter, const OverviewChart& chart);
+// Saves the chart as a PNG picture at `dpi` or, for a path ending in ".pdf", as a one-page PDF
+// of the chart's own size, in vectors.  False when the file cannot be written.
+bool saveChart(const OverviewChart& chart, const QString& path, int dpi = 150);
 
 // The colours of the bars (red-green-blue).
 inline constexpr uint32_t kValueBar = 0x2F5F8F;

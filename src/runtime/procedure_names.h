@@ -46,6 +46,8 @@ inline constexpr char ReportRosterByCategory[] = "ReportRosterByCategory";
 inline constexpr char ReportRosterByScale[] = "ReportRosterByScale";
 inline constexpr char ReportRosterByManufacturer[] = "ReportRosterByManufacturer";
 inline constexpr char PrintPreview[] = "PrintPreview";
+// The collection at a glance: figures, table and charts by a grouping of the user's choice.
+inline constexpr char CollectionOverview[] = "CollectionOverview";
 
 // Data exchange and upkeep.
 inline constexpr char WindowExportFile[] = "WindowExportFile";
