@@ -80,6 +80,10 @@ QVariant OverviewTableModel::headerData(int section, Qt::Orientation orientation
     if (role == Qt::TextAlignmentRole) {
         return alignment(column);
     }
+    if (role == Qt::InitialSortOrderRole) {
+        // Names from A, figures from the highest.
+        return column == OverviewColumn::Group ? Qt::AscendingOrder : Qt::DescendingOrder;
+    }
     return {};
 }
 
