@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include "browse/windows/browse_window.h"
 #include "browse/windows/list_control.h"
@@ -210,6 +214,29 @@ TEST_F(OverviewWindowTest, AHeadingSortsByItsColumnEitherWay) {
         settle();
         EXPECT_EQ(column(table, 0), click.groups) << section;
     }
+    // From the keyboard: the list's menu.
+    const auto sortFromMenu = [&](const QString& item) {
+        QTimer::singleShot(0, [item] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == item) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                  table->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(table, &menuKey);
+        settle();
+    };
+    sortFromMenu(QStringLiteral("Sort by Category"));
+    EXPECT_EQ(column(table, 0), "Boxcar, Caboose, Tank Car");
+    sortFromMenu(QStringLiteral("Sort by Category"));
+    EXPECT_EQ(column(table, 0), "Tank Car, Caboose, Boxcar");
+    sortFromMenu(QStringLiteral("Sort by Cost"));
+    EXPECT_EQ(column(table, 0), "Tank Car, Boxcar, Caboose");
 }
 
 // How the user reaches a group: a click on its bar in one of the charts, or Enter on its row.

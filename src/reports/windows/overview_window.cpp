@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -111,6 +112,10 @@ QWidget* OverviewWindow::createWindow() {
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setSortingEnabled(true);
     table_->sortByColumn(static_cast<int>(OverviewColumn::Value), Qt::DescendingOrder);
+    // The headings sort by mouse; the same from the keyboard through the list's menu (the menu
+    // key or Shift+F10).
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, &OverviewWindow::sortMenu);
     connect(table_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
         if (index.isValid()) {
             openRoster(tableModel_->rows()[static_cast<size_t>(index.row())]);
@@ -216,6 +221,30 @@ void OverviewWindow::showFigures() {
     costValueModel_->setBars(overview_.grouping, bars);
     hint_->setText(hintFor(overview_.grouping));
     enableButtons();
+}
+
+void OverviewWindow::sortMenu(const QPoint& at) {
+    QMenu menu(table_);
+    menu.setAccessibleName(QStringLiteral("Sort the groups"));
+    for (int column = 0; column < kOverviewColumns; ++column) {
+        const QString title = QString::fromStdString(
+            columnTitle(static_cast<OverviewColumn>(column), overview_.grouping));
+        QAction* sort = menu.addAction(QStringLiteral("Sort by ") + title);
+        connect(sort, &QAction::triggered, this, [this, column] {
+            // Again on the column in force turns the order round; a new one starts as its
+            // heading would.
+            QHeaderView* header = table_->horizontalHeader();
+            const Qt::SortOrder order =
+                header->sortIndicatorSection() == column
+                    ? (header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                          : Qt::AscendingOrder)
+                    : static_cast<Qt::SortOrder>(
+                          tableModel_->headerData(column, Qt::Horizontal, Qt::InitialSortOrderRole)
+                              .toInt());
+            table_->sortByColumn(column, order);
+        });
+    }
+    menu.exec(table_->viewport()->mapToGlobal(at));
 }
 
 void OverviewWindow::enableButtons() {

@@ -23,6 +23,7 @@
 #include "ui/window_builder.h"
 
 class QLabel;
+class QPoint;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -71,6 +72,7 @@ class OverviewWindow : public runtime::Procedure {
     void readFigures();
     void showFigures();
     void enableButtons();
+    void sortMenu(const QPoint& at);
     void chooseChartFile();
     void previewAnswered(runtime::CallResult result);
 
