@@ -161,21 +161,26 @@ bool saveChart(const OverviewChart& chart, const QString& path, int dpi) {
     if (band.width <= 0 || band.height <= 0) {
         return false;
     }
+    // A tenth of an inch of white around the chart.
+    constexpr int margin = 100;
+    const int width = band.width + 2 * margin;
+    const int height = band.height + 2 * margin;
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         QPdfWriter pdf(path);
         pdf.setResolution(1000);
-        pdf.setPageSize(QPageSize(QSizeF(band.width / 1000.0, band.height / 1000.0),
-                                  QPageSize::Inch, QString(), QPageSize::ExactMatch));
+        pdf.setPageSize(QPageSize(QSizeF(width / 1000.0, height / 1000.0), QPageSize::Inch,
+                                  QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF());
         QPainter painter;
         if (!painter.begin(&pdf)) {
             return false;
         }
+        painter.translate(margin, margin);
         paintChart(painter, chart);
         return painter.end();
     }
     const double scale = dpi / 1000.0;
-    QImage image(static_cast<int>(band.width * scale) + 1, static_cast<int>(band.height * scale) + 1,
+    QImage image(static_cast<int>(width * scale) + 1, static_cast<int>(height * scale) + 1,
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
     image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
@@ -185,6 +190,7 @@ bool saveChart(const OverviewChart& chart, const QString& path, int dpi) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.scale(scale, scale);
+        painter.translate(margin, margin);
         paintChart(painter, chart);
     }
     return image.save(path, "PNG");

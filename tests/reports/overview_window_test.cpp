@@ -370,7 +370,7 @@ TEST_F(OverviewWindowTest, SavesTheChartShownAsPictureOrPdf) {
     ASSERT_TRUE(window->saveChart(png));
     const QImage picture(png);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.width(), 901) << "six inches at 150 dots an inch";
+    EXPECT_EQ(picture.width(), 931) << "six inches and the margins at 150 dots an inch";
 
     window->content()->findChild<QTabWidget*>(overview::kChartSheet)->setCurrentIndex(1);
     const QString pdf = out.filePath(QStringLiteral("chart.pdf"));

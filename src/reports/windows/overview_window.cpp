@@ -312,7 +312,7 @@ void OverviewWindow::chooseChartFile() {
     }
     QString selected;
     QString path = QFileDialog::getSaveFileName(
-        content(), QStringLiteral("Save Chart As"), QDir::current().filePath("overview-chart.png"),
+        content(), QStringLiteral("Save Chart As"), QDir::home().filePath("overview-chart.png"),
         QStringLiteral("PNG picture (*.png);;PDF file (*.pdf)"), &selected,
         QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
