@@ -31,10 +31,25 @@ OverviewChartView::OverviewChartView(QWidget* parent) : QTableView(parent) {
 void OverviewChartView::setChartModel(ChartModel* model) {
     model_ = model;
     setModel(model);
+    // Read anew, the chart keeps the highlight on its group where it can.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = currentIndex();
+        highlighted_ =
+            current.isValid()
+                ? std::optional<OverviewRow>(model_->bars()[static_cast<size_t>(current.row())])
+                : std::nullopt;
+    });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         layOut();
+        int row = 0;
+        for (size_t i = 0; highlighted_ && i < model_->bars().size(); ++i) {
+            const OverviewRow& bar = model_->bars()[i];
+            if (bar.isOther == highlighted_->isOther && bar.group == highlighted_->group) {
+                row = static_cast<int>(i);
+            }
+        }
         if (model_->rowCount() > 0) {
-            setCurrentIndex(model_->index(0, 0));
+            setCurrentIndex(model_->index(row, 0));
         }
     });
     layOut();

@@ -6,6 +6,8 @@
 
 #include <QTableView>
 
+#include <optional>
+
 #include "reports/overview_chart.h"
 #include "reports/windows/overview_models.h"
 
@@ -38,6 +40,7 @@ class OverviewChartView : public QTableView {
     void layOut();
 
     ChartModel* model_ = nullptr;
+    std::optional<OverviewRow> highlighted_;
     OverviewChart chart_;
     double scale_ = 0.1;
 };
