@@ -33,8 +33,23 @@ constexpr std::array<TableColumn, kOverviewColumns> kTable = {{
     {OverviewColumn::Share, "OVW:SHARE", "s12", 5520, 440, Align::Right},
 }};
 
-// The variables the engine asks for, by index.
-constexpr std::array<const char*, 11> kVariables = {
+// The variables the engine asks for, by index: the collector's three lines first, in the
+// order of the user record's fields.
+enum class Variable : int {
+    UserName,
+    Address,
+    Location,
+    All,
+    Group,
+    Models,
+    Cost,
+    Value,
+    Gain,
+    GainPercent,
+    Share,
+    VariableCount
+};
+constexpr std::array<const char*, static_cast<size_t>(Variable::VariableCount)> kVariables = {
     "RRU:USERNAME", "RRU:ADDRESS", "RRU:LOCATION", "OVW:ALL",         "OVW:GROUP", "OVW:MODELS",
     "OVW:COST",     "OVW:VALUE",   "OVW:GAIN",     "OVW:GAINPERCENT", "OVW:SHARE"};
 
@@ -134,28 +149,34 @@ int OverviewPrint::variableIndex(std::string_view name) const {
 }
 
 ReportValue OverviewPrint::value(int index) const {
-    if (index < 3) {
+    if (index < 0) {
+        return {};
+    }
+    const auto variable = static_cast<Variable>(index);
+    if (variable <= Variable::Location) {
         return ReportValue::ofText(user_.string(index));
     }
-    if (index == 3 || current_ >= overview_.rows.size()) {
+    if (variable == Variable::All || current_ >= overview_.rows.size()) {
         return ReportValue::ofText("all");
     }
     const OverviewRow& row = overview_.rows[current_];
-    switch (index) {
-        case 4:
+    switch (variable) {
+        case Variable::Group:
             return ReportValue::ofText(groupLabel(row));
-        case 5:
+        case Variable::Models:
             return ReportValue::ofNumber(data::Decimal::fromInteger(row.models));
-        case 6:
+        case Variable::Cost:
             return ReportValue::ofNumber(row.cost);
-        case 7:
+        case Variable::Value:
             return ReportValue::ofNumber(row.value);
-        case 8:
+        case Variable::Gain:
             return ReportValue::ofNumber(row.gain);
-        case 9:
+        case Variable::GainPercent:
             return ReportValue::ofText(percentText(row.gainPercent));
-        case 10:
+        case Variable::Share:
             return ReportValue::ofText(percentText(row.share));
+        default:
+            break;
     }
     return {};
 }
