@@ -83,6 +83,9 @@ std::vector<MenuDef> makeTable() {
             thread("Complete Roster by RailRoad Name", names::ReportCompleteRoster, 25000),
             thread("Insurance Report for a Selected Category", names::PickInsCat, 25000),
             thread("Insurance Summary Report", names::ReportInsuranceSummary, 25000),
+            separator(),
+            thread("Collection &Overview", names::CollectionOverview, 25000,
+                   "Counts, cost and value by category, railroad, scale, maker or status"),
         },
     });
     menus.push_back(MenuDef{

@@ -17,6 +17,7 @@
 #include "exchange/exchange_procedures.h"
 #include "forms/windows/update_form.h"
 #include "reports/preview/preview_procedures.h"
+#include "reports/windows/overview_window.h"
 #include "reports/windows/report_procedures.h"
 #include "runtime/procedure_message_boxes.h"
 #include "runtime/procedure_names.h"
@@ -46,6 +47,7 @@ void registerAllProcedures() {
     forms::registerFormProcedures();
     exchange::registerExchangeProcedures();
     reports::registerReportProcedures();
+    reports::registerOverviewProcedure();
     reports::preview::registerPreviewProcedures();
 }
 

@@ -23,6 +23,7 @@
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
 #include "data/store_schema.h"
+#include "data/store_totals.h"
 
 namespace velmora::data {
 namespace {
@@ -1118,6 +1119,31 @@ int64_t DataFile::records() {
     }
     sqlite3_reset(stmt);
     return n;
+}
+
+int DataFile::totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups) {
+    groups.clear();
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    if (!totalsFieldsFit(*def_, field, summed))
+        return refuse(InvalidDataFileErr);
+    auto& impl = store_->impl();
+    // One statement, stepped to its end here: its read lock is gone before this returns.
+    const std::string sql = groupTotalsSql(*def_, schemaName(*def_), field, summed);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(impl.db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return failed();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        groups.push_back(readGroupTotals(stmt, *def_, field, summed));
+    if (rc != SQLITE_DONE) {
+        const int code = failed();
+        sqlite3_finalize(stmt);
+        groups.clear();
+        return code;
+    }
+    sqlite3_finalize(stmt);
+    return ok();
 }
 
 bool DataFile::duplicate(int key) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,16 @@ namespace velmora::data {
 
 class DataFile;
 struct RowRead;
+
+// One group of DataFile::totalsBy: the records whose field holds one value, as a key on the
+// field tells values apart (letter case of A to Z and blanks at the end do not count).
+struct GroupTotals {
+    // Single-byte text as the record buffer holds it, without trailing blanks: of the group's
+    // spellings the first in character-code order ("BOXCAR" before "Boxcar" before "boxcar").
+    std::string value;
+    int64_t records = 0;
+    std::vector<Decimal> sums;  // one for each summed field, exact, with the field's places
+};
 
 // Data-file extension; "ROSTER" lives in "ROSTER.vdb".
 inline constexpr std::string_view DataFileExtension = ".vdb";
@@ -216,6 +227,10 @@ class DataFile {
 
     // --- Questions -----------------------------------------------------------------------
     int64_t records();
+    // One pass over the records: for each group of the string field `field`'s values (see
+    // GroupTotals), the number of records and the sums of the decimal fields `summed`, in the
+    // order of the groups' values.  36 when the fields are not of those types.
+    int totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups);
     // Whether the buffer's value of a unique key is held by another record than the current.
     bool duplicate(int key);
 

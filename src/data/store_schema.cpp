@@ -13,6 +13,7 @@
 #include "data/errors.h"
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
+#include "data/store_totals.h"
 
 namespace velmora::data {
 namespace {
@@ -299,6 +300,7 @@ std::vector<std::pair<std::string, std::string>> internalIndexStatements(
             sql += " WHERE " + optCondition(def, k);
         out.emplace_back(std::move(name), std::move(sql));
     }
+    for (auto& totals : totalsIndexStatements(def, schema)) out.push_back(std::move(totals));
     return out;
 }
 

@@ -273,6 +273,14 @@ ReportDefinition insuranceSummary() {
 
 }  // namespace
 
+Band standardPageFooter() {
+    return pageFooter();
+}
+
+Band standardPageHeader(const std::string& title, int height, std::vector<Item> rest) {
+    return pageHeader(title, 500, height, {}, std::move(rest));
+}
+
 const std::vector<ReportDefinition>& reportCatalogue() {
     static const std::vector<ReportDefinition> catalogue = {
         rosterByCategory(), rosterByRailroad(),  rosterByScale(),    rosterByManufacturer(),

@@ -40,6 +40,12 @@ bool equalsIgnoringTrailingBlanks(std::string_view a, std::string_view b);
 // Compares greater than an empty text.
 bool isNotBlank(std::string_view text);
 
+// The page footer every report prints (rule, page number, run date, product line), and a page
+// header of `height` at the usual place: the title and the collector's three lines centred,
+// `rest` below them.  For printed forms beyond the catalogue, which head their pages alike.
+Band standardPageFooter();
+Band standardPageHeader(const std::string& title, int height, std::vector<Item> rest);
+
 // The seven reports, in the order of their procedure names' first mention.
 const std::vector<ReportDefinition>& reportCatalogue();
 const ReportDefinition* findReport(std::string_view procedure);

@@ -23,6 +23,12 @@ inline constexpr char viewUser[] = "viewUser";
 inline constexpr char Browseroster[] = "Browseroster";
 inline constexpr char browsestandad[] = "browsestandad";
 inline constexpr char PickInsCat[] = "PickInsCat";
+// Browseroster opened on another tab than its first (the collection overview opens the models
+// of one category or scale, or every model by maker).  The window is Browseroster's, and keeps
+// its place under that name.
+inline constexpr char BrowserosterCategoryTab[] = "Browseroster.category";
+inline constexpr char BrowserosterScaleTab[] = "Browseroster.scale";
+inline constexpr char BrowserosterManufacturerTab[] = "Browseroster.manufacturer";
 
 // Update forms.
 inline constexpr char Updateroadname[] = "Updateroadname";
@@ -40,6 +46,8 @@ inline constexpr char ReportRosterByCategory[] = "ReportRosterByCategory";
 inline constexpr char ReportRosterByScale[] = "ReportRosterByScale";
 inline constexpr char ReportRosterByManufacturer[] = "ReportRosterByManufacturer";
 inline constexpr char PrintPreview[] = "PrintPreview";
+// The collection at a glance: figures, table and charts by a grouping of the user's choice.
+inline constexpr char CollectionOverview[] = "CollectionOverview";
 
 // Data exchange and upkeep.
 inline constexpr char WindowExportFile[] = "WindowExportFile";

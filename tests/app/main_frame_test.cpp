@@ -174,6 +174,9 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
         "  \"Complete Roster by RailRoad Name\"",
         "  \"Insurance Report for a Selected Category\"",
         "  \"Insurance Summary Report\"",
+        "  -",
+        "  \"Collection &Overview\" | Counts, cost and value by category, railroad, scale, maker "
+        "or status",
         "\"&Window\" | Create and Arrange windows",
         "  \"T&ile\" | Make all open windows visible",
         "  \"&Cascade\" | Stack all open windows",
@@ -195,7 +198,7 @@ TEST_F(MainFrame, ItemsWhoseProcedureIsNotThereAreDisabledUntilItIsRegistered) {
           "&Selected Railroad, Category or Scale", "&Export Roster", "View Railroad Name File",
           "View Equipment Category File", "View Model Scales File",
           "Complete Roster by RailRoad Name", "Insurance Report for a Selected Category",
-          "Insurance Summary Report"}) {
+          "Insurance Summary Report", "Collection &Overview"}) {
         EXPECT_FALSE(action(text)->isEnabled()) << text;
     }
     for (const char* text : {"&Print Setup ...", "E&xit", "Cu&t", "&Copy", "&Paste", "T&ile",

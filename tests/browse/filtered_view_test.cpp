@@ -244,8 +244,8 @@ TEST_F(FilteredViewTest, FileMadeWithoutTheInternalIndexGetsItOnOpenAndReadsTheS
         sqlite3_open(path.c_str(), &db);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db,
-                           "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE "
-                           "'x\\_%' ESCAPE '\\'",
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                           "name = 'x_STANDARD_CATEGORY'",
                            -1, &stmt, nullptr);
         sqlite3_step(stmt);
         const int n = sqlite3_column_int(stmt, 0);

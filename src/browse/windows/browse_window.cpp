@@ -69,6 +69,9 @@ QWidget* BrowseWindow::createWindow() {
 
     if (parts_.sheet) {
         sheet_ = built_.control<QTabWidget>(parts_.sheet);
+        if (sheet_ && parts_.openingTab > 1) {
+            sheet_->setCurrentIndex(parts_.openingTab - 1);
+        }
     }
     if (parts_.ranges) {
         std::function<int()> currentTab;

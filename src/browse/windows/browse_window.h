@@ -42,6 +42,8 @@ struct BrowseWindowParts {
         ranges;
     // The sheet whose current tab (the first is 1) is the sort order in force.
     const char* sheet = nullptr;
+    // The tab the window opens on; the first refresh shows that tab's range from its start.
+    int openingTab = 1;
     // A button that lets the user choose the range value through a lookup browse in select
     // mode; whatever the lookup leaves in its buffer is taken at the refresh after it.
     struct Choose {

@@ -190,7 +190,11 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::Browsescales), &makeBrowsescales);
     registry.add(QLatin1String(names::viewUser), &makeViewUser);
     registry.add(QLatin1String(names::browsestandad), &makebrowsestandad);
-    registry.add(QLatin1String(names::Browseroster), &makeBrowseroster);
+    registry.add(QLatin1String(names::Browseroster), [] { return makeBrowseroster(); });
+    registry.add(QLatin1String(names::BrowserosterCategoryTab), [] { return makeBrowseroster(2); });
+    registry.add(QLatin1String(names::BrowserosterScaleTab), [] { return makeBrowseroster(3); });
+    registry.add(QLatin1String(names::BrowserosterManufacturerTab),
+                 [] { return makeBrowseroster(4); });
     registry.add(QLatin1String(names::PickInsCat), &makePickInsCat);
 }
 

@@ -218,7 +218,7 @@ std::unique_ptr<runtime::Procedure> makebrowsestandad() {
     return std::make_unique<BrowseWindow>(browsestandadSpec(), standardDesign());
 }
 
-std::unique_ptr<runtime::Procedure> makeBrowseroster() {
+std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
     using data::FileId;
     BrowseWindowParts parts{
         .ranges =
@@ -227,6 +227,7 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster() {
                                           record(FileId::Scales));
             },
         .sheet = kRosterSheet,
+        .openingTab = openingTab,
         .choose = {{"selectRoadname", names::Browseroadname},
                    {"selectCategory", names::Browserrcat},
                    {"selectScale", names::Browsescales}},

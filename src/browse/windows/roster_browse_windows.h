@@ -12,7 +12,8 @@ namespace velmora::browse {
 std::unique_ptr<runtime::Procedure> makebrowsestandad();
 // The models of the railroad, category or scale chosen on each tab, or every model with a
 // maker; each tab prints its list.
-std::unique_ptr<runtime::Procedure> makeBrowseroster();
+// `openingTab` (1 to 4) is the tab it opens on.
+std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab = 1);
 // The models of the chosen category with their current value, for the insurance listing.
 std::unique_ptr<runtime::Procedure> makePickInsCat();
 
