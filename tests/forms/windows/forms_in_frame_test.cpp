@@ -6,12 +6,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QMenu>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -22,10 +22,10 @@
 #include "forms/forms_fixture.h"
 #include "forms/windows/update_form.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_message_boxes.h"
+#include "runtime/procedure_names.h"
 #include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
-#include "runtime/procedure_names.h"
-#include "runtime/procedure_message_boxes.h"
 
 namespace velmora::forms {
 namespace {
@@ -259,6 +259,83 @@ TEST_F(FormsInFrame, EditCommandsFromTheKeyboardActOnTheFocusedEntry) {
     EXPECT_EQ(name->text(), "Pacific Pacific");
     QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
     settle();
+}
+
+// The railroad lookup that a blank "Railroad Reporting Marks" opens is left with Escape: the
+// field keeps what was typed and the focus, and the lookup stays closed (a click on the form
+// included) until the user leaves the field and enters it again.  So on the first new model of
+// a call, and on every one after "Record Added" and Yes.
+TEST_F(FormsInFrame, ACancelledLookupStaysClosedUntilTheFieldIsEnteredAgain) {
+    station.addRailroad("Union Pacific", "UP");
+    app::registerAllProcedures();
+    ProcedureMessageBoxes realBoxes;
+    data::setMessageBoxes(&realBoxes);
+    browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                            [](auto& window) { window.files = {FileId::Roster}; });
+    settle();
+    DataFile& roster = slotFor(FileId::Roster, browse_->thread().files()).file;
+    roster.getByNumber(0);
+    roster.record().clear();
+    std::unique_ptr<Procedure> form = makeUpdateroster();
+    form_ = static_cast<UpdateForm*>(form.get());
+    browse_->call(std::move(form), RequestInsert, [this](CallResult r) { result_ = r; });
+    settle();
+    ASSERT_TRUE(form_);
+    const auto lookup = [this] { return form_ ? form_->callee() : nullptr; };
+    const auto escapeLookup = [&] {
+        Procedure* browse = lookup();
+        ASSERT_NE(browse, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        QTest::qWait(50);
+        settle();
+    };
+    QLineEdit* number = form_->entry(roster::MODNUMBER);
+    QLineEdit* road = form_->entry(roster::MODROAD);
+    for (int model = 1; model <= 3; ++model) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        ASSERT_EQ(QApplication::focusWidget(), number);
+        QTest::keyClicks(number, QString::number(100 + model));
+        QTest::keyClick(number, Qt::Key_Tab);
+        settle();
+        ASSERT_NE(lookup(), nullptr) << "a blank railroad is not found: the lookup opens";
+        EXPECT_EQ(lookup()->name(), "Browseroadname");
+        escapeLookup();
+        EXPECT_EQ(lookup(), nullptr) << "Escape closes the lookup, and it stays closed";
+        EXPECT_EQ(QApplication::focusWidget(), road);
+        EXPECT_EQ(road->text(), "");
+
+        // A click on the form, and the frame given the keyboard again, ask nothing.
+        QTest::mouseClick(form_->content(), Qt::LeftButton, {}, QPoint(4, 4));
+        settle();
+        frame_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browse_->window()));
+        settle();
+        EXPECT_EQ(lookup(), nullptr);
+
+        // Leaving the field and coming back looks again.
+        QTest::keyClick(road, Qt::Key_Backtab);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_NE(lookup(), nullptr) << "entered again, the field is looked up again";
+        escapeLookup();
+        EXPECT_EQ(lookup(), nullptr);
+
+        QTest::keyClicks(road, QStringLiteral("XX"));
+        whenBoxOpens([](QMessageBox* box) { box->defaultButton()->click(); });  // Yes: another
+        QTest::keyClick(road, Qt::Key_Return);
+        settle();
+        QTest::qWait(50);
+        // The window system gives the frame the keyboard back once the box has gone.
+        QApplication::setActiveWindow(frame_->frameWindow());
+        settle();
+        ASSERT_TRUE(form_);
+        EXPECT_EQ(lookup(), nullptr);
+    }
+    data::setMessageBoxes(&boxes);
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(station.values(FileId::Roster, roster::MODROAD), (Strings{"XX", "XX", "XX"}));
 }
 
 // Where a label draws its one line of text, down the window.
