@@ -217,6 +217,22 @@ TEST_F(ModelFormWindow, ANumberThatFailsItsPictureKeepsTheFocusAndSaysWhatTheFie
     EXPECT_EQ(station.file(FileId::Roster).record().text(ros::COST), "1234.50");
 }
 
+TEST_F(ModelFormWindow, ARoadNumberLongerThanItsPictureIsRefusedNotShortened) {
+    callForm(RequestInsert);
+    auto* number = control<QLineEdit>("ROS:MODNUMBER");
+    typeInto(number, QStringLiteral("1234567890123"));
+    click(form_->okButton());
+    ASSERT_EQ(captions(), Strings{"Invalid Entry"});
+    EXPECT_EQ(boxes.shown()[0].text,
+              "The value typed for Road Number has more than 12 digits.  Road Number accepts a "
+              "whole number from 0 to 999,999,999,999.");
+    EXPECT_EQ(number->text(), "1234567890123");
+    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_FALSE(returned_.has_value()) << "nothing is saved";
+    click(form_->cancelButton());
+    EXPECT_TRUE(numbers().empty());
+}
+
 TEST_F(ModelFormWindow, TabbingIntoTheRailroadCallsItsBrowseAndAFoundValueCallsNone) {
     station.addRailroad("Union Pacific", "UP");
     station.addRailroad("Southern Pacific", "SP");
