@@ -64,7 +64,7 @@ QWidget* BrowseWindow::createWindow() {
         connect(pushButton, &QPushButton::clicked, this,
                 [this, browseControl] { handle(BrowseEvent::pressed(browseControl)); });
     }
-    // No default button: Enter in the list is not a command, Ctrl+Enter and double-click are.
+    // No default button: Enter in the list is the list's (it picks or opens the row).
     setDialogButtons(nullptr, button(ExitButton));
 
     if (parts_.sheet) {

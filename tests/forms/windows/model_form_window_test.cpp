@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
+#include "browse/windows/list_control.h"
 #include "data/message_boxes.h"
 #include "forms/forms_fixture.h"
 #include "forms/windows/model_form_design.h"
@@ -254,6 +256,15 @@ TEST_F(ModelFormWindow, TabbingIntoTheRailroadCallsItsBrowseAndAFoundValueCallsN
     settle();
     EXPECT_EQ(QApplication::focusWidget(), road);
     EXPECT_EQ(lookup(), nullptr);
+
+    // Enter in the pick list picks the highlighted railroad.
+    typeInto(road, QStringLiteral("T"));
+    click(form_->lookupButton(ros::MODROAD));
+    ASSERT_NE(lookup(), nullptr);
+    QTest::keyClick(lookup()->list()->table(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(lookup(), nullptr);
+    EXPECT_EQ(road->text(), "UP") << "the first marks at or after T";
 
     // A cancelled browse leaves what was typed.
     typeInto(road, QStringLiteral("XX"));
