@@ -227,13 +227,13 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster() {
                                           record(FileId::Scales));
             },
         .sheet = kRosterSheet,
-        .choose = {{"selectRoadname", names::Browseroadname},
-                   {"selectCategory", names::Browserrcat},
-                   {"selectScale", names::Browsescales}},
-        .print = {{"printRailroad", names::ReportRosterByRailroad},
-                  {"printCategory", names::ReportRosterByCategory},
-                  {"printScale", names::ReportRosterByScale},
-                  {"printManufacturer", names::ReportRosterByManufacturer}},
+        .choose = {{"selectRoadname", names::Browseroadname, 1},
+                   {"selectCategory", names::Browserrcat, 2},
+                   {"selectScale", names::Browsescales, 3}},
+        .print = {{"printRailroad", names::ReportRosterByRailroad, 1},
+                  {"printCategory", names::ReportRosterByCategory, 2},
+                  {"printScale", names::ReportRosterByScale, 3},
+                  {"printManufacturer", names::ReportRosterByManufacturer, 4}},
         .shown = {{"ROA:ROADNAMES", FileId::Roadname, data::roadname::ROADNAMES}},
     };
     return std::make_unique<BrowseWindow>(browserosterSpec(), rosterDesign(), std::move(parts));

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
+
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
 #include "browse/windows/list_control.h"
@@ -243,6 +245,55 @@ TEST_F(RosterWindows, PickInsCatListsTheChosenCategory) {
     EXPECT_EQ(control<QLabel>(w, "CAT:CATEGORY")->text().trimmed(), "BOXCAR");
     EXPECT_EQ(column(w, 0), (Strings{"ATSF", "UP"}));
     EXPECT_EQ(column(w, 1), (Strings{"404", "101"}));
+}
+
+// Two windows at once, each with its own category: choosing another one in the roster browse
+// changes neither the insurance window's list nor its caption, nor what its print prints.
+TEST_F(RosterWindows, EachWindowKeepsItsOwnChoiceAndPrintsIt) {
+    // The insurance listing, as a stand-in that notes the category it would print.
+    auto printed = std::make_shared<Strings>();
+    for (const char* report : {names::ReportInsuranceCategory, names::ReportRosterByCategory}) {
+        ProcedureRegistry::instance().add(QLatin1String(report), [printed] {
+            auto run = std::make_unique<runtime::testing::TestWindow>(QStringLiteral("Report"));
+            run->files = {FileId::Rrcat};
+            run->endInPrepare = true;
+            run->onPrepare = [printed](runtime::testing::TestWindow&) {
+                printed->push_back(
+                    sharedSlot(FileId::Rrcat).file.record().trimmed(rrcat::CATEGORY));
+            };
+            return run;
+        });
+    }
+    BrowseWindow* insurance = start(names::PickInsCat);
+    ASSERT_NE(insurance, nullptr);
+    choose(insurance, "selectCategory", 0);  // BOXCAR
+    BrowseWindow* roster = start(names::Browseroster);
+    ASSERT_NE(roster, nullptr);
+    auto* sheet = control<QTabWidget>(roster, "rosterSheet");
+    sheet->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(column(roster, 1), (Strings{"BOXCAR", "BOXCAR"})) << "a new window starts on the "
+                                                                   "last category chosen";
+    choose(roster, "selectCategory", 1);  // CABOOSE
+    EXPECT_EQ(column(roster, 1), (Strings{"CABOOSE", "CABOOSE"}));
+
+    insurance->bringForward();
+    settle();
+    insurance->engine()->handle(browse::BrowseEvent::window(browse::EventKind::GainedFocus));
+    settle();
+    EXPECT_EQ(control<QLabel>(insurance, "CAT:CATEGORY")->text().trimmed(), "BOXCAR");
+    EXPECT_EQ(column(insurance, 1), (Strings{"404", "101"})) << "still the boxcars";
+
+    click(control<QPushButton>(insurance, "printCategory"));
+    click(control<QPushButton>(roster, "printCategory"));
+    EXPECT_EQ(*printed, (Strings{"BOXCAR", "CABOOSE"}));
+
+    // The insurance window's own lookup opens on its own category.
+    click(control<QPushButton>(insurance, "selectCategory"));
+    auto* lookup = dynamic_cast<BrowseWindow*>(insurance->callee());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->engine()->rowFieldText(lookup->engine()->state().CurrentRow, 0), "BOXCAR");
+    click(lookup->button(browse::ExitButton));
 }
 
 }  // namespace
