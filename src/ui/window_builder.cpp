@@ -568,6 +568,11 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
             widget->setParent(parent);
         }
         widget->setObjectName(latin(c.name));
+        if (c.kind == Kind::Sheet) {
+            // A sheet is the ground its tabs' controls stand on: it lies behind every control
+            // of the window, also those made before it (a Help button over its top edge).
+            widget->lower();
+        }
         if (!c.font.inherits()) {
             widget->setFont(designedFont(c.font, window->font()));
         }
@@ -707,6 +712,13 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
             QWidget::setTabOrder(previous, focusable);
         }
         previous = focusable;
+        // A control that hands its focus to a part of itself (a sheet to its tab bar) stays
+        // where it was made in the focus chain: as a stop of its own there, Tab would jump from
+        // the last control to that part and pass the first controls by, while Shift+Tab would
+        // not.  The part is the stop.
+        if (focusable != control.widget) {
+            control.widget->setFocusPolicy(Qt::NoFocus);
+        }
     }
 
     QSize size = client + QSize(0, top);

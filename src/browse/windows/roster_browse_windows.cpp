@@ -262,4 +262,8 @@ std::unique_ptr<runtime::Procedure> makePickInsCat() {
     return std::make_unique<BrowseWindow>(pickInsCatSpec(), pickInsCatDesign(), std::move(parts));
 }
 
+std::vector<const ui::WindowDesign*> rosterBrowseDesigns() {
+    return {&standardDesign(), &rosterDesign(), &pickInsCatDesign()};
+}
+
 }  // namespace velmora::browse
