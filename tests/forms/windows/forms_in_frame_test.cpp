@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -336,6 +337,45 @@ TEST_F(FormsInFrame, ACancelledLookupStaysClosedUntilTheFieldIsEnteredAgain) {
     QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(station.values(FileId::Roster, roster::MODROAD), (Strings{"XX", "XX", "XX"}));
+}
+
+// With no place of its own saved, the frame opens large enough that the roster browses and
+// the model form, each where it opens, fit in its client area whole (OK and Cancel included),
+// and no larger than the screen.
+TEST_F(FormsInFrame, TheFrameOpensLargeEnoughForItsLargestWindows) {
+    app::registerAllProcedures();
+    QMdiArea* area = frame_->mdiArea();
+    const QRect room = area->viewport()->rect();
+    const QRect screen = frame_->frameWindow()->screen()->availableGeometry();
+    EXPECT_LE(frame_->frameWindow()->width(), screen.width());
+    EXPECT_LE(frame_->frameWindow()->height(), screen.height());
+    for (const char* name : {names::Browseroster, names::PickInsCat, names::browsestandad}) {
+        const int number = Procedure::start(QLatin1String(name), 25000);
+        settle();
+        ProcedureThread* thread = ProcedureThreads::instance().find(number);
+        ASSERT_NE(thread, nullptr) << name;
+        Procedure* browse = thread->front();
+        EXPECT_TRUE(room.contains(browse->window()->geometry()))
+            << name << " ends at " << browse->window()->geometry().right() << ","
+            << browse->window()->geometry().bottom() << " of " << room.right() << ","
+            << room.bottom();
+        if (std::string(name) != names::browsestandad) {
+            browse->closeDown();  // each opens alone, where the area puts a first window
+            settle();
+            continue;
+        }
+        // The model form, opened for a new model from the entire roster.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        settle();
+        Procedure* form = browse->callee();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(room.contains(form->window()->geometry()))
+            << "the model form ends at " << form->window()->geometry().right() << ","
+            << form->window()->geometry().bottom() << " of " << room.right() << ","
+            << room.bottom();
+        browse->closeDown();
+        settle();
+    }
 }
 
 // Where a label draws its one line of text, down the window.
