@@ -700,25 +700,39 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         }
     }
 
-    // Tab order: the table's.
+    // Tab order: the table's.  A control that hands its focus to a part of itself (a sheet to
+    // its tab bar, a list to its table) goes into the order whole, itself in front of the part:
+    // with the part alone moved, the control would stay behind in the chain as a stop of its
+    // own, and Tab from the last control would jump to the part and pass the first controls
+    // by, while Shift+Tab would not.
     QWidget* previous = nullptr;
     for (const BuiltControl& control : built.controls_) {
         if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
             continue;
         }
-        QWidget* focusable =
-            control.widget->focusProxy() ? control.widget->focusProxy() : control.widget;
+        QWidget* widget = control.widget;
+        QWidget* part = widget->focusProxy();
+        if (part && widget->isAncestorOf(part)) {
+            const Qt::FocusPolicy policy = widget->focusPolicy();
+            widget->setFocusProxy(nullptr);
+            widget->setFocusPolicy(Qt::TabFocus);
+            if (previous) {
+                QWidget::setTabOrder(previous, widget);
+            }
+            QWidget::setTabOrder(widget, part);
+            // No proxy yet: the policy stays the widget's own.
+            widget->setFocusPolicy(policy);
+            const Qt::FocusPolicy partPolicy = part->focusPolicy();
+            widget->setFocusProxy(part);
+            part->setFocusPolicy(partPolicy);
+            previous = part;
+            continue;
+        }
+        QWidget* focusable = part ? part : widget;
         if (previous) {
             QWidget::setTabOrder(previous, focusable);
         }
         previous = focusable;
-        // A control that hands its focus to a part of itself (a sheet to its tab bar) stays
-        // where it was made in the focus chain: as a stop of its own there, Tab would jump from
-        // the last control to that part and pass the first controls by, while Shift+Tab would
-        // not.  The part is the stop.
-        if (focusable != control.widget) {
-            control.widget->setFocusPolicy(Qt::NoFocus);
-        }
     }
 
     QSize size = client + QSize(0, top);

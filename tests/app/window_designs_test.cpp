@@ -136,12 +136,16 @@ TEST_P(WindowDesigns, EveryButtonIsPressedAnywhereAndTabIsTheReverseOfShiftTab) 
         std::vector<std::string> backward = walk(Qt::Key_Backtab);
         std::reverse(backward.begin(), backward.end());
         EXPECT_EQ(forward, backward) << design.name << " page " << page;
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (button->isVisible() && button->isEnabled() &&
-                (button->focusPolicy() & Qt::TabFocus) && QApplication::focusWidget() != button) {
-                EXPECT_NE(std::find(forward.begin(), forward.end(), nameOf(button)), forward.end())
-                    << nameOf(button) << " of " << design.name << " is never reached by Tab";
-            }
+        // Every control the table has take the keyboard does, where it can be used now.
+        for (const ui::BuiltControl& control : built.controls()) {
+            if (!ui::takesFocus(control.design->kind) || control.design->kind == ui::Kind::Tab)
+                continue;
+            QWidget* stop =
+                control.widget->focusProxy() ? control.widget->focusProxy() : control.widget;
+            if (!stop->isVisible() || !stop->isEnabled() || QApplication::focusWidget() == stop)
+                continue;
+            EXPECT_NE(std::find(forward.begin(), forward.end(), nameOf(stop)), forward.end())
+                << nameOf(stop) << " of " << design.name << " is never reached by Tab";
         }
     }
     delete window;
