@@ -16,13 +16,13 @@
 
 #include "bare_sqlite.h"
 #include "bench_data.h"
-#include "instruction_count.h"
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
 #include "browse/roster_browses.h"
 #include "browse/roster_ranges.h"
 #include "data/name_scope.h"
 #include "data/store.h"
+#include "instruction_count.h"
 
 using namespace velmora;
 using namespace velmora::browse;
@@ -134,7 +134,8 @@ Open& opened(long models, int tab) {
              : browserosterRanges(b.roadname->record(), b.rrcat->record(), b.scales->record()),
         [&b] { return b.tab; });
     b.hooks->makeKnown(
-        [&b](std::string_view n, const std::string& v) { b.names.addVariable(n, v); });
+        [&b](std::string_view n, const std::string& v) { b.names.addVariable(n, v); },
+        [&b](const data::Record& choice) { b.names.addRecord(choice); });
     b.list.rows = kRows;
     b.browse = std::make_unique<BrowseList>(pick ? pickInsCatSpec() : browserosterSpec(), *b.file,
                                             BrowsePorts{&b.list, &b.window, &b.toolbar, &b.form}, 0,

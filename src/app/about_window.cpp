@@ -94,4 +94,8 @@ void About::beforeShow() {
     centreOverFrame(content());
 }
 
+const ui::WindowDesign& aboutWindowDesign() {
+    return aboutDesign();
+}
+
 }  // namespace velmora::app

@@ -24,4 +24,7 @@ class About : public runtime::Procedure {
     ui::DesignedWindow built_;
 };
 
+// The window's table, for the checks every window design goes through.
+const ui::WindowDesign& aboutWindowDesign();
+
 }  // namespace velmora::app

@@ -6,13 +6,16 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -21,6 +24,7 @@
 #include "app/backdrop_area.h"
 #include "app/document_mnemonics.h"
 #include "app/edit_target.h"
+#include "app/frame_size.h"
 #include "app/splash_screen.h"
 #include "app/window_messages.h"
 #include "runtime/frame_toolbar.h"
@@ -155,7 +159,7 @@ QWidget* Main::createWindow() {
     buildMenus();
     buildToolbar();
     buildStatusBar();
-    frame_->resize(frameUnits().toPixels(kFrameSize));
+    fitDocuments();
 
     FrameToolbar& toolbar = FrameToolbar::instance();
     toolbar.reset();
@@ -173,6 +177,26 @@ QWidget* Main::createWindow() {
     connect(&ProcedureThreads::instance(), &ProcedureThreads::threadEnded, this,
             &Main::resetToolbarWhenUndriven);
     return frame_;
+}
+
+// The designed size is too small for the larger browses and the model form: with no place of
+// its own saved, the frame opens large enough for them (a saved place and size are restored
+// over this afterwards, as they stand).
+void Main::fitDocuments() {
+    const QSize designed = frameUnits().toPixels(kFrameSize);
+    frame_->resize(designed);
+    frame_->layout()->activate();
+    const QSize chrome = frame_->size() - area_->size();
+    QSize screen = designed;
+    if (const QScreen* on = frame_->screen()) {
+        // The window system's title bar and borders go round the frame.
+        const QStyle* style = frame_->style();
+        const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        screen = on->availableGeometry().size() -
+                 QSize(2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    }
+    frame_->resize(
+        openingFrameSize(designed, chrome, documentRoom(frameUnits(), area_->style()), screen));
 }
 
 // --- Menu ---------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
   private:
     static bool anyWindowDrivesToolbar();
     void resetToolbarWhenUndriven();
+    void fitDocuments();
     void buildMenus();
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void buildToolbar();

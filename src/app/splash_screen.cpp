@@ -126,4 +126,8 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* event) {
     return Procedure::eventFilter(watched, event);
 }
 
+const ui::WindowDesign& splashScreenDesign() {
+    return splashDesign();
+}
+
 }  // namespace velmora::app

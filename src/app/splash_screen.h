@@ -31,4 +31,7 @@ class SplashScreen : public runtime::Procedure {
     bool listening_ = false;
 };
 
+// The window's table, for the checks every window design goes through.
+const ui::WindowDesign& splashScreenDesign();
+
 }  // namespace velmora::app

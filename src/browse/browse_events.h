@@ -28,6 +28,7 @@ enum class ListKey : uint8_t {
     Insert,
     Delete,
     CtrlEnter,
+    Enter,  // alone: picks the row in select mode, opens it otherwise
     Backspace,
     Space,
     Character

@@ -846,6 +846,9 @@ bool BrowseList::reportsKey(ListKey key) const {
         case ListKey::Space:
         case ListKey::Character:
             return activeSortOrder().locator != LocatorKind::None;
+        case ListKey::Enter:
+            // Wherever Ctrl+Enter opens the highlighted record, Enter does too.
+            return reportsKey(ListKey::CtrlEnter);
         default:
             return std::find(spec_.reportedKeys.begin(), spec_.reportedKeys.end(), key) !=
                    spec_.reportedKeys.end();
@@ -874,6 +877,9 @@ void BrowseList::onListKey(const BrowseEvent& event) {
                 break;
             case ListKey::CtrlEnter:
                 postPressed(ChangeButton);
+                break;
+            case ListKey::Enter:
+                postPressed(selectMode() ? SelectButton : ChangeButton);
                 break;
             default:
                 if (activeSortOrder().locator == LocatorKind::Step) {

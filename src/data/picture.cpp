@@ -189,9 +189,13 @@ std::string NumberPicture::refusal(PictureFault fault, std::string_view fieldNam
                                  placesInWords(places_) + "."
                            : "The value typed for " + name + " has decimals.";
             break;
-        case PictureFault::TooLarge:
-            text = "The value typed for " + name + " is larger than the field holds.";
+        case PictureFault::TooLarge: {
+            const int digits = wholeDigits(fieldDigits);
+            text = "The value typed for " + name + " has more than " + std::to_string(digits) +
+                   (digits == 1 ? " digit" : " digits") +
+                   (places_ ? " before the decimal point." : ".");
             break;
+        }
         case PictureFault::Negative:
             text = "The value typed for " + name + " is negative.";
             break;

@@ -103,4 +103,8 @@ void warning::startAndStay(const QStringList& arguments) {
     refresh();
 }
 
+const ui::WindowDesign& backupWindowDesign() {
+    return warningDesign();
+}
+
 }  // namespace velmora::exchange

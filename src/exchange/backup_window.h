@@ -27,4 +27,7 @@ class warning : public runtime::Procedure {
     ui::DesignedWindow built_;
 };
 
+// The window's table, for the checks every window design goes through.
+const ui::WindowDesign& backupWindowDesign();
+
 }  // namespace velmora::exchange

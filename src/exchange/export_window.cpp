@@ -180,4 +180,8 @@ void WindowExportFile::onClosing() {
     }
 }
 
+const ui::WindowDesign& exportWindowDesign() {
+    return exportDesign();
+}
+
 }  // namespace velmora::exchange

@@ -39,4 +39,7 @@ class WindowExportFile : public runtime::Procedure {
     bool exportFileUsed_ = false;
 };
 
+// The window's table, for the checks every window design goes through.
+const ui::WindowDesign& exportWindowDesign();
+
 }  // namespace velmora::exchange

@@ -152,6 +152,9 @@ class Procedure : public QObject {
     void makeKnown(std::string_view name, const std::string& variable) {
         names_.addVariable(name, variable);
     }
+    // A record of the procedure's own known by its fields' names, in place of the shared buffer
+    // of its file (a browse's own choice of railroad); it must live as long as the procedure.
+    void makeKnown(const data::Record& record) { names_.addRecord(record); }
     // After the files are open, before any window: false ends the procedure at once, without a
     // window (a form's delete path asks and deletes here).
     virtual bool prepare() { return true; }

@@ -24,9 +24,9 @@ class PictureValidator : public QValidator {
 
 NumberEntry::NumberEntry(const data::NumberPicture& picture, int fieldDigits, QWidget* parent)
     : QLineEdit(parent), picture_(picture), fieldDigits_(fieldDigits) {
+    // No length limit: a value longer than the picture shows stays as typed and is refused
+    // with the number of digits the field takes, never shortened without a word.
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // What the picture shows always fits its width.
-    setMaxLength(picture.width());
     auto* validator = new PictureValidator(this);
     validator->setParent(this);
     setValidator(validator);

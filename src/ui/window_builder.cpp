@@ -568,6 +568,11 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
             widget->setParent(parent);
         }
         widget->setObjectName(latin(c.name));
+        if (c.kind == Kind::Sheet) {
+            // A sheet is the ground its tabs' controls stand on: it lies behind every control
+            // of the window, also those made before it (a Help button over its top edge).
+            widget->lower();
+        }
         if (!c.font.inherits()) {
             widget->setFont(designedFont(c.font, window->font()));
         }
@@ -695,14 +700,35 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         }
     }
 
-    // Tab order: the table's.
+    // Tab order: the table's.  A control that hands its focus to a part of itself (a sheet to
+    // its tab bar, a list to its table) goes into the order whole, itself in front of the part:
+    // with the part alone moved, the control would stay behind in the chain as a stop of its
+    // own, and Tab from the last control would jump to the part and pass the first controls
+    // by, while Shift+Tab would not.
     QWidget* previous = nullptr;
     for (const BuiltControl& control : built.controls_) {
         if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
             continue;
         }
-        QWidget* focusable =
-            control.widget->focusProxy() ? control.widget->focusProxy() : control.widget;
+        QWidget* widget = control.widget;
+        QWidget* part = widget->focusProxy();
+        if (part && widget->isAncestorOf(part)) {
+            const Qt::FocusPolicy policy = widget->focusPolicy();
+            widget->setFocusProxy(nullptr);
+            widget->setFocusPolicy(Qt::TabFocus);
+            if (previous) {
+                QWidget::setTabOrder(previous, widget);
+            }
+            QWidget::setTabOrder(widget, part);
+            // No proxy yet: the policy stays the widget's own.
+            widget->setFocusPolicy(policy);
+            const Qt::FocusPolicy partPolicy = part->focusPolicy();
+            widget->setFocusProxy(part);
+            part->setFocusPolicy(partPolicy);
+            previous = part;
+            continue;
+        }
+        QWidget* focusable = part ? part : widget;
         if (previous) {
             QWidget::setTabOrder(previous, focusable);
         }

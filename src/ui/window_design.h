@@ -36,7 +36,7 @@
 // - A control's font starts from the window's: a family, size, bold or italic given replaces
 //   that part only.  A window without a font has the system font.
 // - Controls are made in table order: that is the tab order, and a later control lies in
-//   front of an earlier one where they overlap.
+//   front of an earlier one where they overlap; a sheet lies behind every other control.
 // - Entries are chosen by their display picture ("@s30" text, "@n_12" and "@n10.2" numbers,
 //   "@d2" dates).  A spin box takes as many digits as its picture shows ("n4"), and a value
 //   typed beyond its range becomes the bound it passed (BoundedSpinBox).  A prompt names the

@@ -65,12 +65,12 @@ TEST_F(ProgramFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     const QStringList refused[] = {
-        {"--dir", "roster.txt"},           // a file, not a folder
-        {"--dir", "roster.txt/below"},     // cannot be made
-        {"--dir"},                         // no folder named
-        {"--dir", "a", "--user-folder"},   // two folders
-        {"--folder", "a"},                 // no such option
-        {"club"},                          // stray argument
+        {"--dir", "roster.txt"},          // a file, not a folder
+        {"--dir", "roster.txt/below"},    // cannot be made
+        {"--dir"},                        // no folder named
+        {"--dir", "a", "--user-folder"},  // two folders
+        {"--folder", "a"},                // no such option
+        {"club"},                         // stray argument
     };
     for (const QStringList& arguments : refused) {
         const DataFolderChoice choice = chooseDataFolder(QStringList{"velmora"} + arguments);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -136,10 +137,29 @@ class MainFrame : public ::testing::Test {
     std::vector<TestWindow*> made_;
 };
 
+// A frame the user left at a place and size of his own opens there as he left it, even when
+// that is smaller than the one it opens at the first time.
+TEST(MainFrameSaved, ASavedPlaceAndSizeAreKeptAsTheyStand) {
+    registerAppProcedures();
+    {
+        QFile file(AppEnvironment::settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Main]\nMaximize=No\nXPosit=30\nYPosit=20\nWidth=500\nHeight=280\n");
+    }
+    Procedure::startOnFirstThread(std::make_unique<Main>());
+    settle();
+    ASSERT_NE(Main::instance(), nullptr);
+    EXPECT_EQ(Main::instance()->frameWindow()->size(), frameUnits().toPixels(QSize(500, 280)));
+    closeEverything();
+    removeSettings();
+}
+
 TEST_F(MainFrame, TheFrameWindowIsAsDesigned) {
     QMainWindow* window = frame_->frameWindow();
     EXPECT_EQ(window->windowTitle(), "Velmora for Windows");
-    EXPECT_EQ(window->size(), frameUnits().toPixels(QSize(517, 288)));
+    // At least as designed; larger where the largest document windows need it.
+    const QSize designed = frameUnits().toPixels(QSize(517, 288));
+    EXPECT_EQ(window->size().expandedTo(designed), window->size());
     EXPECT_EQ(window->font().family(), "MS Sans Serif");
     EXPECT_EQ(window->font().pointSize(), 8);
     EXPECT_FALSE(window->windowIcon().isNull());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <unistd.h>
@@ -75,9 +76,16 @@ TEST(Program, StartsSilentlyOnAnEmptyDirectoryAndExitWritesTheFramePosition) {
     EXPECT_EQ(ProcedureThreads::instance().startedCount(), 0) << "the splash has gone too";
     const QString settings = settingsText();
     EXPECT_TRUE(settings.contains("[Main]")) << settings.toStdString();
-    for (const char* key : {"Maximize=No", "XPosit=", "YPosit=", "Width=517", "Height=288"}) {
+    for (const char* key : {"Maximize=No", "XPosit=", "YPosit=", "Width=", "Height="}) {
         EXPECT_TRUE(settings.contains(QLatin1String(key))) << key << "\n" << settings.toStdString();
     }
+    // The frame's size in its dialog units: at least the designed 517 by 288.
+    const auto saved = [&settings](const char* key) {
+        const QRegularExpression line(QStringLiteral("%1=(\\d+)").arg(QLatin1String(key)));
+        return line.match(settings).captured(1).toInt();
+    };
+    EXPECT_GE(saved("Width"), 517);
+    EXPECT_GE(saved("Height"), 288);
 }
 
 TEST(Program, StartedFromTheDesktopMenuWorksInTheUserFolderAndSaysSo) {

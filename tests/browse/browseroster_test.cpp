@@ -68,7 +68,8 @@ class RosterBrowseTest : public ::testing::Test {
         names.addRecord(scales.record());
     }
     void startWith(RosterRangeHooks& hooks) {
-        hooks.makeKnown([&](std::string_view n, const std::string& v) { names.addVariable(n, v); });
+        hooks.makeKnown([&](std::string_view n, const std::string& v) { names.addVariable(n, v); },
+                        [&](const data::Record& choice) { names.addRecord(choice); });
         h.start(0, &hooks, &names);
     }
     void focus() { h.send(BrowseEvent::window(EventKind::GainedFocus)); }
@@ -95,14 +96,17 @@ TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirs
     h.scroll(ScrollAction::Bottom);
     EXPECT_EQ(h.column(kCategory), (Strings{"CABOOSE", "ENGINE", "HOPPER"}));
 
-    // Another window highlights a railroad: the next refresh starts at its first model.
+    // The window's own lookup chose another railroad: the next refresh starts at its first
+    // model.
     roadname.record().setString(data::roadname::RPTMARK, "ATSF");
+    hooks.adoptChoice(1);
     focus();
     EXPECT_EQ(h.column(kModel), (Strings{"CE-1"}));
     EXPECT_EQ(hooks.resetValue(1), "ATSF");
 
     tab = 2;
     rrcat.record().setString(data::rrcat::CATEGORY, "BOXCAR");
+    hooks.adoptChoice(2);
     focus();
     // A change of tab positions on the highlighted model's values within the new range.
     EXPECT_EQ(h.column(kRoad), (Strings{"BN", "UP", "up"}));
@@ -113,6 +117,7 @@ TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirs
 
     tab = 3;
     scales.record().setString(data::scales::SCALE, "N");
+    hooks.adoptChoice(3);
     focus();
     EXPECT_EQ(h.column(kModel), (Strings{"40ft", "CE-1", "GS-4"}));
     EXPECT_EQ(h.column(kScale), (Strings{"N", "N", "N"}));
@@ -172,6 +177,7 @@ TEST_F(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndItsHiddenAddAd
     EXPECT_TRUE(h.form.calls.empty());
 
     roadname.record().setString(data::roadname::RPTMARK, "BN");
+    hooks.adoptChoice(1);
     focus();
     EXPECT_EQ(h.browse->RowCount(), 1);
     EXPECT_TRUE(h.browse->buttonEnabled(ChangeButton));
@@ -218,15 +224,33 @@ TEST_F(PickInsCatTest, ListsTheChosenCategoryAndFollowsANewOne) {
     EXPECT_EQ(h.column(0), (Strings{"SP", "UP"}));
     EXPECT_TRUE(h.browse->view().ranged());
     rrcat.record().setString(data::rrcat::CATEGORY, "");
+    pickHooks.adoptChoice(1);
     focus();
     EXPECT_EQ(h.browse->RowCount(), 0) << "no model without a category";
     rrcat.record().setString(data::rrcat::CATEGORY, "CABOOSE");
+    pickHooks.adoptChoice(1);
     focus();
     EXPECT_EQ(h.column(0), (Strings{"ATSF", "UP"}));
     h.key(ListKey::Character, 'C');
     h.key(ListKey::Character, 'A');
     // Within the highlighted railroad, the first model at or after the typed text.
     EXPECT_EQ(h.highlighted(0), "ATSF");
+}
+
+// What another window reads into the shared category buffer (a lookup of its own, a highlighted
+// record) is no choice of this window: its list, its filter and the value it lends a report stay
+// with its own category.
+TEST_F(PickInsCatTest, ACategoryReadByAnotherWindowChangesNothingHere) {
+    rrcat.record().setString(data::rrcat::CATEGORY, "ENGINE");
+    startWith(pickHooks);
+    EXPECT_EQ(h.column(0), (Strings{"SP", "UP"}));
+    rrcat.record().setString(data::rrcat::CATEGORY, "CABOOSE");
+    focus();
+    EXPECT_EQ(h.column(0), (Strings{"SP", "UP"})) << "still the engines, filter included";
+    EXPECT_EQ(pickHooks.resetValue(1), "ENGINE");
+    EXPECT_EQ(pickHooks.choice(data::FileId::Rrcat)->trimmed(data::rrcat::CATEGORY), "ENGINE");
+    pickHooks.lendChoice(1);
+    EXPECT_EQ(rrcat.record().trimmed(data::rrcat::CATEGORY), "ENGINE") << "what its print prints";
 }
 
 TEST_F(RosterBrowseTest, AModelChangedToAnotherRailroadLeavesTheListAtOnce) {

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <string>
+
 #include "support/qt_application.h"
 #include "ui/notes_entry.h"
 #include "ui/number_entry.h"
@@ -39,6 +41,41 @@ TEST(NumberEntry, ShowsThePictureAndAcceptsOnlyWhatItReads) {
     EXPECT_EQ(cost.refusal("Cost"),
               "The value typed for Cost has more than one decimal point.  Cost accepts a number "
               "from 0.00 to 99,999.99 with at most 2 decimals.");
+}
+
+// A number longer than its picture shows is neither shortened nor taken: it stays as typed,
+// and the refusal says how many digits the field takes.
+TEST(NumberEntry, KeepsTooLongANumberAsTypedAndSaysHowManyDigitsTheFieldTakes) {
+    struct Case {
+        const char* picture;
+        int fieldDigits;
+        const char* typed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"@n_12", 13, "1234567890123", "Road Number has more than 12 digits."},
+        {"@n_12", 13, "12345678901234567890", "Road Number has more than 12 digits."},
+        {"@n6", 5, "123456", "Road Number has more than 5 digits."},
+        {"@n9.2", 7, "123456.5", "Road Number has more than 5 digits before the decimal point."},
+        {"@n10.2", 9, "12,345,678.25",
+         "Road Number has more than 7 digits before the decimal "
+         "point."},
+        {"@n-15.2", 0, "-123456789012.5",
+         "Road Number has more than 11 digits before the "
+         "decimal point."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture + std::string(" ") + c.typed);
+        NumberEntry entry(*data::NumberPicture::parse(c.picture), c.fieldDigits);
+        QTest::keyClicks(&entry, c.typed);
+        EXPECT_EQ(entry.text(), c.typed) << "nothing typed is cut";
+        EXPECT_FALSE(entry.hasAcceptableInput());
+        EXPECT_TRUE(entry.refusal("Road Number").contains(c.says))
+            << entry.refusal("Road Number").toStdString();
+        entry.clear();
+        entry.insert(c.typed);  // pasted
+        EXPECT_EQ(entry.text(), c.typed);
+    }
 }
 
 TEST(NotesEntry, HoldsAtMostItsCharactersAsOneRunOfText) {

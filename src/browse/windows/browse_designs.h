@@ -3,6 +3,8 @@
 // control BrowseWindow puts its list control in) and its buttons, each carrying the
 // BrowseControl it presses as its number.
 
+#include <vector>
+
 #include "browse/browse_events.h"
 #include "ui/window_design.h"
 
@@ -12,6 +14,11 @@ namespace velmora::browse {
 inline constexpr char kBrowsingRecords[] = "Browsing Records";
 
 ui::ControlDesign browseList(const char* purpose, ui::Place at);
+
+// The tables of the browse windows, for the checks every window design goes through: the
+// railroad, category, scale and user browses; the entire roster, Browseroster and PickInsCat.
+std::vector<const ui::WindowDesign*> lookupBrowseDesigns();
+std::vector<const ui::WindowDesign*> rosterBrowseDesigns();
 
 ui::ControlDesign browseButton(BrowseControl control, const char* name, const char* text,
                                ui::Place at, ui::FontDesign font, const char* icon);

@@ -64,7 +64,7 @@ QWidget* BrowseWindow::createWindow() {
         connect(pushButton, &QPushButton::clicked, this,
                 [this, browseControl] { handle(BrowseEvent::pressed(browseControl)); });
     }
-    // No default button: Enter in the list is not a command, Ctrl+Enter and double-click are.
+    // No default button: Enter in the list is the list's (it picks or opens the row).
     setDialogButtons(nullptr, button(ExitButton));
 
     if (parts_.sheet) {
@@ -80,10 +80,11 @@ QWidget* BrowseWindow::createWindow() {
         }
         hooks_ = std::make_unique<RosterRangeHooks>(
             parts_.ranges(
-                [this](data::FileId id) -> const data::Record& { return slot(id).file.record(); }),
+                [this](data::FileId id) -> data::Record& { return slot(id).file.record(); }),
             std::move(currentTab));
         hooks_->makeKnown(
-            [this](std::string_view name, const std::string& value) { makeKnown(name, value); });
+            [this](std::string_view name, const std::string& value) { makeKnown(name, value); },
+            [this](const data::Record& choice) { makeKnown(choice); });
         hooks_->onPageEmpty = [this](bool) { enablePrintButtons(); };
     }
 
@@ -110,12 +111,20 @@ void BrowseWindow::bindParts() {
     for (const BrowseWindowParts::Choose& choose : parts_.choose) {
         auto* pushButton = built_.control<QPushButton>(choose.control);
         const QString procedure = QLatin1String(choose.procedure);
-        connect(pushButton, &QPushButton::clicked, this, [this, procedure] {
+        const int sort = choose.sort;
+        connect(pushButton, &QPushButton::clicked, this, [this, procedure, sort] {
             if (!isRunning() || isWaiting()) {
                 return;
             }
-            // The answer does not matter: the lookup's buffer holds the value either way.
-            call(procedure, runtime::RequestSelect, [this](runtime::CallResult) {
+            // The lookup opens on this window's choice.  Its answer does not matter: its
+            // buffer holds the value either way.
+            if (hooks_) {
+                hooks_->lendChoice(sort);
+            }
+            call(procedure, runtime::RequestSelect, [this, sort](runtime::CallResult) {
+                if (hooks_) {
+                    hooks_->adoptChoice(sort);
+                }
                 if (isRunning() && engine_) {
                     engine_->refreshWindow();
                 }
@@ -125,9 +134,14 @@ void BrowseWindow::bindParts() {
     for (const BrowseWindowParts::Print& print : parts_.print) {
         auto* pushButton = built_.control<QPushButton>(print.control);
         const QString report = QLatin1String(print.report);
+        const int sort = print.sort;
         printButtons_.emplace_back(pushButton, report);
-        connect(pushButton, &QPushButton::clicked, this, [this, report] {
+        connect(pushButton, &QPushButton::clicked, this, [this, report, sort] {
             if (isRunning() && !isWaiting()) {
+                // The report takes the selection from the shared buffer as it starts.
+                if (hooks_) {
+                    hooks_->lendChoice(sort);
+                }
                 Procedure::start(report, 25000);
             }
         });
@@ -181,8 +195,9 @@ void BrowseWindow::redisplay() {
         return;
     }
     for (auto& [label, shown] : shown_) {
-        const QString text =
-            QString::fromStdString(slot(shown.file).file.record().text(shown.field));
+        const data::Record* choice = hooks_ ? hooks_->choice(shown.file) : nullptr;
+        const data::Record& record = choice ? *choice : slot(shown.file).file.record();
+        const QString text = QString::fromStdString(record.text(shown.field));
         if (label && label->text() != text) {
             label->setText(text);
         }

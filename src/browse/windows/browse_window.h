@@ -38,26 +38,31 @@ class ListControl;
 // default is a browse of its own file alone.
 struct BrowseWindowParts {
     // The range sources over the lookup files' shared record buffers; none: no ranges.
-    std::function<std::vector<RangeSource>(const std::function<const data::Record&(data::FileId)>&)>
+    std::function<std::vector<RangeSource>(const std::function<data::Record&(data::FileId)>&)>
         ranges;
     // The sheet whose current tab (the first is 1) is the sort order in force.
     const char* sheet = nullptr;
     // The tab the window opens on; the first refresh shows that tab's range from its start.
     int openingTab = 1;
-    // A button that lets the user choose the range value through a lookup browse in select
-    // mode; whatever the lookup leaves in its buffer is taken at the refresh after it.
+    // A button that lets the user choose the range value of sort order `sort` through a lookup
+    // browse in select mode; whatever the lookup leaves in its buffer becomes the window's
+    // choice, taken at the refresh after it.
     struct Choose {
         const char* control;
         const char* procedure;
+        int sort = 1;
     };
     std::vector<Choose> choose;
-    // A button that prints the list shown: the report, started on a thread of its own.
+    // A button that prints the list of sort order `sort`: the report, started on a thread of
+    // its own with the window's choice in the shared buffer.
     struct Print {
         const char* control;
         const char* report;
+        int sort = 1;
     };
     std::vector<Print> print;
-    // A text that shows a field of another file's record buffer (the chosen railroad's name).
+    // A text that shows a field of the window's choice from a lookup file (the chosen
+    // railroad's name), or of that file's record buffer when the window ranges over none.
     struct Shown {
         const char* control;
         data::FileId file;

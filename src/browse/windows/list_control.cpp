@@ -456,11 +456,8 @@ bool ListControl::keyPressed(QKeyEvent* event) {
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (ctrl) {
-                report(BrowseEvent::listKey(ListKey::CtrlEnter));
-                return true;
-            }
-            return false;  // the window's default button, if any
+            report(BrowseEvent::listKey(ctrl ? ListKey::CtrlEnter : ListKey::Enter));
+            return true;
         case Qt::Key_Backspace:
             report(BrowseEvent::listKey(ListKey::Backspace));
             return true;

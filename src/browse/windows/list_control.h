@@ -5,8 +5,8 @@
 // as the bottom) and reports arrow clicks, page clicks, drags and the ends as row, page, top,
 // bottom and thumb events.  The wheel and the keys Up, Down, PgUp, PgDn, Home and End (with
 // Ctrl or without) scroll the same way; a click or a right click highlights a row (a right click
-// also asks for the menu); a double click, Insert, Delete, Ctrl+Enter, Backspace, the space bar and
-// typed characters are reported as keys.
+// also asks for the menu); a double click, Insert, Delete, Enter, Ctrl+Enter, Backspace, the space
+// bar and typed characters are reported as keys.
 //
 //     auto* list = new ListControl(spec, window);
 //     list->onEvent = [&](const BrowseEvent& e) { engine.handle(e); };

@@ -198,4 +198,8 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::PickInsCat), &makePickInsCat);
 }
 
+std::vector<const ui::WindowDesign*> lookupBrowseDesigns() {
+    return {&roadnameDesign(), &rrcatDesign(), &scalesDesign(), &userDesign()};
+}
+
 }  // namespace velmora::browse

@@ -54,7 +54,6 @@ const ui::WindowDesign& standardDesign() {
 namespace names = runtime::names;
 
 constexpr char kRosterSheet[] = "rosterSheet";
-constexpr ui::Rgb kWhite = 0xFFFFFF;
 
 ui::ControlDesign tab(const char* name, const char* text, const char* message) {
     return {.kind = Kind::Tab,
@@ -72,6 +71,20 @@ ui::ControlDesign boxcar(const char* name, int x, const char* onTab) {
             .icon = "BOXCAR.BMP",
             .parent = onTab,
             .accessibleName = "Boxcar"};
+}
+
+// What a tab lists, above its list: the chosen railroad's name, the category, the scale.  In the
+// tab page's own text colour, which reads on the page whatever the style paints it with.
+ui::ControlDesign chosenValue(const char* name, int x, const char* picture, int field,
+                              const char* onTab, const char* spoken) {
+    return {.kind = Kind::Text,
+            .name = name,
+            .at = {x, 25, 231, 10},
+            .font = {ui::kTimesNewRoman, 10},
+            .picture = picture,
+            .field = field,
+            .parent = onTab,
+            .accessibleName = spoken};
 }
 
 ui::ControlDesign chooseButton(const char* name, const char* text, ui::Place at, const char* tip,
@@ -122,27 +135,24 @@ const ui::WindowDesign& rosterDesign() {
                 tab("railroadTab", "   Model RR   ",
                     "list the model equipment for the selected railroad"),
                 boxcar("railroadBoxcar", 15, "railroadTab"),
-                {.kind = Kind::Text,
-                 .name = "ROA:ROADNAMES",
-                 .at = {53, 25, 231, 10},
-                 .font = {ui::kTimesNewRoman, 10},
-                 .color = kWhite,
-                 .picture = "@s40",
-                 .field = data::roadname::ROADNAMES,
-                 .parent = "railroadTab",
-                 .accessibleName = "Selected railroad"},
+                chosenValue("ROA:ROADNAMES", 53, "@s40", data::roadname::ROADNAMES, "railroadTab",
+                            "Selected railroad"),
                 chooseButton("selectRoadname", "Select Roadname", {4, 164, 90, 30},
                              "Select a Railroad to view or list", "railroadTab"),
                 printButton("printRailroad", {195, 164, 120, 30}, 12, "railroadTab"),
                 tab("categoryTab", "   Model Equipment Category   ",
                     "list the model railroad equipment for the selected category"),
                 boxcar("categoryBoxcar", 63, "categoryTab"),
+                chosenValue("CAT:CATEGORY", 90, "@s30", data::rrcat::CATEGORY, "categoryTab",
+                            "Selected category"),
                 chooseButton("selectCategory", "Select Equipment Category", {4, 164, 90, 30},
                              "Select a Category to view or list", "categoryTab"),
                 printButton("printCategory", {195, 164, 120, 30}, 16, "categoryTab"),
                 tab("scaleTab", "   Scale   ",
                     "list the model railroad equipment for the selected scale"),
                 boxcar("scaleBoxcar", 325, "scaleTab"),
+                chosenValue("SCA:SCALE", 53, "@s4", data::scales::SCALE, "scaleTab",
+                            "Selected scale"),
                 chooseButton("selectScale", "Select scale", {4, 164, 90, 30},
                              "Select a Scale to view or list", "scaleTab"),
                 printButton("printScale", {195, 164, 120, 30}, 16, "scaleTab"),
@@ -228,14 +238,16 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
             },
         .sheet = kRosterSheet,
         .openingTab = openingTab,
-        .choose = {{"selectRoadname", names::Browseroadname},
-                   {"selectCategory", names::Browserrcat},
-                   {"selectScale", names::Browsescales}},
-        .print = {{"printRailroad", names::ReportRosterByRailroad},
-                  {"printCategory", names::ReportRosterByCategory},
-                  {"printScale", names::ReportRosterByScale},
-                  {"printManufacturer", names::ReportRosterByManufacturer}},
-        .shown = {{"ROA:ROADNAMES", FileId::Roadname, data::roadname::ROADNAMES}},
+        .choose = {{"selectRoadname", names::Browseroadname, 1},
+                   {"selectCategory", names::Browserrcat, 2},
+                   {"selectScale", names::Browsescales, 3}},
+        .print = {{"printRailroad", names::ReportRosterByRailroad, 1},
+                  {"printCategory", names::ReportRosterByCategory, 2},
+                  {"printScale", names::ReportRosterByScale, 3},
+                  {"printManufacturer", names::ReportRosterByManufacturer, 4}},
+        .shown = {{"ROA:ROADNAMES", FileId::Roadname, data::roadname::ROADNAMES},
+                  {"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY},
+                  {"SCA:SCALE", FileId::Scales, data::scales::SCALE}},
     };
     return std::make_unique<BrowseWindow>(browserosterSpec(), rosterDesign(), std::move(parts));
 }
@@ -249,6 +261,10 @@ std::unique_ptr<runtime::Procedure> makePickInsCat() {
         .shown = {{"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY}},
     };
     return std::make_unique<BrowseWindow>(pickInsCatSpec(), pickInsCatDesign(), std::move(parts));
+}
+
+std::vector<const ui::WindowDesign*> rosterBrowseDesigns() {
+    return {&standardDesign(), &rosterDesign(), &pickInsCatDesign()};
 }
 
 }  // namespace velmora::browse

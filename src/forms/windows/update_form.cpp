@@ -284,7 +284,7 @@ void UpdateForm::refuseNumber(QLineEdit* entry) {
 }
 
 void UpdateForm::enterLookupField(int field) {
-    if (!isRunning() || isWaiting() || lookupRunning_)
+    if (!isRunning() || isWaiting() || lookupRunning_ || field == lookedUpField_)
         return;
     // The focus only passed through: the page it was on has just been turned, say.
     const QLineEdit* entered = entry(field);
@@ -307,6 +307,7 @@ void UpdateForm::callLookup(int field, std::string_view browse) {
     lookupRunning_ = true;
     call(fromView(browse), runtime::RequestSelect, [this, field](runtime::CallResult result) {
         lookupRunning_ = false;
+        lookedUpField_ = field;
         putIntoBuffer();
         apply(engine_->onLookupReturned(field, result.response));
     });
@@ -437,8 +438,8 @@ bool UpdateForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && !parameters_.lookups.empty() &&
         entersField(static_cast<QFocusEvent*>(event)->reason())) {
         const auto found = std::find(entries_.begin(), entries_.end(), watched);
-        if (found != entries_.end()) {
-            const int field = entryFields_[found - entries_.begin()];
+        const int field = found != entries_.end() ? entryFields_[found - entries_.begin()] : -1;
+        if (found != entries_.end() && field != lookedUpField_) {
             for (const LookupField& lookup : parameters_.lookups) {
                 if (lookup.field == field)
                     QMetaObject::invokeMethod(
@@ -449,6 +450,12 @@ bool UpdateForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         auto* entry = qobject_cast<QLineEdit*>(watched);
+        // Left for another control of the form (not for the lookup's window, a box or another
+        // window): entering the field again looks it up again.
+        const QWidget* next = QApplication::focusWidget();
+        if (entry && entry == this->entry(lookedUpField_) && next && next != entry && content() &&
+            content()->isAncestorOf(next))
+            lookedUpField_ = -1;
         // Moving on by Tab checks a number against its picture; the mouse may still go to
         // Cancel or Help, and OK checks every entry.
         if (entry && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&

@@ -110,6 +110,9 @@ class UpdateForm : public runtime::Procedure {
     QPointer<QTabWidget> sheet_;
     std::vector<std::pair<QPointer<QPushButton>, int>> lookupButtons_;
     bool lookupRunning_ = false;
+    // The lookup field whose lookup has answered and which the focus has not left since: the
+    // focus coming back to it (the lookup closing, a click on the form) looks nothing up.
+    int lookedUpField_ = -1;
     bool refusing_ = false;
 };
 

@@ -540,6 +540,39 @@ TEST_F(BrowseWindowsTest, SelectModeHandsTheChosenRecordToTheCaller) {
         << "Exit leaves the highlighted railroad in the buffer";
 }
 
+// Enter in the list does what the highlighted row is there for: in a pick list it picks the
+// row (as Select), in a browse it opens it (as View/Change).
+TEST_F(BrowseWindowsTest, EnterPicksTheRowInSelectModeAndOpensItOtherwise) {
+    station.roads(8);
+    BrowseWindow* w = start(QStringLiteral("Browseroadname"));
+    ASSERT_NE(w, nullptr);
+    key(w, Qt::Key_Down);
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(forms_->requests, (std::vector<int32_t>{RequestChange, RequestChange}));
+    EXPECT_EQ(forms_->marks, (Strings{"R02", "R02"}));
+    EXPECT_TRUE(w->isRunning()) << "a browse stays open";
+
+    TestWindow* caller = runtime::testing::startWindow(
+        QStringLiteral("Caller"), [](TestWindow& t) { t.files = {data::FileId::Roadname}; });
+    ASSERT_NE(caller, nullptr);
+    settle();
+    std::optional<CallResult> result;
+    caller->call(QStringLiteral("Browseroadname"), RequestSelect,
+                 [&](CallResult r) { result = r; });
+    settle();
+    auto* pick = dynamic_cast<BrowseWindow*>(caller->thread().front());
+    ASSERT_NE(pick, nullptr);
+    key(pick, Qt::Key_Down);
+    key(pick, Qt::Key_Return);
+    ASSERT_TRUE(result.has_value()) << "Enter picks";
+    EXPECT_EQ(result->response, ResponseCompleted);
+    EXPECT_EQ(
+        data::sharedSlot(data::FileId::Roadname).file.record().trimmed(data::roadname::RPTMARK),
+        "R03");
+    EXPECT_EQ(forms_->requests.size(), 2u) << "and calls no form";
+}
+
 TEST_F(BrowseWindowsTest, AGrownWindowShowsMoreRows) {
     station.roads(60);
     BrowseWindow* w = start(QStringLiteral("Browseroadname"));
@@ -662,7 +695,9 @@ TEST_F(BrowseWindowsTest, HomeEndAndEscapeInTheList) {
     EXPECT_EQ(marks(w).front(), "R01");
     EXPECT_EQ(w->engine()->state().CurrentRow, 1);
     key(w, Qt::Key_Return);
-    EXPECT_TRUE(forms_->requests.empty()) << "Enter alone is no command in a list";
+    EXPECT_EQ(forms_->requests, std::vector<int32_t>{RequestChange})
+        << "Enter opens the highlighted record";
+    EXPECT_EQ(forms_->marks, Strings{"R01"});
     QPointer<BrowseWindow> browse = w;
     key(w, Qt::Key_Escape);
     EXPECT_TRUE(browse.isNull() || !browse->isRunning()) << "Escape is Exit";

@@ -6,13 +6,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QMenu>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -22,10 +23,10 @@
 #include "forms/forms_fixture.h"
 #include "forms/windows/update_form.h"
 #include "runtime/frame_toolbar.h"
+#include "runtime/procedure_message_boxes.h"
+#include "runtime/procedure_names.h"
 #include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
-#include "runtime/procedure_names.h"
-#include "runtime/procedure_message_boxes.h"
 
 namespace velmora::forms {
 namespace {
@@ -259,6 +260,122 @@ TEST_F(FormsInFrame, EditCommandsFromTheKeyboardActOnTheFocusedEntry) {
     EXPECT_EQ(name->text(), "Pacific Pacific");
     QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
     settle();
+}
+
+// The railroad lookup that a blank "Railroad Reporting Marks" opens is left with Escape: the
+// field keeps what was typed and the focus, and the lookup stays closed (a click on the form
+// included) until the user leaves the field and enters it again.  So on the first new model of
+// a call, and on every one after "Record Added" and Yes.
+TEST_F(FormsInFrame, ACancelledLookupStaysClosedUntilTheFieldIsEnteredAgain) {
+    station.addRailroad("Union Pacific", "UP");
+    app::registerAllProcedures();
+    ProcedureMessageBoxes realBoxes;
+    data::setMessageBoxes(&realBoxes);
+    browse_ = runtime::testing::startWindow(QStringLiteral("Browse"),
+                                            [](auto& window) { window.files = {FileId::Roster}; });
+    settle();
+    DataFile& roster = slotFor(FileId::Roster, browse_->thread().files()).file;
+    roster.getByNumber(0);
+    roster.record().clear();
+    std::unique_ptr<Procedure> form = makeUpdateroster();
+    form_ = static_cast<UpdateForm*>(form.get());
+    browse_->call(std::move(form), RequestInsert, [this](CallResult r) { result_ = r; });
+    settle();
+    ASSERT_TRUE(form_);
+    const auto lookup = [this] { return form_ ? form_->callee() : nullptr; };
+    const auto escapeLookup = [&] {
+        Procedure* browse = lookup();
+        ASSERT_NE(browse, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        QTest::qWait(50);
+        settle();
+    };
+    QLineEdit* number = form_->entry(roster::MODNUMBER);
+    QLineEdit* road = form_->entry(roster::MODROAD);
+    for (int model = 1; model <= 3; ++model) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        ASSERT_EQ(QApplication::focusWidget(), number);
+        QTest::keyClicks(number, QString::number(100 + model));
+        QTest::keyClick(number, Qt::Key_Tab);
+        settle();
+        ASSERT_NE(lookup(), nullptr) << "a blank railroad is not found: the lookup opens";
+        EXPECT_EQ(lookup()->name(), "Browseroadname");
+        escapeLookup();
+        EXPECT_EQ(lookup(), nullptr) << "Escape closes the lookup, and it stays closed";
+        EXPECT_EQ(QApplication::focusWidget(), road);
+        EXPECT_EQ(road->text(), "");
+
+        // A click on the form, and the frame given the keyboard again, ask nothing.
+        QTest::mouseClick(form_->content(), Qt::LeftButton, {}, QPoint(4, 4));
+        settle();
+        frame_->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browse_->window()));
+        settle();
+        EXPECT_EQ(lookup(), nullptr);
+
+        // Leaving the field and coming back looks again.
+        QTest::keyClick(road, Qt::Key_Backtab);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_NE(lookup(), nullptr) << "entered again, the field is looked up again";
+        escapeLookup();
+        EXPECT_EQ(lookup(), nullptr);
+
+        QTest::keyClicks(road, QStringLiteral("XX"));
+        whenBoxOpens([](QMessageBox* box) { box->defaultButton()->click(); });  // Yes: another
+        QTest::keyClick(road, Qt::Key_Return);
+        settle();
+        QTest::qWait(50);
+        // The window system gives the frame the keyboard back once the box has gone.
+        QApplication::setActiveWindow(frame_->frameWindow());
+        settle();
+        ASSERT_TRUE(form_);
+        EXPECT_EQ(lookup(), nullptr);
+    }
+    data::setMessageBoxes(&boxes);
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(station.values(FileId::Roster, roster::MODROAD), (Strings{"XX", "XX", "XX"}));
+}
+
+// With no place of its own saved, the frame opens large enough that the roster browses and
+// the model form, each where it opens, fit in its client area whole (OK and Cancel included),
+// and no larger than the screen.
+TEST_F(FormsInFrame, TheFrameOpensLargeEnoughForItsLargestWindows) {
+    app::registerAllProcedures();
+    QMdiArea* area = frame_->mdiArea();
+    const QRect room = area->viewport()->rect();
+    const QRect screen = frame_->frameWindow()->screen()->availableGeometry();
+    EXPECT_LE(frame_->frameWindow()->width(), screen.width());
+    EXPECT_LE(frame_->frameWindow()->height(), screen.height());
+    for (const char* name : {names::Browseroster, names::PickInsCat, names::browsestandad}) {
+        const int number = Procedure::start(QLatin1String(name), 25000);
+        settle();
+        ProcedureThread* thread = ProcedureThreads::instance().find(number);
+        ASSERT_NE(thread, nullptr) << name;
+        Procedure* browse = thread->front();
+        EXPECT_TRUE(room.contains(browse->window()->geometry()))
+            << name << " ends at " << browse->window()->geometry().right() << ","
+            << browse->window()->geometry().bottom() << " of " << room.right() << ","
+            << room.bottom();
+        if (std::string(name) != names::browsestandad) {
+            browse->closeDown();  // each opens alone, where the area puts a first window
+            settle();
+            continue;
+        }
+        // The model form, opened for a new model from the entire roster.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        settle();
+        Procedure* form = browse->callee();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(room.contains(form->window()->geometry()))
+            << "the model form ends at " << form->window()->geometry().right() << ","
+            << form->window()->geometry().bottom() << " of " << room.right() << ","
+            << room.bottom();
+        browse->closeDown();
+        settle();
+    }
 }
 
 // Where a label draws its one line of text, down the window.

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
+#include "browse/windows/list_control.h"
 #include "data/message_boxes.h"
 #include "forms/forms_fixture.h"
 #include "forms/windows/model_form_design.h"
@@ -217,6 +219,22 @@ TEST_F(ModelFormWindow, ANumberThatFailsItsPictureKeepsTheFocusAndSaysWhatTheFie
     EXPECT_EQ(station.file(FileId::Roster).record().text(ros::COST), "1234.50");
 }
 
+TEST_F(ModelFormWindow, ARoadNumberLongerThanItsPictureIsRefusedNotShortened) {
+    callForm(RequestInsert);
+    auto* number = control<QLineEdit>("ROS:MODNUMBER");
+    typeInto(number, QStringLiteral("1234567890123"));
+    click(form_->okButton());
+    ASSERT_EQ(captions(), Strings{"Invalid Entry"});
+    EXPECT_EQ(boxes.shown()[0].text,
+              "The value typed for Road Number has more than 12 digits.  Road Number accepts a "
+              "whole number from 0 to 999,999,999,999.");
+    EXPECT_EQ(number->text(), "1234567890123");
+    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_FALSE(returned_.has_value()) << "nothing is saved";
+    click(form_->cancelButton());
+    EXPECT_TRUE(numbers().empty());
+}
+
 TEST_F(ModelFormWindow, TabbingIntoTheRailroadCallsItsBrowseAndAFoundValueCallsNone) {
     station.addRailroad("Union Pacific", "UP");
     station.addRailroad("Southern Pacific", "SP");
@@ -238,6 +256,15 @@ TEST_F(ModelFormWindow, TabbingIntoTheRailroadCallsItsBrowseAndAFoundValueCallsN
     settle();
     EXPECT_EQ(QApplication::focusWidget(), road);
     EXPECT_EQ(lookup(), nullptr);
+
+    // Enter in the pick list picks the highlighted railroad.
+    typeInto(road, QStringLiteral("T"));
+    click(form_->lookupButton(ros::MODROAD));
+    ASSERT_NE(lookup(), nullptr);
+    QTest::keyClick(lookup()->list()->table(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(lookup(), nullptr);
+    EXPECT_EQ(road->text(), "UP") << "the first marks at or after T";
 
     // A cancelled browse leaves what was typed.
     typeInto(road, QStringLiteral("XX"));

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
 
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
@@ -243,6 +249,117 @@ TEST_F(RosterWindows, PickInsCatListsTheChosenCategory) {
     EXPECT_EQ(control<QLabel>(w, "CAT:CATEGORY")->text().trimmed(), "BOXCAR");
     EXPECT_EQ(column(w, 0), (Strings{"ATSF", "UP"}));
     EXPECT_EQ(column(w, 1), (Strings{"404", "101"}));
+}
+
+// The contrast of two colours as the readability guidelines reckon it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    double lighter = luminance(a), darker = luminance(b);
+    if (lighter < darker)
+        std::swap(lighter, darker);
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// How well the text drawn in `label` reads on what lies behind it, from the window as drawn:
+// the commonest colour of its place is the background, the colour farthest from it the text.
+double drawnContrast(QWidget* window, QLabel* label) {
+    const QRect place(label->mapTo(window, QPoint(0, 0)), label->size());
+    const QImage drawn = window->grab(place).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) ++counts[drawn.pixel(x, y)];
+    const QColor background(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first);
+    double best = 1;
+    for (const auto& [rgb, count] : counts)
+        best = std::max(best, contrast(QColor(rgb), background));
+    return best;
+}
+
+// Each of the first three tabs shows what it lists (the railroad's name, the category, the
+// scale) where it can be read on the tab page.
+TEST_F(RosterWindows, EveryTabShowsItsChoiceReadably) {
+    BrowseWindow* w = start(names::Browseroster);
+    ASSERT_NE(w, nullptr);
+    auto* sheet = control<QTabWidget>(w, "rosterSheet");
+    const struct {
+        const char* button;
+        int down;
+        const char* shown;
+        const char* text;
+    } tabs[] = {
+        {"selectRoadname", 1, "ROA:ROADNAMES", "Union Pacific"},
+        {"selectCategory", 1, "CAT:CATEGORY", "CABOOSE"},
+        {"selectScale", 0, "SCA:SCALE", "HO"},
+    };
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE(tabs[tab].shown);
+        sheet->setCurrentIndex(tab);
+        settle();
+        choose(w, tabs[tab].button, tabs[tab].down);
+        auto* label = control<QLabel>(w, tabs[tab].shown);
+        ASSERT_NE(label, nullptr) << "the tab shows its choice";
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text().trimmed(), tabs[tab].text);
+        EXPECT_GE(drawnContrast(w->content(), label), 4.5) << "readable on the tab page";
+    }
+}
+
+// Two windows at once, each with its own category: choosing another one in the roster browse
+// changes neither the insurance window's list nor its caption, nor what its print prints.
+TEST_F(RosterWindows, EachWindowKeepsItsOwnChoiceAndPrintsIt) {
+    // The insurance listing, as a stand-in that notes the category it would print.
+    auto printed = std::make_shared<Strings>();
+    for (const char* report : {names::ReportInsuranceCategory, names::ReportRosterByCategory}) {
+        ProcedureRegistry::instance().add(QLatin1String(report), [printed] {
+            auto run = std::make_unique<runtime::testing::TestWindow>(QStringLiteral("Report"));
+            run->files = {FileId::Rrcat};
+            run->endInPrepare = true;
+            run->onPrepare = [printed](runtime::testing::TestWindow&) {
+                printed->push_back(
+                    sharedSlot(FileId::Rrcat).file.record().trimmed(rrcat::CATEGORY));
+            };
+            return run;
+        });
+    }
+    BrowseWindow* insurance = start(names::PickInsCat);
+    ASSERT_NE(insurance, nullptr);
+    choose(insurance, "selectCategory", 0);  // BOXCAR
+    BrowseWindow* roster = start(names::Browseroster);
+    ASSERT_NE(roster, nullptr);
+    auto* sheet = control<QTabWidget>(roster, "rosterSheet");
+    sheet->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(column(roster, 1), (Strings{"BOXCAR", "BOXCAR"})) << "a new window starts on the "
+                                                                   "last category chosen";
+    choose(roster, "selectCategory", 1);  // CABOOSE
+    EXPECT_EQ(column(roster, 1), (Strings{"CABOOSE", "CABOOSE"}));
+
+    insurance->bringForward();
+    settle();
+    insurance->engine()->handle(browse::BrowseEvent::window(browse::EventKind::GainedFocus));
+    settle();
+    EXPECT_EQ(control<QLabel>(insurance, "CAT:CATEGORY")->text().trimmed(), "BOXCAR");
+    EXPECT_EQ(column(insurance, 1), (Strings{"404", "101"})) << "still the boxcars";
+
+    click(control<QPushButton>(insurance, "printCategory"));
+    click(control<QPushButton>(roster, "printCategory"));
+    EXPECT_EQ(*printed, (Strings{"BOXCAR", "CABOOSE"}));
+
+    // The insurance window's own lookup opens on its own category.
+    click(control<QPushButton>(insurance, "selectCategory"));
+    auto* lookup = dynamic_cast<BrowseWindow*>(insurance->callee());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->engine()->rowFieldText(lookup->engine()->state().CurrentRow, 0), "BOXCAR");
+    click(lookup->button(browse::ExitButton));
 }
 
 }  // namespace
