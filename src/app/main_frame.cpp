@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -44,7 +42,6 @@ using runtime::ProcedureThread;
 using runtime::ProcedureThreads;
 using runtime::ToolbarButtonDef;
 using runtime::ToolbarHelp;
-using ui::sharedPrinter;
 
 namespace {
 
@@ -111,18 +108,40 @@ void Main::setStatusText(int zone, const QString& text) {
     }
 }
 
-bool Main::anyWindowDrivesToolbar() {
+std::vector<Procedure*> Main::runningProcedures() {
     ProcedureThreads& threads = ProcedureThreads::instance();
     std::vector<ProcedureThread*> all = threads.started();
     all.push_back(&threads.first());
+    std::vector<Procedure*> running;
     for (const ProcedureThread* thread : all) {
-        for (const Procedure* procedure : thread->procedures()) {
-            if (procedure->isRunning() && procedure->drivesToolbar()) {
-                return true;
+        for (Procedure* procedure : thread->procedures()) {
+            if (procedure->isRunning()) {
+                running.push_back(procedure);
             }
         }
     }
-    return false;
+    return running;
+}
+
+void Main::setWindowStatusText(const QWidget* window, const QString& text) {
+    if (messages_) {
+        messages_->setOwnWindowMessage(window, text);
+    }
+}
+
+bool Main::anyWindowDrivesToolbar() {
+    const std::vector<Procedure*> running = runningProcedures();
+    return std::any_of(running.begin(), running.end(),
+                       [](const Procedure* procedure) { return procedure->drivesToolbar(); });
+}
+
+Procedure* Main::runningToBringForward(const QString& procedure) {
+    for (Procedure* running : runningProcedures()) {
+        if (running->name() == procedure && running->broughtForwardWhenChosenAgain()) {
+            return running;
+        }
+    }
+    return nullptr;
 }
 
 void Main::resetToolbarWhenUndriven() {
@@ -238,29 +257,44 @@ void Main::updateWindowList() {
         action->deleteLater();
     }
     windowListActions_.clear();
-    const QList<QMdiSubWindow*> windows = area_->subWindowList();
-    if (windows.isEmpty()) {
+    struct Listed {
+        QPointer<QWidget> window;
+        QString title;
+        bool current;
+    };
+    std::vector<Listed> listed;
+    for (QMdiSubWindow* window : area_->subWindowList()) {
+        listed.push_back({window, window->windowTitle(), window == area_->currentSubWindow()});
+    }
+    // The windows of their own that stand for a document too (a report's preview).
+    for (const Procedure* procedure : runningProcedures()) {
+        QWidget* window = procedure->window();
+        if (procedure->listedAmongWindows() && window && window->isVisible()) {
+            listed.push_back({window, procedure->windowListTitle(), window->isActiveWindow()});
+        }
+    }
+    if (listed.empty()) {
         return;
     }
     windowListActions_.push_back(windowMenu_->addSeparator());
     int number = 0;
-    for (QMdiSubWindow* window : windows) {
+    for (const Listed& entry : listed) {
         ++number;
-        const QString title = window->windowTitle();
         QAction* action = windowMenu_->addAction(
-            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(entry.title) : entry.title);
         action->setCheckable(true);
-        action->setChecked(window == area_->currentSubWindow());
+        action->setChecked(entry.current);
         action->setStatusTip(QStringLiteral("Activate this window"));
-        QPointer<QMdiSubWindow> target(window);
+        QPointer<QWidget> target = entry.window;
         connect(action, &QAction::triggered, this, [this, target] {
             accepted();
-            if (target) {
-                if (Procedure* owner = Procedure::owning(target)) {
-                    owner->bringForward();
-                } else {
-                    area_->setActiveSubWindow(target);
-                }
+            if (!target) {
+                return;
+            }
+            if (Procedure* owner = Procedure::owning(target)) {
+                owner->bringForward();
+            } else if (auto* document = qobject_cast<QMdiSubWindow*>(target.data())) {
+                area_->setActiveSubWindow(document);
             }
         });
         windowListActions_.push_back(action);
@@ -286,6 +320,10 @@ void Main::carryOut(const MenuEntry& entry) {
             printSetup();
             break;
         case MenuCommand::StartProcedure:
+            if (Procedure* running = runningToBringForward(entry.procedure)) {
+                running->bringForward();
+                break;
+            }
             // No free thread: the item does nothing.
             Procedure::start(entry.procedure, entry.stackSize);
             break;
@@ -329,18 +367,7 @@ void Main::carryOut(const MenuEntry& entry) {
 }
 
 void Main::printSetup() {
-    QPrintDialog dialog(&sharedPrinter(), frame_);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    // Setting up is all this does; the reports print later with what was chosen here.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        for (QAbstractButton* button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                button->setText(QStringLiteral("OK"));
-            }
-        }
-    }
-    dialog.exec();
+    ui::setUpSharedPrinter(frame_);
 }
 
 void Main::editCommand(const char* slot) {

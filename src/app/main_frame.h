@@ -53,6 +53,7 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     QLabel* statusZone(int zone) const;
     // The windows' messages reach zone 1 through runtime::showStatusText.
     void setStatusText(int zone, const QString& text) override;
+    void setWindowStatusText(const QWidget* window, const QString& text) override;
 
     // The thread number of the splash the frame will close on the first accepted event; 0
     // when it has none (not started yet, or already told to close).
@@ -69,7 +70,10 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     void blockInputForBox(bool blocked) override;
 
   private:
+    static std::vector<runtime::Procedure*> runningProcedures();
     static bool anyWindowDrivesToolbar();
+    // A procedure of that name that is to be brought forward rather than started again.
+    static runtime::Procedure* runningToBringForward(const QString& procedure);
     void resetToolbarWhenUndriven();
     void buildMenus();
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);

@@ -163,6 +163,15 @@ class Procedure : public QObject {
     // toolbar goes back to how the frame opened it.
   public:
     virtual bool drivesToolbar() const { return false; }
+    // A window of its own in front of the frame that the frame's Window menu lists beside the
+    // document windows (which it always lists), under this title.
+    virtual bool listedAmongWindows() const { return false; }
+    virtual QString windowListTitle() const {
+        return window() ? window()->windowTitle() : QString();
+    }
+    // Chosen again from the frame's menu while it runs, it is brought forward rather than
+    // started a second time (a report: its preview would pile up behind the first).
+    virtual bool broughtForwardWhenChosenAgain() const { return false; }
 
   protected:
     // Reports do not remember their windows' places.

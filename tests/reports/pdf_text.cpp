@@ -33,6 +33,13 @@ std::vector<std::string> pdfPages(const QString& path) {
     return pages;
 }
 
+std::string pdfInfo(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    pdfinfo.waitForFinished(60000);
+    return pdfinfo.readAllStandardOutput().toStdString();
+}
+
 std::string pdfFonts(const QString& path) {
     QProcess pdffonts;
     pdffonts.start(QStringLiteral("pdffonts"), {path});
