@@ -21,6 +21,7 @@
 #include "app/edit_target.h"
 #include "app/splash_screen.h"
 #include "app/window_messages.h"
+#include "runtime/data_folder_holder.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
@@ -70,6 +71,9 @@ Main::~Main() {
     }
     if (runtime::statusTextPort() == this) {
         runtime::setStatusTextPort(nullptr);
+    }
+    if (runtime::dataFolderHolder() == this) {
+        runtime::setDataFolderHolder(nullptr);
     }
 }
 
@@ -189,6 +193,7 @@ QWidget* Main::createWindow() {
     Procedure::setDocumentArea(area_);
     messages_ = new WindowMessages(frame_, area_, statusZone(1));
     runtime::setStatusTextPort(this);
+    runtime::setDataFolderHolder(this);
     connect(&ProcedureThreads::instance(), &ProcedureThreads::threadEnded, this,
             &Main::resetToolbarWhenUndriven);
     return frame_;
@@ -520,8 +525,24 @@ void Main::onWindowOpened() {
 }
 
 bool Main::closingCheck() {
-    // Every other window closes first, one at a time; one that stays open keeps the frame
-    // open.
+    // Every other window closes first; one that stays open keeps the frame open.
+    return closeOtherWindows();
+}
+
+bool Main::letGoOfDataFolder() {
+    if (!closeOtherWindows()) {
+        return false;
+    }
+    releaseDataFiles();
+    return true;
+}
+
+void Main::takeDataFolderBack() {
+    reopenDataFiles();
+}
+
+bool Main::closeOtherWindows() {
+    // One at a time, as each is asked; a form that keeps the user in it stops the round.
     std::vector<int> numbers;
     for (ProcedureThread* thread : ProcedureThreads::instance().started()) {
         numbers.push_back(thread->number());
@@ -550,6 +571,9 @@ void Main::onClosing() {
     }
     if (runtime::statusTextPort() == this) {
         runtime::setStatusTextPort(nullptr);
+    }
+    if (runtime::dataFolderHolder() == this) {
+        runtime::setDataFolderHolder(nullptr);
     }
 }
 

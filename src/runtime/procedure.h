@@ -128,6 +128,12 @@ class Procedure : public QObject {
     // callee's (and so on down the chain).
     void bringForward();
 
+    // The files opened at entry let go of through their use counters while the window stays
+    // open (a restore replaces them meanwhile), and taken up again; the exit steps release
+    // only what is held then.
+    void releaseDataFiles();
+    void reopenDataFiles();
+
     // --- The frame's document area ---------------------------------------------------------
     // Document windows open in this area; with none (no frame, as in tests) they open as
     // top-level windows.
@@ -268,6 +274,7 @@ class Procedure : public QObject {
     bool ended_ = false;
     bool waiting_ = false;
     bool filesOpened_ = false;
+    bool filesReleased_ = false;
     bool windowOpened_ = false;
     bool windowInitialised_ = false;
     bool refreshForced_ = false;
