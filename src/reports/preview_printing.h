@@ -5,7 +5,7 @@
 // a saved copy of the report is offered under.
 //
 //     thread().local<PreviewPrinting>() = {[this](QWidget* preview) { return print(preview); },
-//                                          "ReportCompleteRoster"};
+//                                          "Complete Roster by Model RailRoad Name"};
 
 #include <functional>
 #include <string>
@@ -19,7 +19,8 @@ struct PreviewPrinting {
     // was printed (the user was told why, or he left the printer set-up): the preview stays.
     // Without it the preview only answers, and its caller prints.
     std::function<bool(QWidget* preview)> print;
-    // The report's name, for the file a saved copy is offered under.
+    // The report's title (UTF-8), for the file a saved copy is offered under and for the
+    // frame's list of windows.
     std::string documentName;
 };
 

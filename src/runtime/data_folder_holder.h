@@ -20,8 +20,16 @@ class DataFolderHolder {
     virtual void takeDataFolderBack() = 0;
 };
 
+namespace detail {
+inline DataFolderHolder* installedDataFolderHolder = nullptr;
+}  // namespace detail
+
 // The frame installs itself when it opens and removes itself (nullptr) when it closes.
-void setDataFolderHolder(DataFolderHolder* holder);
-DataFolderHolder* dataFolderHolder();
+inline void setDataFolderHolder(DataFolderHolder* holder) {
+    detail::installedDataFolderHolder = holder;
+}
+inline DataFolderHolder* dataFolderHolder() {
+    return detail::installedDataFolderHolder;
+}
 
 }  // namespace velmora::runtime

@@ -316,7 +316,7 @@ TEST_F(ReportPreviewTest, PreviewStaysWithTheFrameAndIsFoundAgainFromItsMenus) {
         }
     }
     ASSERT_NE(listed, nullptr) << "the preview is in the Window menu";
-    EXPECT_EQ(listed->text(), "&1 Report Preview - ReportCompleteRoster");
+    EXPECT_EQ(listed->text(), "&1 Report Preview - Complete Roster by Model RailRoad Name");
 
     const int threads = runtime::ProcedureThreads::instance().startedCount();
     frame->frameWindow()->activateWindow();

@@ -84,9 +84,14 @@ void PrintPreview::saveAsPdf() {
     const QString name = printing_.documentName.empty()
                              ? QStringLiteral("report")
                              : QString::fromStdString(printing_.documentName);
+    // The user's documents, or his home where he has no such folder; never the data folder,
+    // which other stations may share.
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.exists()) {
+        folder = QDir::home();
+    }
     QFileDialog chooser(window(), QStringLiteral("Save the Report as PDF"),
-                        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                            .filePath(name + QStringLiteral(".pdf")),
+                        folder.filePath(name + QStringLiteral(".pdf")),
                         QStringLiteral("PDF files (*.pdf)"));
     chooser.setObjectName(QStringLiteral("saveAsPdfChooser"));
     chooser.setAcceptMode(QFileDialog::AcceptSave);

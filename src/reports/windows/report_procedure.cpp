@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "data/codepage.h"
 #include "data/message_boxes.h"
 #include "reports/page_printing.h"
 #include "reports/preview_printing.h"
@@ -45,6 +46,16 @@ void tellPrintingFailedInPreview() {
         "in the preview: choose another printer (File, Print Setup ... in the main window) or "
         "save the report as a PDF file, then print again.";
     data::messageBoxes().show(box);
+}
+
+// The title the page header starts with, as the user knows the report; its procedure's name
+// where the header starts otherwise.
+std::string reportTitle(const ReportDefinition& definition) {
+    const std::vector<Item>& header = definition.layout.pageHeader.items;
+    if (!header.empty() && header.front().kind == ItemKind::Text && !header.front().text.empty()) {
+        return data::cp1252ToUtf8(header.front().text);
+    }
+    return definition.procedure;
 }
 
 }  // namespace
@@ -173,7 +184,7 @@ void ReportProcedure::preview() {
     window()->hide();
     thread().local<PageImageList>() = run_->pages();
     thread().local<PreviewPrinting>() = {
-        [this](QWidget* preview) { return printFromPreview(preview); }, definition_.procedure};
+        [this](QWidget* preview) { return printFromPreview(preview); }, reportTitle(definition_)};
     call(QLatin1String(kPreviewProcedure), 0,
          [this](runtime::CallResult result) { previewAnswered(result); });
 }
