@@ -361,6 +361,32 @@ TEST_F(BackupWindowTest, RestoreStartedHereFinishesUnlessAnotherProgramHoldsTheF
 }
 #endif
 
+// A window that keeps the user in it (a form with changes he chose not to leave) stops the
+// restore before anything is let go: no archiver, every file still open.
+TEST_F(BackupWindowTest, RestoreIsNotStartedWhileAWindowStaysOpen) {
+    writeArchiver(archiverFolder.path(), log);
+    setSearchPath(archiverFolder.path() + ":/usr/bin:/bin");
+    runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
+    settle();
+    app::Main* frame = app::Main::instance();
+    ASSERT_NE(frame, nullptr);
+    runtime::testing::TestWindow* form = runtime::testing::startWindow(
+        QStringLiteral("Updateroster"), [](runtime::testing::TestWindow& w) { w.keepOpen = true; });
+    ASSERT_NE(form, nullptr);
+    settle();
+    frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
+    settle();
+    runtime::Procedure* called = runtime::ProcedureThread::first().front();
+    ASSERT_NE(called, nullptr);
+    press(called, "restoreButton");
+    EXPECT_TRUE(form->isRunning());
+    EXPECT_TRUE(data::slotFor(data::FileId::Rruser, frame->thread().files()).file.isOpen());
+    EXPECT_TRUE(control<QPushButton>(called, "restoreButton")->isEnabled()) << "not waiting";
+    EXPECT_TRUE(called->isRunning());
+    form->keepOpen = false;
+    EXPECT_FALSE(std::filesystem::exists(log)) << "no archiver started";
+}
+
 TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {
     test::TempDir data, first, second, empty, links;
     std::filesystem::create_directories(data.file("bin"));
