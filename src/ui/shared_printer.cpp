@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace velmora::ui {
 
@@ -28,8 +30,14 @@ bool printerIsSetUp(const QPrinter& printer) {
                                                          : !printer.printerName().isEmpty();
 }
 
-bool setUpSharedPrinter(QWidget* parent) {
-    QPrintDialog dialog(&sharedPrinter(), parent);
+bool setUpSharedPrinter(QWidget* parent, const QString& suggestedFile) {
+    QPrinter& printer = sharedPrinter();
+    const bool suggest = !suggestedFile.isEmpty() && !printerIsSetUp(printer) &&
+                         printer.outputFormat() == QPrinter::PdfFormat;
+    if (suggest) {
+        printer.setOutputFileName(suggestedFile);
+    }
+    QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     // Setting up is all this does; the reports print later with what was chosen here.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
@@ -40,7 +48,20 @@ bool setUpSharedPrinter(QWidget* parent) {
             }
         }
     }
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!accepted && suggest) {
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    }
+    return accepted;
+}
+
+QString suggestedPdfPath(const QString& name) {
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.exists()) {
+        folder = QDir::home();
+    }
+    return folder.filePath(name + QStringLiteral(".pdf"));
 }
 
 std::unique_ptr<QPrinter> jobPrinter(const QPrinter& setup) {

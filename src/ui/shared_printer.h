@@ -7,6 +7,8 @@
 // stays "active" for good and refuses every later setting, so one failed print would
 // otherwise spoil every print after it.
 
+#include <QString>
+
 #include <memory>
 
 class QPrinter;
@@ -22,8 +24,13 @@ QPrinter& sharedPrinter();
 bool printerIsSetUp(const QPrinter& printer);
 
 // "Print Setup": the printer dialog on the shared printer, over `parent`.  True when the user
-// chose OK.
-bool setUpSharedPrinter(QWidget* parent);
+// chose OK.  A printer with nowhere to print yet offers `suggestedFile` for printing to a
+// file, and is left without it when the user cancels.
+bool setUpSharedPrinter(QWidget* parent, const QString& suggestedFile = {});
+
+// Where a report of this name is offered to be written as PDF: the user's documents folder,
+// or his home folder where he has none; never the data folder, which other stations may share.
+QString suggestedPdfPath(const QString& name);
 
 // A printer for one print, set up as `setup` is.
 std::unique_ptr<QPrinter> jobPrinter(const QPrinter& setup);

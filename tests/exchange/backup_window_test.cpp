@@ -81,6 +81,21 @@ class BackupWindowTest : public ExchangeWindowTest {
         return started;
     }
 
+    // The program's frame, open.
+    static app::Main* startFrame() {
+        runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
+        settle();
+        return app::Main::instance();
+    }
+    // The window as the frame's "&Backup/Restore" calls it.
+    static runtime::Procedure* openFromFrame(app::Main* frame) {
+        frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
+        settle();
+        runtime::Procedure* called = runtime::ProcedureThread::first().front();
+        EXPECT_TRUE(called && called->name() == "warning");
+        return called;
+    }
+
     template <typename T>
     static T* control(runtime::Procedure* procedure, const char* name) {
         T* found = procedure->content()->findChild<T*>(QLatin1String(name));
@@ -301,9 +316,7 @@ TEST_F(BackupWindowTest, RestoreStartedHereFinishesUnlessAnotherProgramHoldsTheF
         {"only this program", false, "Backed Up"},
         {"another program holds the folder", true, "Changed Since"},
     };
-    runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
-    settle();
-    app::Main* frame = app::Main::instance();
+    app::Main* frame = startFrame();
     ASSERT_NE(frame, nullptr);
     data::FileSlot& frameUser = data::slotFor(data::FileId::Rruser, frame->thread().files());
     ASSERT_EQ(frameUser.users, 1);
@@ -338,11 +351,8 @@ TEST_F(BackupWindowTest, RestoreStartedHereFinishesUnlessAnotherProgramHoldsTheF
         ASSERT_NE(browse, nullptr);
         settle();
 
-        frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
-        settle();
-        runtime::Procedure* called = runtime::ProcedureThread::first().front();
+        runtime::Procedure* called = openFromFrame(frame);
         ASSERT_NE(called, nullptr);
-        ASSERT_EQ(called->name(), "warning");
         press(called, "restoreButton");
         EXPECT_FALSE(browse->isRunning()) << "the program's windows closed first";
         auto* restoreButton = control<QPushButton>(called, "restoreButton");
@@ -366,17 +376,13 @@ TEST_F(BackupWindowTest, RestoreStartedHereFinishesUnlessAnotherProgramHoldsTheF
 TEST_F(BackupWindowTest, RestoreIsNotStartedWhileAWindowStaysOpen) {
     writeArchiver(archiverFolder.path(), log);
     setSearchPath(archiverFolder.path() + ":/usr/bin:/bin");
-    runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
-    settle();
-    app::Main* frame = app::Main::instance();
+    app::Main* frame = startFrame();
     ASSERT_NE(frame, nullptr);
     runtime::testing::TestWindow* form = runtime::testing::startWindow(
         QStringLiteral("Updateroster"), [](runtime::testing::TestWindow& w) { w.keepOpen = true; });
     ASSERT_NE(form, nullptr);
     settle();
-    frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
-    settle();
-    runtime::Procedure* called = runtime::ProcedureThread::first().front();
+    runtime::Procedure* called = openFromFrame(frame);
     ASSERT_NE(called, nullptr);
     press(called, "restoreButton");
     EXPECT_TRUE(form->isRunning());

@@ -90,11 +90,15 @@ std::shared_ptr<bool> answerNextDialog(std::function<void(Dialog*)> fill) {
     return opened;
 }
 
-// Print Setup, answered with "Print to File (PDF)" into `pdf`.
-std::shared_ptr<bool> answerPrintSetup(const QString& pdf) {
-    return answerNextDialog<QPrintDialog>([pdf](QPrintDialog* dialog) {
+// Print Setup, answered with "Print to File (PDF)" into `pdf`; `offered` is the file it
+// offered first.
+std::shared_ptr<bool> answerPrintSetup(const QString& pdf, QString* offered = nullptr) {
+    return answerNextDialog<QPrintDialog>([pdf, offered](QPrintDialog* dialog) {
         auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         ASSERT_NE(file, nullptr);
+        if (offered) {
+            *offered = file->text();
+        }
         file->setText(pdf);
     });
 }
@@ -151,10 +155,15 @@ TEST_F(ReportPreviewTest, PrintingWorksWhateverCameBefore) {
             case Before::NoSetup: {
                 forgetPrinterSetup();
                 const StartedReport report = previewReport();
-                const std::shared_ptr<bool> setup = answerPrintSetup(pdf);
+                QString offered;
+                const std::shared_ptr<bool> setup = answerPrintSetup(pdf, &offered);
                 choose(shownPreview(), QStringLiteral("&Print"));
                 EXPECT_TRUE(waitForEnd(report));
                 EXPECT_TRUE(*setup) << "printing with no printer chosen opens Print Setup";
+                // A file of the user's own, not one in the data folder other stations share.
+                EXPECT_EQ(offered, ui::suggestedPdfPath("Complete Roster by Model RailRoad Name"));
+                EXPECT_FALSE(
+                    offered.startsWith(QString::fromStdString(ReportsEnvironment::dataFolder())));
                 break;
             }
             case Before::SetupFirst: {

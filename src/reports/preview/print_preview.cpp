@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "reports/preview/preview_dialogs.h"
 #include "reports/preview/preview_window.h"
 #include "runtime/procedure_names.h"
+#include "ui/shared_printer.h"
 #include "ui/window_placement.h"
 
 namespace velmora::reports::preview {
@@ -84,15 +84,8 @@ void PrintPreview::saveAsPdf() {
     const QString name = printing_.documentName.empty()
                              ? QStringLiteral("report")
                              : QString::fromStdString(printing_.documentName);
-    // The user's documents, or his home where he has no such folder; never the data folder,
-    // which other stations may share.
-    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!folder.exists()) {
-        folder = QDir::home();
-    }
     QFileDialog chooser(window(), QStringLiteral("Save the Report as PDF"),
-                        folder.filePath(name + QStringLiteral(".pdf")),
-                        QStringLiteral("PDF files (*.pdf)"));
+                        ui::suggestedPdfPath(name), QStringLiteral("PDF files (*.pdf)"));
     chooser.setObjectName(QStringLiteral("saveAsPdfChooser"));
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);

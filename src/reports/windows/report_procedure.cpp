@@ -192,7 +192,9 @@ void ReportProcedure::preview() {
 bool ReportProcedure::printFromPreview(QWidget* preview) {
     QPrinter& printer = ui::sharedPrinter();
     // Nowhere to print yet (a fresh start with no printer chosen): the user chooses one now.
-    if (!ui::printerIsSetUp(printer) && !ui::setUpSharedPrinter(preview)) {
+    if (!ui::printerIsSetUp(printer) &&
+        !ui::setUpSharedPrinter(
+            preview, ui::suggestedPdfPath(QString::fromStdString(reportTitle(definition_))))) {
         return false;
     }
     if (!printPageImages(run_->pages(), printer)) {
