@@ -14,10 +14,11 @@ namespace velmora::data {
 
 class FolderGuard {
   public:
-    // NoError, or RestoreRunningErr / RestoreNotFinishedErr as the current error.
-    int32_t admit(const std::string& directory);
     // The archiver no longer sees this program until the next admit (a restore it started).
     void release() { presence_.leave(); }
+
+    // NoError, or RestoreRunningErr / RestoreNotFinishedErr as the current error.
+    int32_t admit(const std::string& directory);
 
   private:
     PresenceLock presence_;

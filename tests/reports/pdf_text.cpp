@@ -33,13 +33,6 @@ std::vector<std::string> pdfPages(const QString& path) {
     return pages;
 }
 
-std::string pdfInfo(const QString& path) {
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-    pdfinfo.waitForFinished(60000);
-    return pdfinfo.readAllStandardOutput().toStdString();
-}
-
 std::string pdfFonts(const QString& path) {
     QProcess pdffonts;
     pdffonts.start(QStringLiteral("pdffonts"), {path});
@@ -55,6 +48,13 @@ QString pdfPageToPng(const QString& pdf, int page, int dpi, const QString& pngBa
                     QString::number(page), QStringLiteral("-singlefile"), pdf, pngBase});
     pdftoppm.waitForFinished(60000);
     return pngBase + QStringLiteral(".png");
+}
+
+std::string pdfInfo(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    pdfinfo.waitForFinished(60000);
+    return pdfinfo.readAllStandardOutput().toStdString();
 }
 
 }  // namespace velmora::reports::testing

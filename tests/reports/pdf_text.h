@@ -17,13 +17,13 @@ void printToPdf(QPrinter& printer, const QString& path);
 // The text of each page of the PDF file; empty when it cannot be read.
 std::vector<std::string> pdfPages(const QString& path);
 
-// What `pdfinfo` says of the PDF file (its page size among it).
-std::string pdfInfo(const QString& path);
-
 // The fonts the PDF file uses, as `pdffonts` lists them.
 std::string pdfFonts(const QString& path);
 
 // Renders page `page` (1-based) of the PDF into a PNG at `dpi`; returns the PNG's path.
 QString pdfPageToPng(const QString& pdf, int page, int dpi, const QString& pngBase);
+
+// What `pdfinfo` says of the PDF file (its page size among it).
+std::string pdfInfo(const QString& path);
 
 }  // namespace velmora::reports::testing
