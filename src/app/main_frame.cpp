@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -11,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -27,6 +25,7 @@
 #include "app/frame_size.h"
 #include "app/splash_screen.h"
 #include "app/window_messages.h"
+#include "runtime/data_folder_holder.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
@@ -48,7 +47,6 @@ using runtime::ProcedureThread;
 using runtime::ProcedureThreads;
 using runtime::ToolbarButtonDef;
 using runtime::ToolbarHelp;
-using ui::sharedPrinter;
 
 namespace {
 
@@ -77,6 +75,9 @@ Main::~Main() {
     }
     if (runtime::statusTextPort() == this) {
         runtime::setStatusTextPort(nullptr);
+    }
+    if (runtime::dataFolderHolder() == this) {
+        runtime::setDataFolderHolder(nullptr);
     }
 }
 
@@ -115,18 +116,40 @@ void Main::setStatusText(int zone, const QString& text) {
     }
 }
 
-bool Main::anyWindowDrivesToolbar() {
+std::vector<Procedure*> Main::runningProcedures() {
     ProcedureThreads& threads = ProcedureThreads::instance();
     std::vector<ProcedureThread*> all = threads.started();
     all.push_back(&threads.first());
+    std::vector<Procedure*> running;
     for (const ProcedureThread* thread : all) {
-        for (const Procedure* procedure : thread->procedures()) {
-            if (procedure->isRunning() && procedure->drivesToolbar()) {
-                return true;
+        for (Procedure* procedure : thread->procedures()) {
+            if (procedure->isRunning()) {
+                running.push_back(procedure);
             }
         }
     }
-    return false;
+    return running;
+}
+
+void Main::setWindowStatusText(const QWidget* window, const QString& text) {
+    if (messages_) {
+        messages_->setOwnWindowMessage(window, text);
+    }
+}
+
+bool Main::anyWindowDrivesToolbar() {
+    const std::vector<Procedure*> running = runningProcedures();
+    return std::any_of(running.begin(), running.end(),
+                       [](const Procedure* procedure) { return procedure->drivesToolbar(); });
+}
+
+Procedure* Main::runningToBringForward(const QString& procedure) {
+    for (Procedure* running : runningProcedures()) {
+        if (running->name() == procedure && running->broughtForwardWhenChosenAgain()) {
+            return running;
+        }
+    }
+    return nullptr;
 }
 
 void Main::resetToolbarWhenUndriven() {
@@ -174,6 +197,7 @@ QWidget* Main::createWindow() {
     Procedure::setDocumentArea(area_);
     messages_ = new WindowMessages(frame_, area_, statusZone(1));
     runtime::setStatusTextPort(this);
+    runtime::setDataFolderHolder(this);
     connect(&ProcedureThreads::instance(), &ProcedureThreads::threadEnded, this,
             &Main::resetToolbarWhenUndriven);
     return frame_;
@@ -262,29 +286,44 @@ void Main::updateWindowList() {
         action->deleteLater();
     }
     windowListActions_.clear();
-    const QList<QMdiSubWindow*> windows = area_->subWindowList();
-    if (windows.isEmpty()) {
+    struct Listed {
+        QPointer<QWidget> window;
+        QString title;
+        bool current;
+    };
+    std::vector<Listed> listed;
+    for (QMdiSubWindow* window : area_->subWindowList()) {
+        listed.push_back({window, window->windowTitle(), window == area_->currentSubWindow()});
+    }
+    // The windows of their own that stand for a document too (a report's preview).
+    for (const Procedure* procedure : runningProcedures()) {
+        QWidget* window = procedure->window();
+        if (procedure->listedAmongWindows() && window && window->isVisible()) {
+            listed.push_back({window, procedure->windowListTitle(), window->isActiveWindow()});
+        }
+    }
+    if (listed.empty()) {
         return;
     }
     windowListActions_.push_back(windowMenu_->addSeparator());
     int number = 0;
-    for (QMdiSubWindow* window : windows) {
+    for (const Listed& entry : listed) {
         ++number;
-        const QString title = window->windowTitle();
         QAction* action = windowMenu_->addAction(
-            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(entry.title) : entry.title);
         action->setCheckable(true);
-        action->setChecked(window == area_->currentSubWindow());
+        action->setChecked(entry.current);
         action->setStatusTip(QStringLiteral("Activate this window"));
-        QPointer<QMdiSubWindow> target(window);
+        QPointer<QWidget> target = entry.window;
         connect(action, &QAction::triggered, this, [this, target] {
             accepted();
-            if (target) {
-                if (Procedure* owner = Procedure::owning(target)) {
-                    owner->bringForward();
-                } else {
-                    area_->setActiveSubWindow(target);
-                }
+            if (!target) {
+                return;
+            }
+            if (Procedure* owner = Procedure::owning(target)) {
+                owner->bringForward();
+            } else if (auto* document = qobject_cast<QMdiSubWindow*>(target.data())) {
+                area_->setActiveSubWindow(document);
             }
         });
         windowListActions_.push_back(action);
@@ -310,6 +349,10 @@ void Main::carryOut(const MenuEntry& entry) {
             printSetup();
             break;
         case MenuCommand::StartProcedure:
+            if (Procedure* running = runningToBringForward(entry.procedure)) {
+                running->bringForward();
+                break;
+            }
             // No free thread: the item does nothing.
             Procedure::start(entry.procedure, entry.stackSize);
             break;
@@ -353,18 +396,7 @@ void Main::carryOut(const MenuEntry& entry) {
 }
 
 void Main::printSetup() {
-    QPrintDialog dialog(&sharedPrinter(), frame_);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    // Setting up is all this does; the reports print later with what was chosen here.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        for (QAbstractButton* button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                button->setText(QStringLiteral("OK"));
-            }
-        }
-    }
-    dialog.exec();
+    ui::setUpSharedPrinter(frame_);
 }
 
 void Main::editCommand(const char* slot) {
@@ -517,8 +549,24 @@ void Main::onWindowOpened() {
 }
 
 bool Main::closingCheck() {
-    // Every other window closes first, one at a time; one that stays open keeps the frame
-    // open.
+    // Every other window closes first; one that stays open keeps the frame open.
+    return closeOtherWindows();
+}
+
+bool Main::letGoOfDataFolder() {
+    if (!closeOtherWindows()) {
+        return false;
+    }
+    releaseDataFiles();
+    return true;
+}
+
+void Main::takeDataFolderBack() {
+    reopenDataFiles();
+}
+
+bool Main::closeOtherWindows() {
+    // One at a time, as each is asked; a form that keeps the user in it stops the round.
     std::vector<int> numbers;
     for (ProcedureThread* thread : ProcedureThreads::instance().started()) {
         numbers.push_back(thread->number());
@@ -547,6 +595,9 @@ void Main::onClosing() {
     }
     if (runtime::statusTextPort() == this) {
         runtime::setStatusTextPort(nullptr);
+    }
+    if (runtime::dataFolderHolder() == this) {
+        runtime::setDataFolderHolder(nullptr);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/frame_menu.h"
+#include "runtime/data_folder_holder.h"
 #include "runtime/procedure.h"
 #include "runtime/status_text.h"
 
@@ -31,7 +32,9 @@ namespace velmora::app {
 class BackdropArea;
 class WindowMessages;
 
-class Main : public runtime::Procedure, public runtime::StatusTextPort {
+class Main : public runtime::Procedure,
+             public runtime::StatusTextPort,
+             public runtime::DataFolderHolder {
     Q_OBJECT
 
   public:
@@ -53,6 +56,11 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     QLabel* statusZone(int zone) const;
     // The windows' messages reach zone 1 through runtime::showStatusText.
     void setStatusText(int zone, const QString& text) override;
+    void setWindowStatusText(const QWidget* window, const QString& text) override;
+    // A restore started from the backup window: every other window closes, then the frame's
+    // own files; afterwards the frame opens its files again.
+    bool letGoOfDataFolder() override;
+    void takeDataFolderBack() override;
 
     // The thread number of the splash the frame will close on the first accepted event; 0
     // when it has none (not started yet, or already told to close).
@@ -69,9 +77,13 @@ class Main : public runtime::Procedure, public runtime::StatusTextPort {
     void blockInputForBox(bool blocked) override;
 
   private:
+    static std::vector<runtime::Procedure*> runningProcedures();
     static bool anyWindowDrivesToolbar();
+    // A procedure of that name that is to be brought forward rather than started again.
+    static runtime::Procedure* runningToBringForward(const QString& procedure);
     void resetToolbarWhenUndriven();
     void fitDocuments();
+    bool closeOtherWindows();
     void buildMenus();
     void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
     void buildToolbar();

@@ -26,6 +26,22 @@ void WindowMessages::setWindowMessage(const QString& text) {
     show();
 }
 
+void WindowMessages::setOwnWindowMessage(const QWidget* window, const QString& text) {
+    if (ownWindow_ != window) {
+        if (ownWindow_) {
+            const_cast<QWidget*>(ownWindow_.data())->removeEventFilter(this);
+        }
+        ownWindow_ = window;
+        if (window) {
+            // Told when it hides or goes, so that its message goes with it.
+            const_cast<QWidget*>(window)->installEventFilter(this);
+            connect(window, &QObject::destroyed, this, [this] { show(); });
+        }
+    }
+    ownWindowMessage_ = text;
+    show();
+}
+
 bool WindowMessages::menuIsShowing() const {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget()) ||
            frame_->menuBar()->activeAction();
@@ -49,6 +65,9 @@ QString WindowMessages::text() const {
     if (!menuMessage_.isEmpty() && menuIsShowing()) {
         return menuMessage_;
     }
+    if (ownWindow_ && ownWindow_->isVisible() && !ownWindowMessage_.isEmpty()) {
+        return ownWindowMessage_;
+    }
     const QString control = focusMessage();
     if (!control.isEmpty()) {
         return control;
@@ -62,6 +81,11 @@ void WindowMessages::show() {
 }
 
 bool WindowMessages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ownWindow_ && event->type() == QEvent::Hide) {
+        ownWindowMessage_.clear();
+        show();
+        return false;
+    }
     if (watched == frame_ && event->type() == QEvent::StatusTip) {
         // Only the menus speak as the pointer moves: their items' messages.
         menuMessage_ = menuIsShowing() ? static_cast<QStatusTipEvent*>(event)->tip() : QString();

@@ -3,7 +3,8 @@
 // (its status tip, or that of a control around it), else the message of the active document
 // window, else nothing; while a menu item is highlighted, that item's message.  Controls do
 // not speak on hover, so a window's message stays while the mouse rests on another window, and
-// the zone clears when the last window has closed.
+// the zone clears when the last window has closed.  A small window of its own without a status
+// bar (a preview's jump window) speaks here too, for as long as it is shown.
 //
 //     messages_ = new WindowMessages(frame, area, zone1);
 //     messages_->setWindowMessage(text);   // from the active window (runtime::showStatusText)
@@ -26,6 +27,8 @@ class WindowMessages : public QObject {
 
     // The active document window's own message.
     void setWindowMessage(const QString& text);
+    // The message of `window`, a window of its own, until it is hidden or gone.
+    void setOwnWindowMessage(const QWidget* window, const QString& text);
     QString text() const;
 
   protected:
@@ -41,6 +44,8 @@ class WindowMessages : public QObject {
     QLabel* zone_;
     QPointer<QMdiSubWindow> messageOwner_;
     QString windowMessage_;
+    QPointer<const QWidget> ownWindow_;
+    QString ownWindowMessage_;
     QString menuMessage_;
 };
 

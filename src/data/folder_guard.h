@@ -14,6 +14,9 @@ namespace velmora::data {
 
 class FolderGuard {
   public:
+    // The archiver no longer sees this program until the next admit (a restore it started).
+    void release() { presence_.leave(); }
+
     // NoError, or RestoreRunningErr / RestoreNotFinishedErr as the current error.
     int32_t admit(const std::string& directory);
     const PresenceLock& presence() const { return presence_; }

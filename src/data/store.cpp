@@ -362,6 +362,18 @@ bool Store::inTransaction() const {
     return impl_->writeTransaction;
 }
 
+bool Store::releaseFolder() {
+    if (impl_->writeTransaction)
+        return false;
+    for (const auto& [id, users] : impl_->attached) {
+        if (users > 0)
+            return false;
+    }
+    impl_->endRead();
+    impl_->guard.release();
+    return true;
+}
+
 void Store::endTransaction(bool rolledBack) {
     impl_->writeTransaction = false;
     if (rolledBack) {

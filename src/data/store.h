@@ -87,6 +87,11 @@ class Store {
     int rollback();  // does nothing when no transaction is open
     bool inTransaction() const;
 
+    // Lets the archiver see this program as gone from the folder, for a restore it starts
+    // itself; the next open of a data file takes the presence again.  False, and nothing
+    // released, while a data file is open or a transaction runs.
+    bool releaseFolder();
+
     // Implementation detail shared with DataFile.
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -87,13 +87,33 @@ QString findArchiver(const QString& searchPath, const QString& dataFolder,
     return QStandardPaths::findExecutable(QLatin1String(ArchiverProgram), folders);
 }
 
+namespace {
+
+QString archiverOnPath() {
+    return findArchiver(qEnvironmentVariable("PATH"), dataFolder(), {QDir::currentPath()});
+}
+
+}  // namespace
+
 bool startArchiver(const QStringList& arguments) {
-    const QString data = dataFolder();
-    const QString program = findArchiver(qEnvironmentVariable("PATH"), data, {QDir::currentPath()});
+    const QString program = archiverOnPath();
     if (program.isEmpty()) {
         return false;
     }
-    return QProcess::startDetached(program, arguments, data);
+    return QProcess::startDetached(program, arguments, dataFolder());
+}
+
+bool startArchiver(QProcess& process, const QStringList& arguments) {
+    const QString program = archiverOnPath();
+    if (program.isEmpty()) {
+        return false;
+    }
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(dataFolder());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    return true;
 }
 
 }  // namespace velmora::exchange

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace velmora::exchange {
 
 inline constexpr char ArchiverProgram[] = "arcsafe.exe";
@@ -28,5 +30,9 @@ QString findArchiver(const QString& searchPath, const QString& dataFolder,
 // Starts the archiver found on PATH (the data folder and the current folder refused) with
 // `arguments`, in the data folder.  False when there is none or it could not be started.
 bool startArchiver(const QStringList& arguments);
+
+// The same, run by `process`, whose end tells when the archiver is done.  False when there is
+// none; a start that fails later is the process's errorOccurred.
+bool startArchiver(QProcess& process, const QStringList& arguments);
 
 }  // namespace velmora::exchange

@@ -1,9 +1,14 @@
 #include "exchange/backup_window.h"
 
+#include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 
+#include "data/store.h"
 #include "exchange/archiver.h"
+#include "runtime/data_folder_holder.h"
 #include "runtime/procedure_names.h"
+#include "runtime/status_text.h"
 #include "ui/fonts.h"
 #include "ui/window_design.h"
 #include "ui/window_placement.h"
@@ -84,7 +89,7 @@ QWidget* warning::createWindow() {
     connect(built_.control<QPushButton>("backupButton"), &QPushButton::clicked, this,
             [this] { startAndStay({}); });
     connect(built_.control<QPushButton>("restoreButton"), &QPushButton::clicked, this,
-            [this] { startAndStay({QLatin1String(ArchiverRestore)}); });
+            &warning::restore);
     connect(built_.control<QPushButton>("closeButton"), &QPushButton::clicked, this, [this] {
         setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
@@ -105,6 +110,64 @@ void warning::startAndStay(const QStringList& arguments) {
 
 const ui::WindowDesign& backupWindowDesign() {
     return warningDesign();
+}
+
+void warning::restore() {
+    if (restoring_) {
+        return;
+    }
+    runtime::DataFolderHolder* holder = runtime::dataFolderHolder();
+    if (holder && !holder->letGoOfDataFolder()) {
+        // A window kept the user in it: nothing is started, everything stays open.
+        refresh();
+        return;
+    }
+    // Nothing of ours has a data file open now: the archiver is not to count us.
+    data::Store::instance().releaseFolder();
+    auto* archiver = new QProcess(this);
+    restoring_ = archiver;
+    connect(archiver, &QProcess::finished, this, &warning::restoreEnded);
+    connect(archiver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            restoreEnded();
+        }
+    });
+    if (!startArchiver(*archiver, {QLatin1String(ArchiverRestore)})) {
+        restoreEnded();
+        return;
+    }
+    showRestoring(true);
+}
+
+void warning::restoreEnded() {
+    if (!restoring_) {
+        return;
+    }
+    restoring_->deleteLater();
+    restoring_ = nullptr;
+    showRestoring(false);
+    // On the restored files, or on the old ones when nothing was restored.
+    if (runtime::DataFolderHolder* holder = runtime::dataFolderHolder()) {
+        holder->takeDataFolderBack();
+    }
+    refresh();
+}
+
+void warning::showRestoring(bool restoring) {
+    for (const char* name : {"backupButton", "restoreButton", "closeButton"}) {
+        built_.control<QPushButton>(name)->setEnabled(!restoring);
+    }
+    runtime::showWindowStatusText(
+        content(),
+        restoring ? QStringLiteral("Waiting for the restore of the data files to end") : QString());
+}
+
+bool warning::closingCheck() {
+    if (restoring_) {
+        QApplication::beep();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velmora::exchange

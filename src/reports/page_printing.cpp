@@ -4,6 +4,10 @@
 #include <QPicture>
 #include <QPrinter>
 
+#include <memory>
+
+#include "ui/shared_printer.h"
+
 namespace velmora::reports {
 
 namespace {
@@ -12,7 +16,9 @@ constexpr double kUnitsPerInch = 1000.0;
 
 }  // namespace
 
-bool printPageImages(const PageImageList& pages, QPrinter& printer) {
+bool printPageImages(const PageImageList& pages, const QPrinter& setup) {
+    const std::unique_ptr<QPrinter> job = ui::jobPrinter(setup);
+    QPrinter& printer = *job;
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;

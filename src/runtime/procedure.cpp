@@ -1,9 +1,9 @@
 #include "runtime/procedure.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -445,12 +445,8 @@ void Procedure::exit() {
     ScopedBaton baton(*thread_);
     onClosing();
 
-    if (filesOpened_) {
-        for (auto it = openedFiles_.rbegin(); it != openedFiles_.rend(); ++it) {
-            data::releaseFile(slot(*it));
-        }
-        openedFiles_.clear();
-    }
+    releaseDataFiles();
+    openedFiles_.clear();
     names_ = data::NameScope();
     if (windowOpened_ && window_) {
         if (remembersPosition()) {
@@ -625,6 +621,27 @@ void Procedure::bringForward() {
         target->window_->raise();
         target->window_->activateWindow();
     }
+}
+
+void Procedure::releaseDataFiles() {
+    if (!filesOpened_ || filesReleased_) {
+        return;
+    }
+    for (auto it = openedFiles_.rbegin(); it != openedFiles_.rend(); ++it) {
+        data::releaseFile(slot(*it));
+    }
+    filesReleased_ = true;
+}
+
+void Procedure::reopenDataFiles() {
+    if (!filesOpened_ || !filesReleased_ || !isRunning()) {
+        return;
+    }
+    ScopedBaton baton(*thread_);
+    for (data::FileId id : openedFiles_) {
+        data::useFile(slot(id));
+    }
+    filesReleased_ = false;
 }
 
 // --- Helpers ------------------------------------------------------------------------------

@@ -128,6 +128,12 @@ class Procedure : public QObject {
     // callee's (and so on down the chain).
     void bringForward();
 
+    // The files opened at entry let go of through their use counters while the window stays
+    // open (a restore replaces them meanwhile), and taken up again; the exit steps release
+    // only what is held then.
+    void releaseDataFiles();
+    void reopenDataFiles();
+
     // --- The frame's document area ---------------------------------------------------------
     // Document windows open in this area; with none (no frame, as in tests) they open as
     // top-level windows.
@@ -166,6 +172,15 @@ class Procedure : public QObject {
     // toolbar goes back to how the frame opened it.
   public:
     virtual bool drivesToolbar() const { return false; }
+    // A window of its own in front of the frame that the frame's Window menu lists beside the
+    // document windows (which it always lists), under this title.
+    virtual bool listedAmongWindows() const { return false; }
+    virtual QString windowListTitle() const {
+        return window() ? window()->windowTitle() : QString();
+    }
+    // Chosen again from the frame's menu while it runs, it is brought forward rather than
+    // started a second time (a report: its preview would pile up behind the first).
+    virtual bool broughtForwardWhenChosenAgain() const { return false; }
 
   protected:
     // Reports do not remember their windows' places.
@@ -262,6 +277,7 @@ class Procedure : public QObject {
     bool ended_ = false;
     bool waiting_ = false;
     bool filesOpened_ = false;
+    bool filesReleased_ = false;
     bool windowOpened_ = false;
     bool windowInitialised_ = false;
     bool refreshForced_ = false;

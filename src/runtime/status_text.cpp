@@ -22,4 +22,10 @@ void showStatusText(const QString& text, int zone) {
     }
 }
 
+void showWindowStatusText(const QWidget* window, const QString& text) {
+    if (installed) {
+        installed->setWindowStatusText(window, text);
+    }
+}
+
 }  // namespace velmora::runtime

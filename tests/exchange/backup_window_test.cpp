@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,6 +26,8 @@
 #include <sstream>
 
 #include "app/main_frame.h"
+#include "data/file_opening.h"
+#include "data/presence_lock.h"
 #include "exchange/archiver.h"
 #include "exchange_windows_fixture.h"
 #include "ui/dialog_units.h"
@@ -76,6 +79,21 @@ class BackupWindowTest : public ExchangeWindowTest {
         runtime::Procedure::startOnFirstThread(std::move(window));
         settle();
         return started;
+    }
+
+    // The program's frame, open.
+    static app::Main* startFrame() {
+        runtime::Procedure::startOnFirstThread(std::make_unique<app::Main>());
+        settle();
+        return app::Main::instance();
+    }
+    // The window as the frame's "&Backup/Restore" calls it.
+    static runtime::Procedure* openFromFrame(app::Main* frame) {
+        frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
+        settle();
+        runtime::Procedure* called = runtime::ProcedureThread::first().front();
+        EXPECT_TRUE(called && called->name() == "warning");
+        return called;
     }
 
     template <typename T>
@@ -261,6 +279,118 @@ TEST_F(BackupWindowTest, CloseBoxActsAsCancelClose) {
     QFile settings(ui::settingsFilePath(QLatin1String(ui::kSettingsFileName)));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("[warning]"));
+}
+
+#ifdef ARCSAFE_EXE
+namespace {
+
+std::string userName() {
+    data::DataFile user(data::FileId::Rruser);
+    EXPECT_EQ(user.open(), 0);
+    EXPECT_EQ(user.getByNumber(1), 0);
+    std::string name = user.record().text(data::rruser::USERNAME);
+    user.close();
+    return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+void setUserName(const std::string& name) {
+    data::DataFile user(data::FileId::Rruser);
+    ASSERT_EQ(user.open(), 0);
+    ASSERT_EQ(user.getByNumber(1), 0);
+    user.record().setText(data::rruser::USERNAME, name);
+    ASSERT_EQ(user.put(), 0);
+    user.close();
+}
+
+}  // namespace
+
+// A restore started from the program's own backup window: the program closes its windows and
+// files, the real archiver restores and ends, and the frame opens its files again on the
+// restored ones.  Another program on the folder still keeps the archiver from restoring.
+TEST_F(BackupWindowTest, RestoreStartedHereFinishesUnlessAnotherProgramHoldsTheFiles) {
+    const struct {
+        const char* name;
+        bool anotherProgram;
+        const char* nameAfter;
+    } cases[] = {
+        {"only this program", false, "Backed Up"},
+        {"another program holds the folder", true, "Changed Since"},
+    };
+    app::Main* frame = startFrame();
+    ASSERT_NE(frame, nullptr);
+    data::FileSlot& frameUser = data::slotFor(data::FileId::Rruser, frame->thread().files());
+    ASSERT_EQ(frameUser.users, 1);
+    const std::string archive = archiverFolder.file("backup.arcsafe");
+    // The archiver as the window starts it ("-r" alone), told only what it would ask.
+    std::ofstream(archiverFolder.file(ArchiverProgram))
+        << "#!/bin/sh\necho \"$*\" >> '" << log << "'\n'" << ARCSAFE_EXE
+        << "' \"$@\" --yes --archive '" << archive << "'\necho \"exit $?\" >> '" << log << "'\n";
+    std::filesystem::permissions(archiverFolder.file(ArchiverProgram),
+                                 std::filesystem::perms::owner_all);
+    setSearchPath(archiverFolder.path() + ":/usr/bin:/bin");
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(log);
+        std::filesystem::remove(archive);
+        setUserName("Backed Up");
+        QProcess backup;
+        backup.setWorkingDirectory(QString::fromStdString(ExchangeEnvironment::dataFolder()));
+        backup.start(QStringLiteral(ARCSAFE_EXE),
+                     {"--yes", "--archive", QString::fromStdString(archive)});
+        ASSERT_TRUE(backup.waitForFinished(60000));
+        ASSERT_EQ(backup.exitCode(), 0) << backup.readAllStandardError().toStdString();
+        setUserName("Changed Since");
+
+        data::PresenceLock other;
+        if (c.anotherProgram) {
+            ASSERT_EQ(other.enter(ExchangeEnvironment::dataFolder()), 0);
+        }
+        runtime::testing::TestWindow* browse =
+            runtime::testing::startWindow(QStringLiteral("Browseroadname"));
+        ASSERT_NE(browse, nullptr);
+        settle();
+
+        runtime::Procedure* called = openFromFrame(frame);
+        ASSERT_NE(called, nullptr);
+        press(called, "restoreButton");
+        EXPECT_FALSE(browse->isRunning()) << "the program's windows closed first";
+        auto* restoreButton = control<QPushButton>(called, "restoreButton");
+        EXPECT_FALSE(restoreButton->isEnabled()) << "waiting for the archiver";
+        ASSERT_TRUE(settleUntil([&] { return restoreButton->isEnabled(); }));
+        ASSERT_EQ(lines(log).size(), 2u);
+        EXPECT_EQ(frameUser.users, 1);
+        EXPECT_EQ(lines(log)[0], "-r");
+        EXPECT_EQ(lines(log)[1], c.anotherProgram ? "exit 1" : "exit 0");
+        EXPECT_TRUE(frameUser.file.isOpen()) << "the frame works on the files again";
+        EXPECT_EQ(userName(), c.nameAfter);
+        EXPECT_TRUE(called->isRunning());
+        press(called, "closeButton");
+        EXPECT_FALSE(called->isRunning());
+    }
+}
+#endif
+
+// A window that keeps the user in it (a form with changes he chose not to leave) stops the
+// restore before anything is let go: no archiver, every file still open.
+TEST_F(BackupWindowTest, RestoreIsNotStartedWhileAWindowStaysOpen) {
+    writeArchiver(archiverFolder.path(), log);
+    setSearchPath(archiverFolder.path() + ":/usr/bin:/bin");
+    app::Main* frame = startFrame();
+    ASSERT_NE(frame, nullptr);
+    runtime::testing::TestWindow* form = runtime::testing::startWindow(
+        QStringLiteral("Updateroster"), [](runtime::testing::TestWindow& w) { w.keepOpen = true; });
+    ASSERT_NE(form, nullptr);
+    settle();
+    runtime::Procedure* called = openFromFrame(frame);
+    ASSERT_NE(called, nullptr);
+    press(called, "restoreButton");
+    EXPECT_TRUE(form->isRunning());
+    EXPECT_TRUE(data::slotFor(data::FileId::Rruser, frame->thread().files()).file.isOpen());
+    EXPECT_TRUE(control<QPushButton>(called, "restoreButton")->isEnabled()) << "not waiting";
+    EXPECT_TRUE(called->isRunning());
+    form->keepOpen = false;
+    EXPECT_FALSE(std::filesystem::exists(log)) << "no archiver started";
 }
 
 TEST(FindArchiver, OnlyAbsoluteFoldersOfTheSearchPathOtherThanTheRefusedOnes) {

@@ -85,4 +85,11 @@ QString pdfPageToPng(const QString& pdf, int page, int dpi, const QString& pngBa
     return pngBase + QStringLiteral(".png");
 }
 
+std::string pdfInfo(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    pdfinfo.waitForFinished(60000);
+    return pdfinfo.readAllStandardOutput().toStdString();
+}
+
 }  // namespace velmora::reports::testing

@@ -37,4 +37,7 @@ std::string pdfFonts(const QString& path);
 // Renders page `page` (1-based) of the PDF into a PNG at `dpi`; returns the PNG's path.
 QString pdfPageToPng(const QString& pdf, int page, int dpi, const QString& pngBase);
 
+// What `pdfinfo` says of the PDF file (its page size among it).
+std::string pdfInfo(const QString& path);
+
 }  // namespace velmora::reports::testing

@@ -22,6 +22,9 @@ inline constexpr int kPageBox = 20;
 inline constexpr int kAcrossBox = 21;
 inline constexpr int kDownBox = 22;
 
+// The File menu's "&Save as PDF...", after the numbers the window was first designed with.
+inline constexpr int kItemSaveAsPdf = 23;
+
 // The zoomed page, and thumbnail k's box (103 + k) and page image (203 + k).
 inline constexpr int kZoomedImage = 102;
 inline constexpr int kThumbnailBoxBase = 103;

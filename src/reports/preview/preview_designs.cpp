@@ -31,6 +31,9 @@ const WindowDesign& previewWindowDesign() {
                  .items =
                      {
                          {.text = "&Print", .number = kItemPrint, .message = "Print the report"},
+                         {.text = "&Save as PDF...",
+                          .number = kItemSaveAsPdf,
+                          .message = "Save the report as a PDF file"},
                          {.text = "-"},
                          {.text = "E&xit",
                           .number = kItemExit,

@@ -29,19 +29,19 @@ void centreOverCaller(QWidget* window, const runtime::Procedure* caller) {
 }
 
 // The two windows have no status bar: what their controls say, under the mouse or with the
-// focus, goes to the frame's.
-bool showsMessage(const QEvent* event) {
+// focus, goes to the frame's, as the window's own, so that it goes when the window closes.
+bool showsMessage(const QWidget* window, const QEvent* event) {
     if (event->type() != QEvent::StatusTip) {
         return false;
     }
-    runtime::showStatusText(static_cast<const QStatusTipEvent*>(event)->tip());
+    runtime::showWindowStatusText(window, static_cast<const QStatusTipEvent*>(event)->tip());
     return true;
 }
 
 void showFocusMessages(QWidget* window) {
     QObject::connect(qApp, &QApplication::focusChanged, window, [window](QWidget*, QWidget* now) {
         if (now && window->isAncestorOf(now)) {
-            runtime::showStatusText(now->statusTip());
+            runtime::showWindowStatusText(window, now->statusTip());
         }
     });
 }
@@ -96,7 +96,7 @@ void JumpWindow::beforeShow() {
 }
 
 bool JumpWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == content() && showsMessage(event)) {
+    if (watched == content() && showsMessage(content(), event)) {
         return true;
     }
     if (watched == content() && isEnter(event)) {
@@ -138,7 +138,7 @@ void DisplayWindow::beforeShow() {
 }
 
 bool DisplayWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == content() && showsMessage(event)) {
+    if (watched == content() && showsMessage(content(), event)) {
         return true;
     }
     if (watched == content() && (isEnter(event) || isEscape(event))) {

@@ -146,6 +146,7 @@ void PreviewWindow::bindMenu() {
         connect(menuItem(number), &QAction::triggered, this, action);
     };
     on(kItemPrint, [this] { emit printChosen(); });
+    on(kItemSaveAsPdf, [this] { emit saveAsPdfChosen(); });
     on(kItemExit, [this] { emit exitChosen(); });
     on(kItemNext, [this] { next(); });
     on(kItemPrevious, [this] { previous(); });

@@ -66,6 +66,7 @@ class PreviewWindow : public QWidget {
 
   signals:
     void printChosen();
+    void saveAsPdfChosen();
     void exitChosen();
     void jumpChosen();
     void changeDisplayChosen();

@@ -1,14 +1,20 @@
 #include "reports/preview/print_preview.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 #include <memory>
 
+#include "data/codepage.h"
+#include "data/message_boxes.h"
+#include "reports/preview/pdf_copy.h"
 #include "reports/preview/preview_dialogs.h"
 #include "reports/preview/preview_window.h"
 #include "runtime/procedure_names.h"
+#include "ui/shared_printer.h"
 #include "ui/window_placement.h"
 
 namespace velmora::reports::preview {
@@ -22,12 +28,25 @@ PreviewWindow* PrintPreview::previewWindow() const {
 bool PrintPreview::prepare() {
     // A copy: the list stays the report's, and the preview needs it only to read names.
     pages_ = thread().local<PageImageList>();
+    printing_ = thread().local<PreviewPrinting>();
     return true;
+}
+
+QString PrintPreview::windowListTitle() const {
+    const QString title = window() ? window()->windowTitle() : QString();
+    return printing_.documentName.empty()
+               ? title
+               : QStringLiteral("%1 - %2").arg(title,
+                                               QString::fromStdString(printing_.documentName));
 }
 
 QWidget* PrintPreview::createWindow() {
     auto* window = new PreviewWindow(pages_);
+    // Owned by the frame as a dialog is: the window system keeps it in front of the frame.
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     connect(window, &PreviewWindow::printChosen, this, &PrintPreview::print);
+    connect(window, &PreviewWindow::saveAsPdfChosen, this, &PrintPreview::saveAsPdf);
     connect(window, &PreviewWindow::exitChosen, this, [this] { postCloseRequest(); });
     connect(window, &PreviewWindow::jumpChosen, this, &PrintPreview::jump);
     connect(window, &PreviewWindow::changeDisplayChosen, this, &PrintPreview::changeDisplay);
@@ -54,8 +73,37 @@ void PrintPreview::beforeShow() {
 }
 
 void PrintPreview::print() {
+    if (printing_.print && !printing_.print(window())) {
+        return;
+    }
     setLocalResponse(runtime::ResponseCompleted);
     postCloseRequest();
+}
+
+void PrintPreview::saveAsPdf() {
+    const QString name = printing_.documentName.empty()
+                             ? QStringLiteral("report")
+                             : QString::fromStdString(printing_.documentName);
+    QFileDialog chooser(window(), QStringLiteral("Save the Report as PDF"),
+                        ui::suggestedPdfPath(name), QStringLiteral("PDF files (*.pdf)"));
+    chooser.setObjectName(QStringLiteral("saveAsPdfChooser"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setDefaultSuffix(QStringLiteral("pdf"));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = chooser.selectedFiles().constFirst();
+    if (!savePagesAsPdf(pages_, path)) {
+        data::MessageBox box;
+        box.caption = "Save Error";
+        // Message texts are single-byte, as the record files' are.
+        const std::string shown = data::utf8ToCp1252(QDir::toNativeSeparators(path).toStdString())
+                                      .value_or(std::string("the file chosen"));
+        box.text = "The report could not be saved as " + shown +
+                   ".  Choose a folder you may write to, with room on its disk.";
+        data::messageBoxes().show(box);
+    }
 }
 
 void PrintPreview::jump() {

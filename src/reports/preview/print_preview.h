@@ -7,9 +7,13 @@
 //     });
 //
 // Print answers ResponseCompleted; Exit and the close box answer ResponseCancelled.  The
-// preview prints nothing itself and changes neither the list nor the page images.
+// preview changes neither the list nor the page images.  When the report also left a
+// PreviewPrinting, Print has it print the pages first and answers only once they are printed:
+// a print that fails keeps the preview open.  "Save as PDF..." writes the pages to a file the
+// user chooses and leaves the preview open.
 
 #include "reports/page_image_list.h"
+#include "reports/preview_printing.h"
 #include "runtime/procedure.h"
 
 namespace velmora::reports::preview {
@@ -24,6 +28,10 @@ class PrintPreview : public runtime::Procedure {
 
     PreviewWindow* previewWindow() const;
 
+    // Listed in the frame's Window menu, under its report's name.
+    bool listedAmongWindows() const override { return true; }
+    QString windowListTitle() const override;
+
   protected:
     bool prepare() override;
     QWidget* createWindow() override;
@@ -35,10 +43,12 @@ class PrintPreview : public runtime::Procedure {
 
   private:
     void print();
+    void saveAsPdf();
     void jump();
     void changeDisplay();
 
     PageImageList pages_;
+    PreviewPrinting printing_;
 };
 
 }  // namespace velmora::reports::preview

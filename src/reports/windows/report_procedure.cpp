@@ -2,12 +2,16 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include "data/codepage.h"
 #include "data/message_boxes.h"
+#include "reports/page_printing.h"
+#include "reports/preview_printing.h"
 #include "reports/windows/progress_window_design.h"
 #include "ui/shared_printer.h"
 
@@ -33,6 +37,26 @@ void tellPrintingFailed() {
     box.caption = "Print Error";
     box.text = "The report could not be printed on the printer chosen in Print Setup.";
     data::messageBoxes().show(box);
+}
+
+void tellPrintingFailedInPreview() {
+    data::MessageBox box;
+    box.caption = "Print Error";
+    box.text =
+        "The report could not be printed on the printer chosen in Print Setup.  Its pages stay "
+        "in the preview: choose another printer (File, Print Setup ... in the main window) or "
+        "save the report as a PDF file, then print again.";
+    data::messageBoxes().show(box);
+}
+
+// The title the page header starts with, as the user knows the report; its procedure's name
+// where the header starts otherwise.
+std::string reportTitle(const ReportDefinition& definition) {
+    const std::vector<Item>& header = definition.layout.pageHeader.items;
+    if (!header.empty() && header.front().kind == ItemKind::Text && !header.front().text.empty()) {
+        return data::cp1252ToUtf8(header.front().text);
+    }
+    return definition.procedure;
 }
 
 }  // namespace
@@ -177,13 +201,32 @@ void ReportProcedure::preview() {
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
     thread().local<PageImageList>() = run_->pages();
+    thread().local<PreviewPrinting>() = {
+        [this](QWidget* preview) { return printFromPreview(preview); }, reportTitle(definition_)};
     call(QLatin1String(kPreviewProcedure), 0,
          [this](runtime::CallResult result) { previewAnswered(result); });
 }
 
+bool ReportProcedure::printFromPreview(QWidget* preview) {
+    QPrinter& printer = ui::sharedPrinter();
+    // Nowhere to print yet (a fresh start with no printer chosen): the user chooses one now.
+    if (!ui::printerIsSetUp(printer) &&
+        !ui::setUpSharedPrinter(
+            preview, ui::suggestedPdfPath(QString::fromStdString(reportTitle(definition_))))) {
+        return false;
+    }
+    if (!printPageImages(run_->pages(), printer)) {
+        tellPrintingFailedInPreview();
+        return false;
+    }
+    printedFromPreview_ = true;
+    return true;
+}
+
 void ReportProcedure::previewAnswered(runtime::CallResult result) {
     thread().local<PageImageList>().clear();
-    closeReport(result.response == runtime::ResponseCompleted);
+    thread().local<PreviewPrinting>() = {};
+    closeReport(result.response == runtime::ResponseCompleted && !printedFromPreview_);
     state_ = State::Ended;
     // Ran to the end: completed, whether printed or not.
     setLocalResponse(runtime::ResponseCompleted);
@@ -207,6 +250,7 @@ void ReportProcedure::onClosing() {
         run_->report().close(nullptr);
     }
     thread().local<PageImageList>().clear();
+    thread().local<PreviewPrinting>() = {};
 }
 
 }  // namespace velmora::reports

@@ -3,7 +3,8 @@
 // the percentage and Cancel) drives a ReportRun batch by batch on a 1/100-second timer; a run
 // that reaches the end of the roster hands its pages to "PrintPreview", called on the report's
 // thread with the page image list in the thread's local item, and prints them on the shared
-// printer when the preview answers "completed".  Every page image is removed in the end,
+// printer when the preview's Print is chosen, while the preview is still open (a print that
+// fails leaves the pages there to print again).  Every page image is removed in the end,
 // printed or not.
 //
 //     Procedure::start(std::make_unique<ReportProcedure>(*findReport("ReportCompleteRoster")),
@@ -40,6 +41,8 @@ class ReportProcedure : public runtime::Procedure {
     explicit ReportProcedure(const ReportDefinition& definition, ReaderFactory readers = {});
     ~ReportProcedure() override;
 
+    bool broughtForwardWhenChosenAgain() const override { return true; }
+
     // The run, while the procedure lasts (for what the progress window shows).
     const ReportRun* run() const { return run_.get(); }
 
@@ -63,6 +66,8 @@ class ReportProcedure : public runtime::Procedure {
     // A page could not be written: told, and the run ends without a preview.
     void failWithPagesMissing();
     void preview();
+    // The preview's Print, while the preview stays open: false keeps it open.
+    bool printFromPreview(QWidget* preview);
     void previewAnswered(runtime::CallResult result);
     void closeReport(bool print);
     void showProgress(int percent, const std::string& text);
@@ -72,6 +77,7 @@ class ReportProcedure : public runtime::Procedure {
     std::unique_ptr<RosterReader> reader_;
     std::unique_ptr<ReportRun> run_;
     State state_ = State::Starting;
+    bool printedFromPreview_ = false;
     ui::DesignedWindow built_;
     QTimer* timer_ = nullptr;
     QProgressBar* bar_ = nullptr;
