@@ -23,6 +23,7 @@
 #include "forms/windows/lookup_form_designs.h"
 #include "forms/windows/model_form_design.h"
 #include "reports/preview/preview_designs.h"
+#include "reports/windows/overview_window_design.h"
 #include "reports/windows/progress_window_design.h"
 #include "support/qt_application.h"
 #include "ui/window_builder.h"
@@ -44,6 +45,7 @@ std::vector<const ui::WindowDesign*> everyDesign() {
         &forms::UpdateuserDesign(),
         &forms::UpdaterosterDesign(),
         &reports::progressWindowDesign(),
+        &reports::overviewWindowDesign(),
         &reports::preview::previewWindowDesign(),
         &reports::preview::jumpWindowDesign(),
         &reports::preview::displayWindowDesign(),
