@@ -1,6 +1,7 @@
 #include "arcsafe_window.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QDir>
 #include <QFileDialog>
@@ -192,12 +193,16 @@ void ArcsafeWindow::beginBackup() {
     }
     archivePath_ = path;
     const RunOptions options = options_;
+    // Written on the job's thread, read on ours once it has ended.
+    auto complete = std::make_shared<bool>(true);
     runJob(
-        [options, path](Progress& progress, QString* summary) {
-            return backupDataFiles(options.dataDir, path, options.waitMs, progress, summary);
+        [options, path, complete](Progress& progress, QString* summary) {
+            return backupDataFiles(options.dataDir, path, options.waitMs, progress, summary,
+                                   complete.get());
         },
-        [this](const Result& result, const QString& summary) {
-            result.ok ? finish(ExitDone, summary) : finish(ExitFailed, result.error);
+        [this, complete](const Result& result, const QString& summary) {
+            result.ok ? finish(*complete ? ExitDone : ExitIncomplete, summary)
+                      : finish(ExitFailed, result.error);
         });
 }
 
