@@ -72,10 +72,6 @@ Result FolderLocks::claimJob(const QString& dir, int waitMs, bool forWriting) {
     return Result::success();
 }
 
-int FolderLocks::programsPresent() const {
-    return fd_ < 0 ? 0 : present(fd_, dir_);
-}
-
 int programsHoldingFolder(const QString& dir) {
     const presence::OpenedFile opened = presence::openFile(encoded(dir), false);
     const int count = present(opened.fd, dir);

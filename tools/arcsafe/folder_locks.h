@@ -30,8 +30,6 @@ class FolderLocks {
     // Keeps every Velmora program away from the data files until this object goes; refused,
     // saying how many programs to close, while any has them open.  Needs claimJob() first.
     Result shutOutPrograms();
-    // The Velmora programs that have the data files open now.
-    int programsPresent() const;
 
   private:
     QString dir_;
