@@ -172,8 +172,11 @@ TEST(OddFiles, NothingThatIsNotAPlainFileIsWaitedOn) {
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_TRUE(contains(run.output, c.restoreSays)) << run.output;
         EXPECT_TRUE(contains(run.output, "Nothing was restored.")) << run.output;
-        run = runVelmoraData(dir, {"check", "ROSTER"});
-        EXPECT_NE(run.exitCode, -1) << "velmora-data ended";
+        // The program names it too.
+        const QString label = QString::fromLatin1(c.name).section('.', 0, 0);
+        run = runVelmoraData(dir, {"check", label});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_TRUE(contains(run.output, c.name)) << run.output;
         EXPECT_EQ(contentsOf(qs(dir)), before);
     }
 }

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "archive_target.h"
 #include "folder_locks.h"
 
 namespace arcsafe {
@@ -174,6 +175,11 @@ bool ArcsafeWindow::chooseResolution(Resolution* resolution) {
 void ArcsafeWindow::beginBackup() {
     QString path;
     if (!chooseBackupPath(&path)) {
+        return;
+    }
+    // Refused before anything is asked: no answer could make such a name right.
+    if (const Result target = checkArchiveTarget(options_.dataDir, path); !target.ok) {
+        finish(ExitFailed, thenSay(target.error, QStringLiteral("Nothing was backed up.")));
         return;
     }
     if (QFileInfo::exists(path)) {
