@@ -405,7 +405,8 @@ void ArcsafeWindow::showNote(const QString& text) {
 
 void ArcsafeWindow::finish(ExitCode code, const QString& message) {
     exitCode_ = code;
-    if (code == ExitDone) {
+    // An archive without the files left out is written whole all the same.
+    if (code == ExitDone || code == ExitIncomplete) {
         progress_->setValue(progress_->maximum());
     }
     status_->setText(message);
