@@ -346,39 +346,6 @@ TEST(Presence, AnOddPresenceFileKeepsEveryProgramOut) {
 // ---------------------------------------------------------------------------------------------
 // A restore cut short, then the folder renamed; a restore killed while it unpacked.
 
-// Kills a restore of `fixture`'s other set at its `killAt`th rename, in a child process.
-void killSwapAtRename(RestoreFixture& fixture, int killAt) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        arcsafe::StagingDir staging;
-        QStringList names;
-        if (!staging.make(qs(fixture.data.path())).ok) {
-            _exit(3);
-        }
-        for (const auto& [name, bytes] : fixture.newSet) {
-            names << qs(name);
-            if (!staging.write(qs(name), bytes).ok) {
-                _exit(3);
-            }
-        }
-        arcsafe::SwapOperations killed = arcsafe::realSwapOperations();
-        const auto rename = killed.rename;
-        int renames = 0;
-        killed.rename = [&](const QString& from, const QString& to) {
-            if (++renames == killAt) {
-                raise(SIGKILL);
-            }
-            return rename(from, to);
-        };
-        arcsafe::swapInFiles(qs(fixture.data.path()), staging.path(), names, killed);
-        _exit(4);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed: " << WEXITSTATUS(status);
-}
-
 // The note as the archiver before this one wrote it: the staging folder by its full path.
 void giveNoteFullStagingPath(const std::string& dir) {
     const QString marker = qs(dir + "/.arcsafe-restore");
@@ -398,7 +365,7 @@ TEST(UnfinishedRestore, IsFinishedInTheFolderUnderItsNewName) {
     for (const bool oldNote : {false, true}) {
         SCOPED_TRACE(oldNote ? "a note with the full path" : "a note as written now");
         RestoreFixture fixture;
-        killSwapAtRename(fixture, 3);
+        killRestoreAtRename(fixture, 3);
         if (oldNote) {
             giveNoteFullStagingPath(fixture.data.path());
         }

@@ -23,6 +23,8 @@
 #include "arcsafe_fixture.h"
 #include "data/errors.h"
 #include "data/store.h"
+#include "file_swap.h"
+#include "staging_dir.h"
 #include "support/temp_dir.h"
 
 namespace arcsafe::test {
@@ -235,5 +237,45 @@ class Holder {
   private:
     pid_t pid_ = -1;
 };
+
+// Runs a restore of `fixture`'s other set in a child process that is killed at its `killAt`th
+// rename (or just after it), as a crash or a power cut would stop it; 0 kills it after the
+// rename that completes the swap, when only tidying up is left.
+inline void killRestoreAtRename(RestoreFixture& fixture, int killAt, bool afterIt = false) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        arcsafe::StagingDir staging;
+        QStringList names;
+        if (!staging.make(qs(fixture.data.path())).ok) {
+            _exit(3);
+        }
+        for (const auto& [name, bytes] : fixture.newSet) {
+            names << qs(name);
+            if (!staging.write(qs(name), bytes).ok) {
+                _exit(3);
+            }
+        }
+        arcsafe::SwapOperations killed = arcsafe::realSwapOperations();
+        const auto rename = killed.rename;
+        int renames = 0;
+        killed.rename = [&](const QString& from, const QString& to) {
+            const bool last = ++renames == killAt;
+            if (last && !afterIt) {
+                raise(SIGKILL);
+            }
+            const bool renamed = rename(from, to);
+            if (last) {
+                raise(SIGKILL);
+            }
+            return renamed;
+        };
+        arcsafe::swapInFiles(qs(fixture.data.path()), staging.path(), names, killed);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed: " << WEXITSTATUS(status);
+}
 
 }  // namespace arcsafe::test

@@ -77,46 +77,6 @@ TEST(PlantedLinks, AreNeverFollowedAndNothingTheArchiverDidNotMakeIsRemoved) {
 // ---------------------------------------------------------------------------------------------
 // A restore killed half-way, and a restore note put there by hand.
 
-// Runs a restore of `fixture`'s other set in a child process that is killed at its `killAt`th
-// rename (or just after it), as a crash or a power cut would stop it; 0 kills it after the
-// rename that completes the swap, when only tidying up is left.
-void killRestoreAtRename(RestoreFixture& fixture, int killAt, bool afterIt = false) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        arcsafe::StagingDir staging;
-        QStringList names;
-        if (!staging.make(qs(fixture.data.path())).ok) {
-            _exit(3);
-        }
-        for (const auto& [name, bytes] : fixture.newSet) {
-            names << qs(name);
-            if (!staging.write(qs(name), bytes).ok) {
-                _exit(3);
-            }
-        }
-        arcsafe::SwapOperations killed = arcsafe::realSwapOperations();
-        const auto rename = killed.rename;
-        int renames = 0;
-        killed.rename = [&](const QString& from, const QString& to) {
-            const bool last = ++renames == killAt;
-            if (last && !afterIt) {
-                raise(SIGKILL);
-            }
-            const bool renamed = rename(from, to);
-            if (last) {
-                raise(SIGKILL);
-            }
-            return renamed;
-        };
-        arcsafe::swapInFiles(qs(fixture.data.path()), staging.path(), names, killed);
-        _exit(4);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed: " << WEXITSTATUS(status);
-}
-
 TEST(UnfinishedRestore, KeepsEveryProgramAwayAndOnlyTheUsersChoiceEndsIt) {
     // Before the first file is replaced, half-way, and before the last.
     for (const int killAt : {1, 3, 5}) {
