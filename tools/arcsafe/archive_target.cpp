@@ -92,7 +92,8 @@ Result writeNewArchive(const QString& dir, const QString& archivePath, const QBy
                 QStringLiteral(".%1.new-%2-%3").arg(target.fileName()).arg(::getpid()).arg(++made));
     Result result = writeDurably(fresh, bytes);
     if (!result.ok) {
-        return result;
+        // The user knows the archive by its own name.
+        return Result::failure(result.error.replace(fresh, archivePath));
     }
     // Read back from the disk, through the file just made and nothing else.
     const int fd =
