@@ -1,11 +1,8 @@
 #include "data/presence_lock.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cctype>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "data/errors.h"
@@ -13,60 +10,37 @@
 namespace velmora::data {
 namespace {
 
-constexpr off_t GateByte = 0;
-constexpr off_t FirstSlot = 1;
-constexpr int Slots = 256;
-// A restore holds the gate for the few seconds of its swap.
-constexpr int GateTries = 20;
-constexpr auto GateRetry = std::chrono::milliseconds(100);
-
-bool lockByte(int fd, off_t at, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = at;
-    lock.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-bool slotIsFree(int fd, off_t at) {
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = at;
-    probe.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
-}
+// A restore holds the folder for the few seconds of its swap.
+constexpr int Tries = 20;
+constexpr auto Retry = std::chrono::milliseconds(100);
 
 // Exclusively where the file could be opened for writing; otherwise shared, and then only a
 // slot nobody holds yet, so that the count stays right.
 bool takeSlot(int fd, off_t at, bool writable) {
     if (writable)
-        return lockByte(fd, at, F_WRLCK);
-    return slotIsFree(fd, at) && lockByte(fd, at, F_RDLCK);
+        return presence::lockByte(fd, at, F_WRLCK);
+    return !presence::heldByOthers(fd, at) && presence::lockByte(fd, at, F_RDLCK);
 }
 
-// The presence file, never through a link and never blocking on something that is not a file.
-int openPresenceFile(const std::string& directory, bool* writable) {
-    const std::string path = directory + "/" + PresenceFileName;
-    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
-    struct stat folder;
-    if (fd >= 0 && ::stat(directory.c_str(), &folder) == 0) {
-        // Whoever may write the folder's files may hold its locks; the file holds no data.
-        ::fchmod(fd, folder.st_mode & 0666);
+// Tries `take` for a moment while a restore holds what it asks for: true when taken or when
+// nobody can hold it here, false while the restore goes on.
+bool waitForRestore(const std::function<bool(bool* busy)>& take) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        bool busy = false;
+        if (take(&busy) || !busy)
+            return true;
+        std::this_thread::sleep_for(Retry);
     }
-    if (fd < 0 && errno == EEXIST)
-        fd = ::open(path.c_str(), O_RDWR | flags);
-    *writable = fd >= 0;
-    if (fd < 0)
-        fd = ::open(path.c_str(), O_RDONLY | flags);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
+    return false;
+}
+
+// "a pipe" as the program's messages write it: "A Pipe".
+std::string capitalised(std::string text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == 0 || text[i - 1] == ' ')
+            text[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
     }
-    return fd;
+    return text;
 }
 
 }  // namespace
@@ -78,30 +52,47 @@ PresenceLock::~PresenceLock() {
 int32_t PresenceLock::enter(const std::string& directory) {
     if (entered_)
         return NoError;
-    bool writable = false;
-    fd_ = openPresenceFile(directory, &writable);
+    // The folder first: it is what a restore still sees when the presence file has gone.
+    folderFd_ = presence::openFolder(directory);
+    const bool folderFree = waitForRestore([this](bool* busy) {
+        const presence::FolderLock lock = presence::lockFolder(folderFd_, false);
+        *busy = lock == presence::FolderLock::Busy;
+        return lock == presence::FolderLock::Held;
+    });
+    if (!folderFree) {
+        leave();
+        setError(RestoreRunningErr);
+        return RestoreRunningErr;
+    }
+    const presence::OpenedFile opened = presence::openFile(directory, true);
+    if (opened.notPlain) {
+        // Without it the archiver could not count us; and nothing not ours is ever removed.
+        leave();
+        setError(InvalidFilenameErr, std::string(PresenceFileName) + " Is " +
+                                         capitalised(opened.notPlain) +
+                                         ", Not A Plain File: Remove It");
+        return InvalidFilenameErr;
+    }
+    fd_ = opened.fd;
     if (fd_ < 0) {
         entered_ = true;  // nothing to hold here, and nothing to restore either
         return NoError;
     }
-    bool gate = false;
-    bool busy = false;
-    for (int attempt = 0; attempt < GateTries && !gate; ++attempt) {
-        gate = lockByte(fd_, GateByte, F_RDLCK);
-        busy = !gate && (errno == EAGAIN || errno == EACCES);
-        if (!busy)
-            break;  // held, or a file system without such locks: nobody can hold the folder
-        std::this_thread::sleep_for(GateRetry);
-    }
-    if (busy) {
-        ::close(fd_);
-        fd_ = -1;
+    const bool gateFree = waitForRestore([this](bool* busy) {
+        const bool held = presence::lockByte(fd_, presence::GateByte, F_RDLCK);
+        // Not held for another reason: a file system without such locks, where nobody can
+        // hold the folder either.
+        *busy = !held && (errno == EAGAIN || errno == EACCES);
+        return held;
+    });
+    if (!gateFree) {
+        leave();
         setError(RestoreRunningErr);
         return RestoreRunningErr;
     }
     // A slot of our own lets the archiver count us; without one we are still in by the gate.
-    for (int slot = 0; slot < Slots; ++slot) {
-        if (takeSlot(fd_, FirstSlot + slot, writable)) {
+    for (int slot = 0; slot < presence::Slots; ++slot) {
+        if (takeSlot(fd_, presence::FirstSlot + slot, opened.writable)) {
             slot_ = slot;
             break;
         }
@@ -113,13 +104,16 @@ int32_t PresenceLock::enter(const std::string& directory) {
 void PresenceLock::leave() {
     if (fd_ >= 0)
         ::close(fd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
     fd_ = -1;
+    folderFd_ = -1;
     slot_ = -1;
     entered_ = false;
 }
 
 bool PresenceLock::slotTaken(const std::string& directory, int slot) {
-    if (slot < 0 || slot >= Slots)
+    if (slot < 0 || slot >= presence::Slots)
         return true;
     // A description of our own: a probe through the one that holds our slot would not see it.
     const std::string path = directory + "/" + PresenceFileName;
@@ -127,8 +121,15 @@ bool PresenceLock::slotTaken(const std::string& directory, int slot) {
     struct stat st;
     if (fd < 0)
         return true;
-    const bool taken =
-        ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !slotIsFree(fd, FirstSlot + slot);
+    // A probe that fails counts the slot as taken: a placeholder is removed only when surely
+    // nobody holds it.
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = presence::FirstSlot + slot;
+    probe.l_len = 1;
+    const bool taken = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                       ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
     ::close(fd);
     return taken;
 }

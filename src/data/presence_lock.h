@@ -1,22 +1,17 @@
 #pragma once
 // Presence in a data folder: while a Velmora program has the folder's data files open it holds
-// a shared lock on the folder's presence file, so that the archiver does not replace the files
-// under it.  The lock is the kernel's (an open file description lock), so it ends with the
-// process however that ends, a kill included, and needs no clean-up.
-//
-// The presence file "velmora.presence" is shared with arcsafe.exe:
-//   byte 0       the gate: every program holds it shared; a restore holds it exclusively, so
-//                that no program opens the files while they are being replaced;
-//   bytes 1-256  one slot per program, held exclusively, so that the archiver can count the
-//                programs it asks the user to close;
-//   byte 1024    the archiver's own, against a second archiver on the same folder.
+// the folder's presence locks (data/presence_protocol.h), so that the archiver does not replace
+// the files under it.  The locks are the kernel's, so they end with the process however that
+// ends, a kill included, and need no clean-up.
 
 #include <cstdint>
 #include <string>
 
+#include "data/presence_protocol.h"
+
 namespace velmora::data {
 
-inline constexpr char PresenceFileName[] = "velmora.presence";
+inline constexpr const char* PresenceFileName = presence::FileName;
 
 class PresenceLock {
   public:
@@ -27,8 +22,9 @@ class PresenceLock {
 
     // Takes the presence in `directory`, waiting a moment for a restore to end.  NoError when
     // held, and also when the folder has no presence file and none can be made there (a
-    // read-only folder, whose files nobody can restore either); RestoreRunningErr, as the
-    // current error, while a restore holds the folder.
+    // read-only folder, whose files nobody can restore either); as the current error,
+    // RestoreRunningErr while a restore holds the folder and InvalidFilenameErr when something
+    // that is not a plain file has the presence file's name.
     int32_t enter(const std::string& directory);
     void leave();
     bool entered() const { return entered_; }
@@ -39,6 +35,7 @@ class PresenceLock {
     static bool slotTaken(const std::string& directory, int slot);
 
   private:
+    int folderFd_ = -1;
     int fd_ = -1;
     int slot_ = -1;
     bool entered_ = false;

@@ -525,7 +525,10 @@ int DataFile::refuseUnsafeOpen(const std::string& path) {
         setErrorState(store_->mainProblem());
         return errorCode();
     }
-    return refuseUnlessPlainFile(path);
+    if (int refused = refuseUnlessPlainFile(path))
+        return refused;
+    // Its journal is read before the file whenever one is there.
+    return refuseUnlessPlainFile(path + "-journal");
 }
 
 void DataFile::beforeWrite() {

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QPair>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QSet>
 
 #include "data/store.h"
 
@@ -39,12 +41,50 @@ bool identify(const QString& folder, FolderIdentity* identity) {
     return true;
 }
 
-// Whether `folder` is `tree` or lies anywhere below it.
-bool within(const QString& folder, const FolderIdentity& tree) {
-    QDir step(folder);
+// Every folder and file of the data folder's tree by identity, links not followed.  A data
+// folder holds a few files; the walk stops at a bound all the same.
+struct Tree {
+    QSet<QPair<dev_t, ino_t>> folders;
+    QSet<QPair<dev_t, ino_t>> files;
+    bool contains(const struct stat& st) const {
+        return (S_ISDIR(st.st_mode) ? folders : files).contains({st.st_dev, st.st_ino});
+    }
+};
+
+constexpr int LargestTree = 100000;
+
+Tree treeOf(const QString& top) {
+    Tree tree;
+    struct stat st;
+    if (::stat(QFile::encodeName(top).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return tree;
+    }
+    tree.folders.insert({st.st_dev, st.st_ino});
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    for (int seen = 0; it.hasNext() && seen < LargestTree; ++seen) {
+        if (::lstat(QFile::encodeName(it.next()).constData(), &st) != 0) {
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            tree.folders.insert({st.st_dev, st.st_ino});
+        } else if (S_ISREG(st.st_mode)) {
+            tree.files.insert({st.st_dev, st.st_ino});
+        }
+    }
+    return tree;
+}
+
+// Whether `path` (a folder or a file, links resolved) is in the tree or lies below a folder of
+// it.
+bool within(const QString& path, const Tree& tree) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && tree.contains(st)) {
+        return true;
+    }
+    QDir step(QFileInfo(path).absolutePath());
     for (;;) {
-        FolderIdentity identity{};
-        if (identify(step.path(), &identity) && identity == tree) {
+        if (::stat(QFile::encodeName(step.path()).constData(), &st) == 0 && tree.contains(st)) {
             return true;
         }
         if (step.isRoot() || !step.cdUp()) {
@@ -57,34 +97,37 @@ bool within(const QString& folder, const FolderIdentity& tree) {
 
 QString findArchiver(const QString& searchPath, const QString& dataFolder,
                      const QStringList& alsoRefused) {
-    FolderIdentity data{};
-    const bool dataKnown = identify(dataFolder, &data);
+    const Tree data = treeOf(dataFolder);
     QList<FolderIdentity> refused;
     for (const QString& folder : alsoRefused) {
         if (FolderIdentity identity{}; identify(folder, &identity)) {
             refused << identity;
         }
     }
-    QStringList folders;
     for (const QString& entry : searchPath.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         // A relative entry ("." or "bin") means a folder below wherever we happen to be.
         if (QDir::isRelativePath(entry)) {
             continue;
         }
-        // Walked up from its real place, so that a link into the data folder is seen too.
-        const QString c = canonical(entry);
+        const QString folder = canonical(entry);
         FolderIdentity identity{};
-        if (c.isEmpty() || !identify(c, &identity) || refused.contains(identity) ||
-            (dataKnown && within(c, data))) {
+        if (folder.isEmpty() || !identify(folder, &identity) || refused.contains(identity)) {
             continue;
         }
-        folders << c;
+        const QFileInfo program(QDir(folder).filePath(QLatin1String(ArchiverProgram)));
+        if (!program.isFile() || !program.isExecutable()) {
+            continue;
+        }
+        // The folder, the program's real file and the folder that file lies in, each by its
+        // identity: a bind mount, a link or a second name leads into the data folder as surely
+        // as its path.
+        const QString real = program.canonicalFilePath();
+        if (real.isEmpty() || within(folder, data) || within(real, data)) {
+            continue;
+        }
+        return real;
     }
-    // With no folders at all findExecutable would search PATH itself.
-    if (folders.isEmpty()) {
-        return {};
-    }
-    return QStandardPaths::findExecutable(QLatin1String(ArchiverProgram), folders);
+    return {};
 }
 
 namespace {

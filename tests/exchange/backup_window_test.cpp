@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/main_frame.h"
@@ -459,4 +460,49 @@ TEST(FindArchiver, TheDataFolderIsRefusedThroughABindMount) {
         EXPECT_EQ(findArchiver(QString::fromStdString(entry), dataFolder), QString());
     }
     ::umount2(bound.path().c_str(), MNT_DETACH);
+}
+
+// The archiver found on the search path is refused when its real file, or the folder it lies
+// in, is the data folder's or anything's below it, by whatever path or name it was reached.
+TEST(FindArchiver, AProgramThatIsReallyInTheDataFolderIsRefused) {
+    test::TempDir data, onPath, second;
+    std::filesystem::create_directories(data.file("sub/bin"));
+    writeArchiver(data.path(), data.file("log"));
+    writeArchiver(data.file("sub/bin"), data.file("log"));
+    writeArchiver(second.path(), second.file("log"));
+    const QString inSecond =
+        QString::fromStdString(std::filesystem::canonical(second.file(ArchiverProgram)).string());
+    const QString dataFolder = QString::fromStdString(data.path());
+    const std::string program = onPath.file(ArchiverProgram);
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link to the data folder's program",
+         [&] { std::filesystem::create_symlink(data.file(ArchiverProgram), program); }},
+        {"a link to a program below the data folder",
+         [&] { std::filesystem::create_symlink(data.file("sub/bin/arcsafe.exe"), program); }},
+        {"a second name of the data folder's program",
+         [&] { std::filesystem::create_hard_link(data.file(ArchiverProgram), program); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        EXPECT_EQ(
+            findArchiver(QString::fromStdString(onPath.path() + ":" + second.path()), dataFolder),
+            inSecond);
+        EXPECT_EQ(findArchiver(QString::fromStdString(onPath.path()), dataFolder), QString());
+        std::filesystem::remove(program);
+    }
+    // A folder below the data folder mounted on the path: no link to see through.
+    if (::mount(data.file("sub").c_str(), onPath.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "bind mounts are not allowed here: " << std::strerror(errno);
+    }
+    for (const std::string& entry : {onPath.path(), onPath.file("bin")}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry + ":" + second.path()), dataFolder),
+                  inSecond);
+        EXPECT_EQ(findArchiver(QString::fromStdString(entry), dataFolder), QString());
+    }
+    ::umount2(onPath.path().c_str(), MNT_DETACH);
 }

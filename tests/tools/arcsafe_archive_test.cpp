@@ -21,45 +21,53 @@ QByteArray everyByteValue() {
     return bytes;
 }
 
-Archive sampleArchive() {
+// With `marked`, one file was damaged when it was backed up.
+Archive sampleArchive(bool marked = false) {
     Archive archive;
     archive.made = QDateTime::fromMSecsSinceEpoch(1797465600123, Qt::UTC);
     archive.files = {{"ROSTER.vdb", everyByteValue()},
                      {"SCALES.vdb", QByteArray()},
-                     {"RRUSER.vdb", QByteArray(5000, 'x')}};
+                     {"RRUSER.vdb", QByteArray(5000, 'x'), marked}};
     return archive;
 }
 
 TEST(ArchiveFormat, WhatIsWrittenReadsBackExactly) {
-    const Archive written = sampleArchive();
-    Archive read;
-    const arcsafe::Result result = decodeArchive(encodeArchive(written), &read);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(read.made, written.made);
-    ASSERT_EQ(read.files.size(), written.files.size());
-    for (size_t i = 0; i < read.files.size(); ++i) {
-        EXPECT_EQ(read.files[i].name, written.files[i].name);
-        EXPECT_EQ(read.files[i].bytes, written.files[i].bytes) << i;
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "a file marked damaged" : "no file marked");
+        const Archive written = sampleArchive(marked);
+        Archive read;
+        const arcsafe::Result result = decodeArchive(encodeArchive(written), &read);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(read.made, written.made);
+        ASSERT_EQ(read.files.size(), written.files.size());
+        for (size_t i = 0; i < read.files.size(); ++i) {
+            EXPECT_EQ(read.files[i].name, written.files[i].name);
+            EXPECT_EQ(read.files[i].bytes, written.files[i].bytes) << i;
+            EXPECT_EQ(read.files[i].damaged, written.files[i].damaged) << i;
+        }
     }
 }
 
 // Every single flipped byte and every cut, wherever it falls, is refused and yields no files.
 TEST(ArchiveFormat, EveryFlippedByteAndEveryCutIsRefused) {
-    const QByteArray good = encodeArchive(sampleArchive());
-    for (qsizetype at = 0; at < good.size(); ++at) {
-        QByteArray flipped = good;
-        flipped[at] = char(flipped[at] ^ 0x01);
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "a file marked damaged" : "no file marked");
+        const QByteArray good = encodeArchive(sampleArchive(marked));
+        for (qsizetype at = 0; at < good.size(); ++at) {
+            QByteArray flipped = good;
+            flipped[at] = char(flipped[at] ^ 0x01);
+            Archive read;
+            ASSERT_FALSE(decodeArchive(flipped, &read).ok) << "flipped byte " << at;
+            ASSERT_TRUE(read.files.empty());
+        }
+        for (qsizetype length = 0; length < good.size(); ++length) {
+            Archive read;
+            ASSERT_FALSE(decodeArchive(good.left(length), &read).ok) << "cut to " << length;
+            ASSERT_TRUE(read.files.empty());
+        }
         Archive read;
-        ASSERT_FALSE(decodeArchive(flipped, &read).ok) << "flipped byte " << at;
-        ASSERT_TRUE(read.files.empty());
+        EXPECT_FALSE(decodeArchive(good + 'x', &read).ok) << "a byte added at the end";
     }
-    for (qsizetype length = 0; length < good.size(); ++length) {
-        Archive read;
-        ASSERT_FALSE(decodeArchive(good.left(length), &read).ok) << "cut to " << length;
-        ASSERT_TRUE(read.files.empty());
-    }
-    Archive read;
-    EXPECT_FALSE(decodeArchive(good + 'x', &read).ok) << "a byte added at the end";
 }
 
 // An archive whose checksums are right may still have been made by someone else: it must not

@@ -2,6 +2,7 @@
 // Shared by the archiver's tests: directories of real files compared byte for byte.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -42,7 +43,16 @@ inline DirContents contentsOf(const QString& dir) {
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        contents[QDir(dir).relativeFilePath(path).toStdString()] = readBytes(path);
+        // A link is told by where it leads; what would never end a read (a pipe) is not read.
+        struct stat st;
+        const bool known = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+        const std::string name = QDir(dir).relativeFilePath(path).toStdString();
+        if (known && S_ISLNK(st.st_mode)) {
+            contents[name] = "(link to " + QFile::encodeName(QFile::symLinkTarget(path)) + ")";
+        } else {
+            contents[name] =
+                known && S_ISREG(st.st_mode) ? readBytes(path) : QByteArray("(not a plain file)");
+        }
     }
     return contents;
 }

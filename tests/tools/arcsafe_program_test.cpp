@@ -46,22 +46,6 @@ using velmora::test::TempDir;
 
 namespace {
 
-class CoreApplication : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "arcsafe-test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const coreApplication =
-    ::testing::AddGlobalTestEnvironment(new CoreApplication);
-
 // Another station: a plain SQLite connection to one data file of the directory.
 class Station {
   public:

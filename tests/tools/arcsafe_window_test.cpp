@@ -2,6 +2,7 @@
 // with the right exit code and a full progress bar.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAccessible>
 #include <QProgressBar>
@@ -54,20 +55,27 @@ TEST(ArcsafeWindow, EveryControlHasANameAndTheFocusableOnesAreReachable) {
     EXPECT_GE(focusable, 2) << "the messages and the Close button";
 }
 
+// Also when a file was left out: the archive of the others is written whole.
 TEST(ArcsafeWindow, ABackupEndsDoneWithAFullProgressBar) {
-    TempDir data;
-    TempDir out;
-    makeEmptyDataFile(data, "SCALES.vdb");
-    arcsafe::RunOptions options;
-    options.dataDir = qs(data.path());
-    options.archive = qs(out.path());
-    options.assumeYes = true;
-    arcsafe::ArcsafeWindow window(options);
-    EXPECT_EQ(runToEnd(window), arcsafe::ExitDone);
-    const auto* progress = window.findChild<QProgressBar*>();
-    ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->value(), progress->maximum());
-    EXPECT_FALSE(window.isVisible());
+    for (const bool leftOut : {false, true}) {
+        SCOPED_TRACE(leftOut ? "a file left out" : "every file backed up");
+        TempDir data;
+        TempDir out;
+        makeEmptyDataFile(data, "SCALES.vdb");
+        if (leftOut) {
+            ASSERT_EQ(::mkfifo(data.file("RRCAT.vdb").c_str(), 0644), 0);
+        }
+        arcsafe::RunOptions options;
+        options.dataDir = qs(data.path());
+        options.archive = qs(out.path());
+        options.assumeYes = true;
+        arcsafe::ArcsafeWindow window(options);
+        EXPECT_EQ(runToEnd(window), leftOut ? arcsafe::ExitIncomplete : arcsafe::ExitDone);
+        const auto* progress = window.findChild<QProgressBar*>();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->value(), progress->maximum());
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 TEST(ArcsafeWindow, AFailedRestoreEndsFailed) {

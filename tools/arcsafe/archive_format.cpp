@@ -11,6 +11,9 @@ namespace {
 
 const QByteArray Magic("\x89VMA\r\n\x1a\n", 8);
 constexpr int DigestBytes = 32;
+// From this version on every file carries its marks.
+constexpr quint16 MarksVersion = 2;
+constexpr quint16 DamagedFlag = 1;
 
 QByteArray digestOf(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
@@ -56,14 +59,16 @@ Result damaged(const QString& why) {
     return Result::failure(QStringLiteral("The archive is damaged (%1).").arg(why));
 }
 
-Result decodeFile(Reader* reader, FileImage* file) {
+Result decodeFile(Reader* reader, quint16 version, FileImage* file) {
     quint16 nameLength = 0;
     QByteArrayView name;
+    quint16 fileFlags = 0;
     quint64 size = 0;
     QByteArrayView digest;
     quint32 storedLength = 0;
     QByteArrayView stored;
-    if (!reader->take(&nameLength) || !reader->take(nameLength, &name) || !reader->take(&size) ||
+    if (!reader->take(&nameLength) || !reader->take(nameLength, &name) ||
+        (version >= MarksVersion && !reader->take(&fileFlags)) || !reader->take(&size) ||
         !reader->take(DigestBytes, &digest) || !reader->take(&storedLength) ||
         !reader->take(qsizetype(storedLength), &stored)) {
         return damaged(QStringLiteral("it ends too soon"));
@@ -74,6 +79,10 @@ Result decodeFile(Reader* reader, FileImage* file) {
             QStringLiteral("The archive holds a file that is not a data file: %1.")
                 .arg(file->name));
     }
+    if ((fileFlags & ~DamagedFlag) != 0) {
+        return damaged(QStringLiteral("%1 has a wrong mark").arg(file->name));
+    }
+    file->damaged = (fileFlags & DamagedFlag) != 0;
     if (size == 0) {
         file->bytes.clear();
         if (storedLength != 0) {
@@ -103,8 +112,13 @@ bool looksLikeArchive(QByteArrayView head) {
 }
 
 QByteArray encodeArchive(const Archive& archive) {
+    // An archive without damaged files stays readable by the archivers before marks.
+    bool marked = false;
+    for (const FileImage& file : archive.files) {
+        marked = marked || file.damaged;
+    }
     QByteArray out = Magic;
-    put<quint16>(&out, ArchiveVersion);
+    put<quint16>(&out, marked ? MarksVersion : quint16(1));
     put<quint16>(&out, 0);
     put<qint64>(&out, archive.made.toMSecsSinceEpoch());
     put<quint32>(&out, quint32(archive.files.size()));
@@ -113,6 +127,9 @@ QByteArray encodeArchive(const Archive& archive) {
         const QByteArray stored = file.bytes.isEmpty() ? QByteArray() : qCompress(file.bytes);
         put<quint16>(&out, quint16(name.size()));
         out.append(name);
+        if (marked) {
+            put<quint16>(&out, file.damaged ? DamagedFlag : quint16(0));
+        }
         put<quint64>(&out, quint64(file.bytes.size()));
         out.append(digestOf(file.bytes));
         put<quint32>(&out, quint32(stored.size()));
@@ -154,7 +171,7 @@ Result decodeArchive(const QByteArray& bytes, Archive* archive) {
     QSet<QString> seen;
     for (quint32 i = 0; i < count; ++i) {
         FileImage file;
-        const Result read = decodeFile(&body, &file);
+        const Result read = decodeFile(&body, version, &file);
         if (!read.ok) {
             archive->files.clear();
             return read;

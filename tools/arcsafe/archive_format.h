@@ -3,9 +3,11 @@
 // closed by a SHA-256 over everything before it.  Big-endian throughout:
 //
 //   magic "\x89VMA\r\n\x1a\n", u16 version, u16 flags (0), i64 made (ms since 1970, UTC),
-//   u32 file count, then per file: u16 name length, UTF-8 name, u64 size, 32-byte SHA-256 of
-//   the file, u32 stored length, stored bytes (zlib through qCompress; empty for an empty file),
-//   and last the 32-byte SHA-256 of every byte before it.
+//   u32 file count, then per file: u16 name length, UTF-8 name, (from version 2) u16 marks
+//   (bit 0: the file was damaged when it was backed up), u64 size, 32-byte SHA-256 of the file,
+//   u32 stored length, stored bytes (zlib through qCompress; empty for an empty file), and last
+//   the 32-byte SHA-256 of every byte before it.  An archive in which no file is marked is
+//   written as version 1.
 //
 // The magic's high byte and line endings show at once a copy that went through a text filter.
 
@@ -21,11 +23,12 @@
 namespace arcsafe {
 
 inline constexpr char ArchiveSuffix[] = ".vma";
-inline constexpr quint16 ArchiveVersion = 1;
+inline constexpr quint16 ArchiveVersion = 2;  // the newest that is read
 
 struct FileImage {
     QString name;
     QByteArray bytes;
+    bool damaged = false;  // so when it was backed up
 };
 
 struct Archive {

@@ -1,6 +1,7 @@
 #include "arcsafe_window.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "archive_target.h"
 #include "folder_locks.h"
 
 namespace arcsafe {
@@ -175,6 +177,11 @@ void ArcsafeWindow::beginBackup() {
     if (!chooseBackupPath(&path)) {
         return;
     }
+    // Refused before anything is asked: no answer could make such a name right.
+    if (const Result target = checkArchiveTarget(options_.dataDir, path); !target.ok) {
+        finish(ExitFailed, thenSay(target.error, QStringLiteral("Nothing was backed up.")));
+        return;
+    }
     if (QFileInfo::exists(path)) {
         switch (ask(QStringLiteral("%1 already exists.\n\nReplace it with a new backup?")
                         .arg(QDir::toNativeSeparators(path)))) {
@@ -192,12 +199,16 @@ void ArcsafeWindow::beginBackup() {
     }
     archivePath_ = path;
     const RunOptions options = options_;
+    // Written on the job's thread, read on ours once it has ended.
+    auto complete = std::make_shared<bool>(true);
     runJob(
-        [options, path](Progress& progress, QString* summary) {
-            return backupDataFiles(options.dataDir, path, options.waitMs, progress, summary);
+        [options, path, complete](Progress& progress, QString* summary) {
+            return backupDataFiles(options.dataDir, path, options.waitMs, progress, summary,
+                                   complete.get());
         },
-        [this](const Result& result, const QString& summary) {
-            result.ok ? finish(ExitDone, summary) : finish(ExitFailed, result.error);
+        [this, complete](const Result& result, const QString& summary) {
+            result.ok ? finish(*complete ? ExitDone : ExitIncomplete, summary)
+                      : finish(ExitFailed, result.error);
         });
 }
 
@@ -394,7 +405,8 @@ void ArcsafeWindow::showNote(const QString& text) {
 
 void ArcsafeWindow::finish(ExitCode code, const QString& message) {
     exitCode_ = code;
-    if (code == ExitDone) {
+    // An archive without the files left out is written whole all the same.
+    if (code == ExitDone || code == ExitIncomplete) {
         progress_->setValue(progress_->maximum());
     }
     status_->setText(message);

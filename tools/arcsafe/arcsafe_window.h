@@ -22,7 +22,7 @@ namespace arcsafe {
 // A restore that was cut short is finished or undone only when the user says which.
 enum class Job { Backup, Restore, FinishRestore, UndoRestore };
 
-enum ExitCode : int { ExitDone = 0, ExitFailed = 1, ExitCancelled = 2 };
+enum ExitCode : int { ExitDone = 0, ExitFailed = 1, ExitCancelled = 2, ExitIncomplete = 3 };
 
 struct RunOptions {
     Job job = Job::Backup;

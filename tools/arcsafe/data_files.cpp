@@ -58,16 +58,6 @@ bool isDataFileName(const QString& name) {
     return dataFileNames().contains(name);
 }
 
-QStringList presentDataFiles(const QString& dir) {
-    QStringList present;
-    for (const QString& name : dataFileNames()) {
-        if (QFileInfo(QDir(dir).filePath(name)).isFile()) {
-            present << name;
-        }
-    }
-    return present;
-}
-
 QString journalName(const QString& name) {
     return name + "-journal";
 }
@@ -136,6 +126,10 @@ Result LockedFiles::lock(bool exclusive, int waitMs) {
                 if (rc == SQLITE_OK) {
                     rc = execute(file.db, "SELECT count(*) FROM sqlite_master");
                 }
+                // Backed up as it is: nobody can be writing to what is no database.
+                if (isDamaged(rc)) {
+                    rc = SQLITE_OK;
+                }
             }
             if (rc != SQLITE_OK) {
                 failed = &file;
@@ -190,7 +184,8 @@ Result LockedFiles::readFile(int index, QByteArray* bytes) const {
     }
     // The bytes of a write-ahead-logged database are not the whole story; the program never
     // uses that mode, and copying such a file alone would lose committed data.
-    if (bytes->size() >= 20 && ((*bytes)[18] == 2 || (*bytes)[19] == 2)) {
+    if (bytes->size() >= 20 && bytes->startsWith(QByteArrayView("SQLite format 3\0", 16)) &&
+        ((*bytes)[18] == 2 || (*bytes)[19] == 2)) {
         bytes->clear();
         return Result::failure(
             QStringLiteral("%1 uses a write-ahead log, which this archiver cannot back up.")

@@ -22,8 +22,6 @@ namespace arcsafe {
 // Every data file, in the order in which they are locked and archived.
 const QStringList& dataFileNames();
 bool isDataFileName(const QString& name);
-// The data files that exist in `dir`, in the order of dataFileNames().
-QStringList presentDataFiles(const QString& dir);
 QString journalName(const QString& name);
 
 // Holds SQLite's own locks on several data files at once, so that what the archiver reads or
@@ -42,7 +40,8 @@ class LockedFiles {
     // refuses it, when the folder's velmora.main is a link or not a plain file.
     Result open(const QString& dir, const QStringList& names);
     // Shared locks on every file at once: nobody can commit to any of them while held, so their
-    // bytes on disk are one consistent committed state.
+    // bytes on disk are one consistent committed state.  A file too damaged to be read as a
+    // database is passed over: no station can be writing to it.
     Result lockShared(int waitMs);
     // Exclusive locks on every file at once: no station is inside a transaction on them.  A
     // file that is not a database at all is passed over: no station can be using it.

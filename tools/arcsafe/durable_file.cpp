@@ -1,6 +1,7 @@
 #include "durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,25 @@ Result writeDurably(const QString& path, const QByteArray& bytes) {
         return Result::failure(QStringLiteral("Cannot write %1: %2").arg(path, why));
     }
     return Result::success();
+}
+
+QByteArray readOwnNote(const QString& path, qint64 largest) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    struct stat st;
+    QByteArray text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_size <= largest) {
+        text.resize(qsizetype(st.st_size));
+        if (::read(fd, text.data(), size_t(text.size())) != ssize_t(text.size())) {
+            text.clear();
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 bool renameOver(const QString& from, const QString& to) {

@@ -14,6 +14,9 @@ bool syncToDisk(const QString& path);
 // Creates `path` with `bytes` and syncs it, not its directory.  Fails when anything of that
 // name exists already, a symbolic link included.
 Result writeDurably(const QString& path, const QByteArray& bytes);
+// The whole of a note the archiver wrote: a plain file of this user's, not a link, of at most
+// `largest` bytes.  Empty for anything else, which is never waited on (a pipe) or followed.
+QByteArray readOwnNote(const QString& path, qint64 largest);
 // rename(2): replaces `to` in one step when it exists (QFile::rename refuses to).
 bool renameOver(const QString& from, const QString& to);
 

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "data/restore_marker.h"
 #include "data_files.h"
 #include "durable_file.h"
 
@@ -17,7 +18,7 @@ namespace arcsafe {
 namespace {
 
 // The name is shared with the program, which refuses the data files while it exists.
-constexpr char MarkerName[] = ".arcsafe-restore";
+constexpr const char* MarkerName = velmora::data::RestoreMarkerName;
 // The marker of a swap that is complete, kept while its leftovers (the old files under their
 // kept names, the staging folder) are removed, so that a run cut short there is tidied later.
 constexpr char DoneName[] = ".arcsafe-restore-done";
@@ -77,11 +78,23 @@ struct SwapStep {
 };
 
 // Everything the marker says: the folder, where the copies were staged and each file's step.
+// The staging folder is named within the data folder, so that the note still holds when the
+// folder is renamed or reached by another path; a note written before that named it by its
+// full path, of which only the last part counts now.
 struct SwapNote {
     Identity folder;
     QString staging;
     std::vector<SwapStep> steps;
 };
+
+QString stagingPath(const QString& dir, const SwapNote& note) {
+    return QDir(dir).filePath(QFileInfo(note.staging).fileName());
+}
+
+// Only a staging folder directly in the data folder is ever acted on.
+bool stagedInFolder(const SwapNote& note) {
+    return QDir::isAbsolutePath(note.staging) || !note.staging.contains('/');
+}
 
 QByteArray noteText(const SwapNote& note) {
     QByteArray text = QByteArray(MarkerHeading) + '\n';
@@ -148,21 +161,7 @@ NoteState readNote(const QString& dir, SwapNote* note, const char* name = Marker
     if (!present(marker)) {
         return NoteState::None;
     }
-    const int fd =
-        ::open(encoded(marker).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) {
-        return NoteState::Untrusted;
-    }
-    QByteArray text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        st.st_size <= LargestMarker) {
-        text.resize(qsizetype(st.st_size));
-        if (::read(fd, text.data(), size_t(text.size())) != ssize_t(text.size())) {
-            text.clear();
-        }
-    }
-    ::close(fd);
+    const QByteArray text = readOwnNote(marker, LargestMarker);
     Identity folder;
     if (text.isEmpty() || !parseNote(text, note) || !folderIdentity(dir, &folder) ||
         folder.device != note->folder.device || folder.inode != note->folder.inode) {
@@ -227,12 +226,9 @@ bool finishStep(const QString& dir, const QString& staging, const SwapStep& step
 
 // The staging folder, when it is one of this folder's own.
 bool stagingInFolder(const QString& dir, const SwapNote& note) {
-    const QFileInfo staging(note.staging);
-    Identity parent;
-    return staging.fileName().startsWith(QLatin1String(StagingPrefix)) &&
-           folderIdentity(staging.absolutePath(), &parent) && parent.device == note.folder.device &&
-           parent.inode == note.folder.inode && staging.isDir() && !staging.isSymLink() &&
-           QFileInfo(dir).isDir();
+    const QFileInfo staging(stagingPath(dir, note));
+    return stagedInFolder(note) && staging.fileName().startsWith(QLatin1String(StagingPrefix)) &&
+           staging.isDir() && !staging.isSymLink() && QFileInfo(dir).isDir();
 }
 
 // Removes the copies that are still staged, then the staging folder when that is empty.
@@ -240,13 +236,14 @@ void removeStaging(const QString& dir, const SwapNote& note) {
     if (!stagingInFolder(dir, note)) {
         return;
     }
+    const QString staging = stagingPath(dir, note);
     for (const SwapStep& step : note.steps) {
-        const QString staged = QDir(note.staging).filePath(step.name);
+        const QString staged = QDir(staging).filePath(step.name);
         if (isStagedCopy(staged, step)) {
             removeName(staged);
         }
     }
-    ::rmdir(encoded(note.staging).constData());
+    ::rmdir(encoded(staging).constData());
 }
 
 void removeKeptOriginals(const QString& dir, const SwapNote& note) {
@@ -331,7 +328,7 @@ Result swapInFiles(const QString& dir, const QString& stagedDir, const QStringLi
                                howToResolve());
     }
     SwapNote note;
-    note.staging = QFileInfo(stagedDir).absoluteFilePath();
+    note.staging = QDir(dir).relativeFilePath(QFileInfo(stagedDir).absoluteFilePath());
     if (!folderIdentity(dir, &note.folder)) {
         return Result::failure(
             QStringLiteral("Cannot read the folder %1.  Nothing was changed.").arg(dir));
@@ -433,7 +430,7 @@ Result resolveInterruptedSwap(const QString& dir, Resolution resolution, bool* f
     bool allDone = true;
     if (finish) {
         for (const SwapStep& step : note.steps) {
-            allDone = finishStep(dir, note.staging, step, operations) && allDone;
+            allDone = finishStep(dir, stagingPath(dir, note), step, operations) && allDone;
         }
     } else {
         for (auto step = note.steps.rbegin(); step != note.steps.rend(); ++step) {

@@ -1,19 +1,17 @@
 #pragma once
-// The archiver's side of the data folder's presence file (velmora.presence), which the program
-// and velmora-data hold while they have the data files open:
-//   byte 0       the gate: every program holds it shared; a restore holds it exclusively;
-//   bytes 1-256  one slot per program, so that the programs can be counted;
-//   byte 1024    held by an archiver for the whole of its job.
-// The locks are the kernel's (open file description locks): they end with the process however
-// it ends, so nothing is ever left locked and there is nothing to clean up.
+// The archiver's side of the data folder's presence locks, which the program and velmora-data
+// hold while they have the data files open (data/presence_protocol.h, shared with them).  The
+// locks are the kernel's: they end with the process however it ends, so nothing is ever left
+// locked and there is nothing to clean up.
 
 #include <QString>
 
+#include "data/presence_protocol.h"
 #include "result.h"
 
 namespace arcsafe {
 
-inline constexpr char PresenceFileName[] = "velmora.presence";
+inline constexpr const char* PresenceFileName = velmora::data::presence::FileName;
 
 // The Velmora programs that have the data files of `dir` open now, without claiming anything.
 int programsHoldingFolder(const QString& dir);
@@ -32,11 +30,11 @@ class FolderLocks {
     // Keeps every Velmora program away from the data files until this object goes; refused,
     // saying how many programs to close, while any has them open.  Needs claimJob() first.
     Result shutOutPrograms();
-    // The Velmora programs that have the data files open now.
-    int programsPresent() const;
 
   private:
+    QString dir_;
     int fd_ = -1;
+    int folderFd_ = -1;
 };
 
 }  // namespace arcsafe

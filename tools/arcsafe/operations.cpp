@@ -10,12 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "archive_target.h"
 #include "data_check.h"
 #include "data_files.h"
 #include "durable_file.h"
 #include "file_swap.h"
+#include "folder_files.h"
 #include "folder_locks.h"
 #include "staging_dir.h"
 
@@ -34,29 +35,8 @@ Result refuseWhileUnfinished(const QString& dir, const QString& nothingDone) {
                            howToResolve() + QStringLiteral("  ") + nothingDone);
 }
 
-// Something that exists but is not a regular file (a pipe would never end a read).
-bool existsButIsNotAFile(const QString& path) {
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 Result notARegularFile(const QString& path) {
     return Result::failure(QStringLiteral("%1 is not a regular file.").arg(path));
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
-// A backup written over a data file or its journal would destroy what it was meant to keep.
-bool clobbersDataFile(const QString& dir, const QString& archivePath) {
-    for (const QString& name : dataFileNames()) {
-        if (sameFile(archivePath, QDir(dir).filePath(name)) ||
-            sameFile(archivePath, QDir(dir).filePath(journalName(name)))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Reads every file in one consistent state; `damaged` lists those that are not sound, which
@@ -77,8 +57,9 @@ Result readSnapshot(const QString& dir, const QStringList& names, int waitMs, in
     // The full check of a large roster takes a second or so; other stations need not wait
     // for it.
     files.release();
-    for (const FileImage& image : archive->files) {
+    for (FileImage& image : archive->files) {
         const Result sound = result.ok ? checkDataFile(image.name, image.bytes) : Result::success();
+        image.damaged = !sound.ok;
         if (!sound.ok) {
             damaged->append(QStringLiteral("%1 (%2)").arg(image.name, sound.error));
             progress.note(QStringLiteral("%1 is damaged: %2.  It is backed up as it is.")
@@ -88,36 +69,20 @@ Result readSnapshot(const QString& dir, const QStringList& names, int waitMs, in
     return result;
 }
 
-Result writeArchive(const QString& archivePath, const QByteArray& bytes) {
-    QSaveFile out(archivePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() ||
-        ::fsync(out.handle()) != 0 || !out.commit()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return Result::failure(QStringLiteral("Cannot write %1: %2").arg(archivePath, why));
+Result checkWritten(const QByteArray& onDisk, const Archive& written) {
+    Archive reread;
+    bool same = decodeArchive(onDisk, &reread).ok && reread.files.size() == written.files.size();
+    for (size_t i = 0; same && i < written.files.size(); ++i) {
+        same = reread.files[i].name == written.files[i].name &&
+               reread.files[i].bytes == written.files[i].bytes &&
+               reread.files[i].damaged == written.files[i].damaged;
     }
-    syncToDisk(QFileInfo(archivePath).absolutePath());
-    return Result::success();
+    return same ? Result::success()
+                : Result::failure(QStringLiteral("The backup does not read back correctly."));
 }
 
-Result checkWritten(const QString& archivePath, const Archive& written) {
-    QFile in(archivePath);
-    Archive reread;
-    if (!in.open(QIODevice::ReadOnly) || !decodeArchive(in.readAll(), &reread).ok ||
-        reread.files.size() != written.files.size()) {
-        return Result::failure(
-            QStringLiteral("%1 does not read back correctly.  Do not rely on it.")
-                .arg(archivePath));
-    }
-    for (size_t i = 0; i < written.files.size(); ++i) {
-        if (reread.files[i].name != written.files[i].name ||
-            reread.files[i].bytes != written.files[i].bytes) {
-            return Result::failure(
-                QStringLiteral("%1 does not read back correctly.  Do not rely on it.")
-                    .arg(archivePath));
-        }
-    }
-    return Result::success();
+Result nothingBackedUp(const Result& failed) {
+    return Result::failure(thenSay(failed.error, QStringLiteral("Nothing was backed up.")));
 }
 
 // Journals left beside the files being replaced are dead once their exclusive locks are held
@@ -159,28 +124,28 @@ Result nothingRestored(const Result& failed) {
 }  // namespace
 
 Result backupDataFiles(const QString& dir, const QString& archivePath, int waitMs,
-                       Progress& progress, QString* summary) {
-    if (clobbersDataFile(dir, archivePath)) {
-        return Result::failure(
-            QStringLiteral("%1 is one of the data files.  Choose another name for the backup.")
-                .arg(archivePath));
-    }
-    if (existsButIsNotAFile(archivePath)) {
-        return Result::failure(
-            thenSay(notARegularFile(archivePath).error, QStringLiteral("Nothing was backed up.")));
+                       Progress& progress, QString* summary, bool* complete) {
+    Result result = checkArchiveTarget(dir, archivePath);
+    if (!result.ok) {
+        return nothingBackedUp(result);
     }
     FolderLocks locks;
-    Result result = locks.claimJob(dir, waitMs, false);
+    result = locks.claimJob(dir, waitMs, false);
     if (!result.ok) {
         return result;
     }
     if (swapPending(dir)) {
         return refuseWhileUnfinished(dir, QStringLiteral("Nothing was backed up."));
     }
-    const QStringList names = presentDataFiles(dir);
+    QList<LeftOut> leftOut;
+    const QStringList names = backupSources(dir, &leftOut);
     if (names.isEmpty()) {
         return Result::failure(
-            QStringLiteral("There are no data files in %1.  Nothing was backed up.").arg(dir));
+            leftOut.isEmpty()
+                ? QStringLiteral("There are no data files in %1.  Nothing was backed up.").arg(dir)
+                : QStringLiteral("None of the data files in %1 can be backed up: %2.  Nothing "
+                                 "was backed up.")
+                      .arg(dir, listed(leftOut)));
     }
     const int total = int(names.size()) + 2;
     Archive archive;
@@ -188,17 +153,16 @@ Result backupDataFiles(const QString& dir, const QString& archivePath, int waitM
     QStringList damaged;
     result = readSnapshot(dir, names, waitMs, total, progress, &archive, &damaged);
     if (!result.ok) {
-        return Result::failure(thenSay(result.error, QStringLiteral("Nothing was backed up.")));
+        return nothingBackedUp(result);
     }
     progress.step(total - 2, total, QStringLiteral("Writing %1").arg(archivePath));
-    result = writeArchive(archivePath, encodeArchive(archive));
+    result =
+        writeNewArchive(dir, archivePath, encodeArchive(archive), [&](const QByteArray& onDisk) {
+            progress.step(total - 1, total, QStringLiteral("Checking %1").arg(archivePath));
+            return checkWritten(onDisk, archive);
+        });
     if (!result.ok) {
-        return result;
-    }
-    progress.step(total - 1, total, QStringLiteral("Checking %1").arg(archivePath));
-    result = checkWritten(archivePath, archive);
-    if (!result.ok) {
-        return result;
+        return nothingBackedUp(result);
     }
     *summary = QStringLiteral("Backed up %1 to %2.").arg(fileCount(names.size()), archivePath);
     if (!damaged.isEmpty()) {
@@ -208,6 +172,10 @@ Result backupDataFiles(const QString& dir, const QString& archivePath, int waitM
                         "(velmora-data check, velmora-data rebuild-keys).")
                         .arg(damaged.join(QStringLiteral(", ")));
     }
+    if (!leftOut.isEmpty()) {
+        *summary += QStringLiteral("  Left out: %1.").arg(listed(leftOut));
+    }
+    *complete = leftOut.isEmpty();
     return Result::success();
 }
 
@@ -246,7 +214,13 @@ Result readBackup(const QString& archivePath, Archive* archive, Progress& progre
     }
     // A file the program cannot use would stop it at its next start; better none at all.
     for (const FileImage& file : archive->files) {
-        const Result sound = checkDataFile(file.name, file.bytes);
+        Result sound = checkDataFile(file.name, file.bytes);
+        if (file.damaged) {
+            sound = Result::failure(
+                sound.ok
+                    ? QStringLiteral("it was damaged when it was backed up")
+                    : QStringLiteral("it was damaged when it was backed up (%1)").arg(sound.error));
+        }
         if (!sound.ok) {
             // The message names the file: made before the files (and `file` with them) go.
             Result refused = Result::failure(QStringLiteral("%1 in the backup cannot be "
@@ -283,9 +257,16 @@ Result restoreDataFiles(const QString& dir, const Archive& archive, const QStrin
         return nothingRestored(result);
     }
     tidyCompletedSwap(dir);
+    result = removeLeftoverStaging(dir);
     QStringList names;
     for (const FileImage& file : archive.files) {
         names << file.name;
+    }
+    if (result.ok) {
+        result = checkRestoreTargets(dir, names);
+    }
+    if (!result.ok) {
+        return nothingRestored(result);
     }
     QStringList replaced;
     QStringList added;
@@ -343,6 +324,8 @@ Result resolveRestore(const QString& dir, Resolution resolution, int waitMs, QSt
     if (!result.ok) {
         return result;
     }
+    // Once no restore is unfinished, what one killed while unpacking left is nobody's.
+    removeLeftoverStaging(dir);
     if (!found) {
         *summary = QStringLiteral("There is no unfinished restore in %1.").arg(dir);
     } else if (resolution == Resolution::Finish) {

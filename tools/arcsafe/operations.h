@@ -19,12 +19,14 @@ class Progress {
     virtual void note(const QString& text) = 0;
 };
 
-// Backs up every data file present in `dir` into `archivePath`, written whole or not at all,
-// then reads it back to check it.  Waits at most `waitMs` for other stations' transactions.
-// Damaged files are backed up as they are, and the summary names them.  Refused while a
-// restore of `dir` is unfinished.
+// Backs up every data file present in `dir` into `archivePath`, a new file put in place whole
+// once it has been read back and found right; never through a link or over one of the
+// folder's own files.  Waits at most `waitMs` for other stations' transactions.  Damaged
+// files are backed up as they are, marked damaged; files that are not plain files are left
+// out (`complete` false).  The summary names both.  Refused while a restore of `dir` is
+// unfinished.
 Result backupDataFiles(const QString& dir, const QString& archivePath, int waitMs,
-                       Progress& progress, QString* summary);
+                       Progress& progress, QString* summary, bool* complete);
 
 // Reads and checks a whole archive, and each file in it as a sound data file of its name;
 // nothing is handed out from an archive that fails any check.

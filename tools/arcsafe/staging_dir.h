@@ -2,6 +2,11 @@
 // The folder in which a restore unpacks its copies before they move into place: made new in
 // the data folder (one rename away from the data files), private to this run, and cleared of
 // exactly the files this run wrote into it; nothing else there is ever followed or removed.
+//
+// A note in the data folder names the folder from before it is made until it is gone, so that
+// a restore killed while it unpacks leaves nothing that a later one cannot find and remove.
+// Once a swap has begun its marker names the folder too, and the copies in it are what
+// finishing the swap needs: the note's folder is removed only when no swap is unfinished.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +19,13 @@
 
 namespace arcsafe {
 
+inline constexpr char StagingNoteName[] = ".arcsafe-restore-staging";
+
+// Removes the staging folder that the note of `dir` names, with the copies in it, then the
+// note.  Refused, saying what to do, when the note is not one that arcsafe wrote for this
+// folder or the folder holds what no restore put there.  Only while no swap is unfinished.
+Result removeLeftoverStaging(const QString& dir);
+
 class StagingDir {
   public:
     StagingDir() = default;
@@ -23,7 +35,7 @@ class StagingDir {
     StagingDir(const StagingDir&) = delete;
     StagingDir& operator=(const StagingDir&) = delete;
 
-    // Makes "<dir>/.arcsafe-staging-XXXXXX".
+    // Makes "<dir>/.arcsafe-staging-XXXXXX", noted first.
     Result make(const QString& dir);
     // Writes a new file `name` and syncs it.
     Result write(const QString& name, const QByteArray& bytes);
@@ -37,6 +49,7 @@ class StagingDir {
         QString path;
         ino_t inode;
     };
+    QString notePath_;
     QString path_;
     std::vector<Written> written_;
     bool kept_ = false;
