@@ -7,6 +7,7 @@
 #include "browse/windows/browse_designs.h"
 #include "forms/windows/lookup_form_designs.h"
 #include "forms/windows/model_form_design.h"
+#include "reports/windows/overview_window_design.h"
 
 namespace velmora::app {
 
@@ -14,6 +15,7 @@ std::vector<const ui::WindowDesign*> documentDesigns() {
     std::vector<const ui::WindowDesign*> designs = {
         &forms::UpdateroadnameDesign(), &forms::UpdaterrcatDesign(),  &forms::UpdatescalesDesign(),
         &forms::UpdateuserDesign(),     &forms::UpdaterosterDesign(),
+        &reports::overviewWindowDesign(),
     };
     for (const auto& more : {browse::lookupBrowseDesigns(), browse::rosterBrowseDesigns()}) {
         designs.insert(designs.end(), more.begin(), more.end());
