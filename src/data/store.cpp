@@ -30,6 +30,8 @@ namespace {
 constexpr int DefaultBusyMs = 5000;
 // How long an open waits before it reports the file locked.
 constexpr int OpenBusyMs = 2000;
+// How long removing the placeholders of ended programs waits for another station's lock.
+constexpr int SweepBusyMs = 200;
 
 std::string& configuredDirectory() {
     static std::string dir = ".";
@@ -1066,6 +1068,8 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
     beforeWrite();
     auto& impl = store_->impl();
     int count = 0;
+    // Nobody waits for this: a file another station is writing keeps them for a later open.
+    impl.busy(SweepBusyMs);
     int code = inSavepoint([&] {
         for (const Placeholder& p : found) {
             sqlite3_stmt* stmt = ownStatement(RemovePlaceholder, removePlaceholderSql);
@@ -1084,6 +1088,7 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
         }
         return int{NoError};
     });
+    impl.busy(DefaultBusyMs);
     if (code != NoError)
         return code;
     if (removed)
