@@ -451,10 +451,10 @@ int DataFile::open() {
     }
     // A file made before an internal index was declared gets it now.  Reads are right without
     // it, only slower, so a station that cannot make it at the moment goes on.
-    if (code == NoError && !impl.main.readOnlyFolder)
-        (void)ensureInternalIndexes(impl.db, *def_, schema);
     // The same for the store's own tables; a write makes them when they are still missing then.
-    if (code == NoError && !impl.main.readOnlyFolder)
+    // Another station's lock, which the first met, is not waited for twice.
+    if (code == NoError && !impl.main.readOnlyFolder &&
+        ensureInternalIndexes(impl.db, *def_, schema) != IsLockedErr)
         (void)ensureOwnTables(impl.db, schema);
     internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
