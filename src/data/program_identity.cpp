@@ -59,15 +59,18 @@ ProgramIdentity thisProgram(int presenceSlot) {
     return {hostName(), pid, processToken(pid), presenceSlot};
 }
 
-bool programEnded(const ProgramIdentity& program, const std::string& directory) {
-    if (!program.host.empty() && program.host == hostName()) {
-        if (!processRunning(program.pid))
-            return true;
-        // Without a token of its own the number alone must tell; with one, a process that has
-        // ended (or is another by now) has none or another.
-        return !program.token.empty() && processToken(program.pid) != program.token;
-    }
-    return program.slot >= 0 && !PresenceLock::slotTaken(directory, program.slot);
+bool programEnded(const ProgramIdentity& program, const std::string& directory, int ownSlot) {
+    // A slot this program holds now was given up by whoever held it before.
+    const bool slotFree = program.slot >= 0 && (program.slot == ownSlot ||
+                                                !PresenceLock::slotTaken(directory, program.slot));
+    if (program.host.empty() || program.host != hostName())
+        return slotFree;
+    // Without a token of its own the number alone must tell; with one, a process that has
+    // ended (or is another by now) has none or another.
+    const bool gone = !processRunning(program.pid) ||
+                      (!program.token.empty() && processToken(program.pid) != program.token);
+    // Its slot too, where it had one: another computer may go by the same name.
+    return gone && (program.slot < 0 || slotFree);
 }
 
 std::string describe(const ProgramIdentity& program) {

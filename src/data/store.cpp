@@ -1052,7 +1052,9 @@ int DataFile::placeholders(std::vector<Placeholder>* out) {
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
         return failed();
-    for (Placeholder& p : *out) p.holderEnded = programEnded(p.holder, store_->directory());
+    const int ownSlot = impl.guard.presence().slot();
+    for (Placeholder& p : *out)
+        p.holderEnded = programEnded(p.holder, store_->directory(), ownSlot);
     return ok();
 }
 
