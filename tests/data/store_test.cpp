@@ -613,7 +613,24 @@ TEST_F(StoreTest, DamagedKeyIsFoundAfterAFailedReadAndRebuilt) {
             ASSERT_EQ(f->add(), 0);
         }
         ASSERT_EQ(store.commit(), 0);
+        // The store's own tables hold what the records do not: a revision given to a record
+        // since removed, and a placeholder.
+        ASSERT_EQ(f->remove(), 0);
+        setModel(f->record(), 4000, "R1", 1);
+        ASSERT_EQ(f->addPlaceholder(), 0);
     }
+    auto highestRevision = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT highest FROM x_revision", -1, &stmt, nullptr);
+        const int64_t highest =
+            sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return highest;
+    };
+    const int64_t highest = highestRevision();
     // Overwrite the first page of one key with garbage.
     {
         sqlite3* db = nullptr;
@@ -640,6 +657,10 @@ TEST_F(StoreTest, DamagedKeyIsFoundAfterAFailedReadAndRebuilt) {
     ASSERT_EQ(f.open(), 0);
     EXPECT_EQ(readAll(f, roster::STANDARD).size(), 3000u);
     EXPECT_EQ(f.records(), 3000);
+    EXPECT_EQ(highestRevision(), highest) << "the rebuild keeps the revision counter";
+    std::vector<DataFile::Placeholder> held;
+    ASSERT_EQ(f.placeholders(&held), 0);
+    EXPECT_EQ(held.size(), 1u) << "and the placeholder";
 }
 
 TEST_F(StoreTest, ReadBurstSharesALockYetLetsWritesThrough) {
