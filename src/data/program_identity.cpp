@@ -28,7 +28,8 @@ std::string firstLine(const std::string& path) {
 }
 
 // The boot and the start of process `pid` in clock ticks since then; empty when it is not
-// running (or the system does not tell).
+// running (or the system does not tell).  A process killed and not yet reaped by its parent
+// runs no more.
 std::string processToken(int64_t pid) {
     const std::string stat = firstLine("/proc/" + std::to_string(pid) + "/stat");
     // The command name in parentheses may hold blanks: the fields are counted after it.
@@ -39,6 +40,8 @@ std::string processToken(int64_t pid) {
     std::string field;
     // Fields 3 (state) to 22 (start time).
     for (int n = 3; n <= 22 && fields >> field; ++n) {
+        if (n == 3 && (field == "Z" || field == "X"))
+            return {};
         if (n == 22)
             return firstLine("/proc/sys/kernel/random/boot_id") + "/" + field;
     }
@@ -56,13 +59,18 @@ ProgramIdentity thisProgram(int presenceSlot) {
     return {hostName(), pid, processToken(pid), presenceSlot};
 }
 
-bool programEnded(const ProgramIdentity& program, const std::string& directory) {
-    if (!program.host.empty() && program.host == hostName()) {
-        if (!processRunning(program.pid))
-            return true;
-        return !program.token.empty() && processToken(program.pid) != program.token;
-    }
-    return program.slot >= 0 && !PresenceLock::slotTaken(directory, program.slot);
+bool programEnded(const ProgramIdentity& program, const std::string& directory, int ownSlot) {
+    // A slot this program holds now was given up by whoever held it before.
+    const bool slotFree = program.slot >= 0 && (program.slot == ownSlot ||
+                                                !PresenceLock::slotTaken(directory, program.slot));
+    if (program.host.empty() || program.host != hostName())
+        return slotFree;
+    // Without a token of its own the number alone must tell; with one, a process that has
+    // ended (or is another by now) has none or another.
+    const bool gone = !processRunning(program.pid) ||
+                      (!program.token.empty() && processToken(program.pid) != program.token);
+    // Its slot too, where it had one: another computer may go by the same name.
+    return gone && (program.slot < 0 || slotFree);
 }
 
 std::string describe(const ProgramIdentity& program) {

@@ -20,10 +20,11 @@ struct ProgramIdentity {
 // This program, present in its folder with `presenceSlot`.
 ProgramIdentity thisProgram(int presenceSlot);
 
-// Whether the program is known to have ended: on this computer its process is gone; on
-// another its presence slot in `directory` is free.  A program that cannot be told about is
-// taken to run on.
-bool programEnded(const ProgramIdentity& program, const std::string& directory);
+// Whether the program is known to have ended: its presence slot in `directory` is free, and on
+// this computer its process is gone too.  A program that cannot be told about is taken to run
+// on.
+// `ownSlot` is the asking program's own presence slot there.
+bool programEnded(const ProgramIdentity& program, const std::string& directory, int ownSlot);
 
 // "host, process 1234", for messages.
 std::string describe(const ProgramIdentity& program);

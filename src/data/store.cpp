@@ -32,6 +32,8 @@ namespace {
 constexpr int DefaultBusyMs = 5000;
 // How long an open waits before it reports the file locked.
 constexpr int OpenBusyMs = 2000;
+// How long removing the placeholders of ended programs waits for another station's lock.
+constexpr int SweepBusyMs = 200;
 
 std::string& configuredDirectory() {
     static std::string dir = ".";
@@ -463,10 +465,10 @@ int DataFile::open() {
         impl.suspect.erase(id());
     // A file made before an internal index was declared gets it now.  Reads are right without
     // it, only slower, so a station that cannot make it at the moment goes on.
-    if (code == NoError && !impl.main.readOnlyFolder)
-        (void)ensureInternalIndexes(impl.db, *def_, schema);
     // The same for the store's own tables; a write makes them when they are still missing then.
-    if (code == NoError && !impl.main.readOnlyFolder)
+    // Another station's lock, which the first met, is not waited for twice.
+    if (code == NoError && !impl.main.readOnlyFolder &&
+        ensureInternalIndexes(impl.db, *def_, schema) != IsLockedErr)
         (void)ensureOwnTables(impl.db, schema);
     internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
@@ -1067,7 +1069,9 @@ int DataFile::placeholders(std::vector<Placeholder>* out) {
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
         return failed();
-    for (Placeholder& p : *out) p.holderEnded = programEnded(p.holder, store_->directory());
+    const int ownSlot = impl.guard.presence().slot();
+    for (Placeholder& p : *out)
+        p.holderEnded = programEnded(p.holder, store_->directory(), ownSlot);
     return ok();
 }
 
@@ -1083,6 +1087,8 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
     beforeWrite();
     auto& impl = store_->impl();
     int count = 0;
+    // Nobody waits for this: a file another station is writing keeps them for a later open.
+    impl.busy(SweepBusyMs);
     int code = inSavepoint([&] {
         for (const Placeholder& p : found) {
             sqlite3_stmt* stmt = ownStatement(RemovePlaceholder, removePlaceholderSql);
@@ -1101,6 +1107,7 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
         }
         return int{NoError};
     });
+    impl.busy(DefaultBusyMs);
     if (code != NoError)
         return code;
     if (removed)

@@ -55,23 +55,7 @@ int ensureOwnTables(sqlite3* db, const std::string& schema) {
     if (hasTable(db, schema, "x_revision") && hasRow(db, schema, "x_revision") &&
         hasTable(db, schema, "x_placeholder"))
         return NoError;
-    if (int code = run(db, "SAVEPOINT x_own_tables"))
-        return code;
-    int code = run(db, ownTablesSql(schema));
-    if (code != NoError) {
-        const ErrorState failure = lastError();
-        sqlite3_exec(db, "ROLLBACK TO x_own_tables", nullptr, nullptr, nullptr);
-        setErrorState(failure);
-    }
-    const int released = run(db, "RELEASE x_own_tables");
-    if (code == NoError && released != NoError) {
-        // Outside a transaction the release is the commit; one that failed must not stay open.
-        const ErrorState failure = lastError();
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        setErrorState(failure);
-        code = released;
-    }
-    return code;
+    return execInSavepoint(db, "x_own_tables", ownTablesSql(schema));
 }
 
 std::string nextRevisionSql(const std::string& schema) {

@@ -36,8 +36,8 @@ std::string forgetPlaceholderSql(const std::string& schema);
 std::string forgetAllPlaceholdersSql(const std::string& schema);
 // Columns: record number, host, process, token, slot; in record number order.
 std::string placeholdersSql(const std::string& schema);
-// Removes a placeholder's record and its mark while the mark is still the one read; binds the
-// record number twice, then the host and the process.
+// Removes a placeholder's record while its mark is still the one read; binds the record
+// number, the host and the process.
 std::string removePlaceholderSql(const std::string& schema);
 // Carries the tables of `from` into the new file `to` made from its records, the counter
 // raised above every revision the records hold.

@@ -314,7 +314,27 @@ int ensureInternalIndexes(sqlite3* db, const FileDef& def, const std::string& sc
     for (auto& [name, sql] : statements) missing += sql + ";";
     if (missing.empty())
         return NoError;
-    return execAll(db, "SAVEPOINT internal_indexes;" + missing + "RELEASE internal_indexes;");
+    return execInSavepoint(db, "internal_indexes", missing);
+}
+
+int execInSavepoint(sqlite3* db, const std::string& name, const std::string& sql) {
+    if (int code = execAll(db, "SAVEPOINT " + name))
+        return code;
+    int code = execAll(db, sql);
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        sqlite3_exec(db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
+        setErrorState(failure);
+    }
+    const int released = execAll(db, "RELEASE " + name);
+    if (code == NoError && released != NoError) {
+        // Outside a transaction the release is the commit; one that failed must not stay open.
+        const ErrorState failure = lastError();
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        setErrorState(failure);
+        code = released;
+    }
+    return code;
 }
 
 bool hasInternalIndexes(sqlite3* db, const FileDef& def, const std::string& schema) {

@@ -105,6 +105,9 @@ std::vector<std::pair<std::string, std::string>> internalIndexStatements(const F
 // Makes the internal indexes a file lacks, in a transaction of their own (or as part of the
 // connection's).
 int ensureInternalIndexes(sqlite3* db, const FileDef& def, const std::string& schema);
+// Runs `sql` in a savepoint `name`: all of it, or nothing, and the savepoint is never left open
+// (outside a transaction its release is the commit).  Returns a store code.
+int execInSavepoint(sqlite3* db, const std::string& name, const std::string& sql);
 
 enum class ReadPart {
     All,        // the whole order from its start (forward) or its end (backward)

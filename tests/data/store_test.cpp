@@ -416,6 +416,48 @@ TEST(StoreWatchTest, ARecordAddedInTheDeletedOnesPlaceIsNotTakenForIt) {
     }
 }
 
+// A file of an earlier version gets the store's own index and tables on its first open; when
+// another station holds the file's lock then, the open goes on without them, and nothing of
+// the attempt is left open to block this station's next transaction.
+TEST_F(StoreTest, AFileOpenedWhileAnotherStationWritesItIsLeftFreeForTheNextTransaction) {
+    { openFile(FileId::Roster); }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP INDEX x_STANDARD_CATEGORY; DROP TABLE x_revision", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
+        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        char c = rc == SQLITE_OK ? 1 : 0;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    DataFile f(FileId::Roster, store);
+    EXPECT_EQ(f.open(), 0);
+    (void)!write(done[1], &c, 1);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(store.beginTransaction(1, {&f}), 0) << lastError().text;
+    setModel(f.record(), 1, "UP", 1);
+    EXPECT_EQ(f.add(), 0) << "the counter is made by the first write";
+    EXPECT_EQ(store.commit(), 0);
+    EXPECT_EQ(f.records(), 1);
+}
+
 TEST_F(StoreTest, TwoStationsAddingTheSameRecordNumberTheSecondGets40) {
     auto f = openFile(FileId::Roster);
     int first = inChild([&] {
@@ -611,7 +653,24 @@ TEST_F(StoreTest, DamagedKeyIsFoundAfterAFailedReadAndRebuilt) {
             ASSERT_EQ(f->add(), 0);
         }
         ASSERT_EQ(store.commit(), 0);
+        // The store's own tables hold what the records do not: a revision given to a record
+        // since removed, and a placeholder.
+        ASSERT_EQ(f->remove(), 0);
+        setModel(f->record(), 4000, "R1", 1);
+        ASSERT_EQ(f->addPlaceholder(), 0);
     }
+    auto highestRevision = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT highest FROM x_revision", -1, &stmt, nullptr);
+        const int64_t highest =
+            sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return highest;
+    };
+    const int64_t highest = highestRevision();
     // Overwrite the first page of one key with garbage.
     {
         sqlite3* db = nullptr;
@@ -638,6 +697,10 @@ TEST_F(StoreTest, DamagedKeyIsFoundAfterAFailedReadAndRebuilt) {
     ASSERT_EQ(f.open(), 0);
     EXPECT_EQ(readAll(f, roster::STANDARD).size(), 3000u);
     EXPECT_EQ(f.records(), 3000);
+    EXPECT_EQ(highestRevision(), highest) << "the rebuild keeps the revision counter";
+    std::vector<DataFile::Placeholder> held;
+    ASSERT_EQ(f.placeholders(&held), 0);
+    EXPECT_EQ(held.size(), 1u) << "and the placeholder";
 }
 
 TEST_F(StoreTest, ReadBurstSharesALockYetLetsWritesThrough) {

@@ -746,10 +746,11 @@ TEST_F(VelmoraDataTest, CheckListsModelsLeftByKilledProgramsAndRemoveBlankRemove
         ASSERT_EQ(c, 1);
         killed.push_back(pid);
     }
-    for (pid_t pid : killed) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    for (pid_t pid : killed) kill(pid, SIGKILL);
+    waitpid(killed[1], nullptr, 0);
+    // The first stays unreaped for now, as a killed program whose parent has not seen it end.
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, killed[0], &ended, WEXITED | WNOWAIT), 0);
     live.record().clear();
     live.record().setDecimal(roster::RECORDNUMBER, Decimal(5, 0));
     ASSERT_EQ(live.addPlaceholder(), 0) << "this program's form is open";
@@ -773,6 +774,7 @@ TEST_F(VelmoraDataTest, CheckListsModelsLeftByKilledProgramsAndRemoveBlankRemove
     ToolRun removed = tool({"remove-blank", "ROSTER"});
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(removed.out, "ROSTER: 3 models that the program can never show removed\n");
+    waitpid(killed[0], nullptr, 0);
     EXPECT_EQ(column(dump("ROSTER"), "ROS:RECORDNUMBER"), (std::vector<std::string>{"1", "5"}));
     EXPECT_EQ(tool({"check", "ROSTER"}).out, "ROSTER: ok (2 records)\n");
     live.record().setString(roster::MODMODEL, "GP9");

@@ -376,10 +376,10 @@ void UpdateForm::apply(const FormReaction& reaction) {
         postCloseRequest();
 }
 
-// Every entry not as the form showed it is checked against its picture in tab order; the first that
-// fails keeps the focus and the save does not happen.  What the file holds and the user left
-// alone goes back as it came, also where the picture cannot read it (a negative cost written
-// by another program): a record can always be saved unchanged.
+// Every entry no longer as the form showed it is checked against its picture in tab order; the
+// first that fails keeps the focus and the save does not happen.  What the file holds and the
+// user left alone goes back as it came, also where the picture cannot read it (a negative cost
+// written by another program): a record can always be saved unchanged.
 void UpdateForm::acceptAll() {
     setAcceptAllInProgress(true);
     for (QLineEdit* entry : entries_) {
