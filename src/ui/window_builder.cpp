@@ -541,6 +541,8 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
 
     std::map<QTabWidget*, TabPages*> sheets;
     std::map<QWidget*, QTabWidget*> sheetOfPage;
+    // The sheets made so far on each parent, in the order of the table.
+    std::map<QWidget*, std::vector<QWidget*>> sheetsUnder;
     for (const ControlDesign& c : design.controls) {
         QWidget* parent = window;
         TabPages* tabs = nullptr;
@@ -570,8 +572,14 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         widget->setObjectName(latin(c.name));
         if (c.kind == Kind::Sheet) {
             // A sheet is the ground its tabs' controls stand on: it lies behind every control
-            // of the window, also those made before it (a Help button over its top edge).
+            // of the window, also those made before it (a Help button over its top edge).  A
+            // sheet laid over part of an earlier one (charts beside a table) stays above it.
             widget->lower();
+            std::vector<QWidget*>& grounds = sheetsUnder[parent];
+            for (auto earlier = grounds.rbegin(); earlier != grounds.rend(); ++earlier) {
+                (*earlier)->lower();
+            }
+            grounds.push_back(widget);
         }
         if (!c.font.inherits()) {
             widget->setFont(designedFont(c.font, window->font()));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -121,6 +122,20 @@ TEST_P(WindowDesigns, EveryButtonIsPressedAnywhereAndTabIsTheReverseOfShiftTab) 
                 EXPECT_EQ(pressed.count(), 1)
                     << "a click at " << corner.x() << "," << corner.y() << " of " << design.name
                     << " reached " << nameOf(window->childAt(corner));
+            }
+        }
+
+        // Every tab of every sheet shows, uncovered by another sheet laid over it.
+        for (QTabWidget* shown : window->findChildren<QTabWidget*>()) {
+            if (!shown->isVisible())
+                continue;
+            QTabBar* bar = shown->tabBar();
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                const QPoint centre = bar->mapTo(window, bar->tabRect(tab).center());
+                QWidget* hit = window->childAt(centre);
+                EXPECT_TRUE(hit == bar || bar->isAncestorOf(hit))
+                    << "tab " << tab << " of " << nameOf(shown) << " in " << design.name
+                    << " lies under " << nameOf(hit);
             }
         }
 
