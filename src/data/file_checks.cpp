@@ -9,6 +9,12 @@
 
 namespace velmora::data {
 
+std::string notPlainFileWords(mode_t mode) {
+    return S_ISLNK(mode)   ? " Is A Link, Not A File"
+           : S_ISDIR(mode) ? " Is A Folder, Not A File"
+                           : " Is Not A Plain File (A Pipe Or A Device)";
+}
+
 int checkMainFile(const std::string& folder) {
     const std::string name(MainFileName);
     const std::string path = folder + "/" + name;
@@ -16,7 +22,7 @@ int checkMainFile(const std::string& folder) {
     if (::lstat(path.c_str(), &st) != 0)
         return NoError;
     if (S_ISLNK(st.st_mode)) {
-        setError(InvalidFilenameErr, name + " Is A Link, Not A File");
+        setError(InvalidFilenameErr, name + notPlainFileWords(st.st_mode));
         return InvalidFilenameErr;
     }
     // A second name of a data file of the folder would make that file the connection's own

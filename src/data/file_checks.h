@@ -3,12 +3,18 @@
 // before they use them or put them in place, so that both judge a file the same way.
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <string>
 
 #include "data/dictionary.h"
 
 namespace velmora::data {
+
+// What stands under a file's name in place of a plain file, as the messages say it after the
+// name: " Is A Link, Not A File", " Is A Folder, Not A File" or " Is Not A Plain File (A Pipe
+// Or A Device)".
+std::string notPlainFileWords(mode_t mode);
 
 // The folder's velmora.main, which names the super-journal of a commit over two files, is
 // absent or a plain file of the folder's own: NoError.  Otherwise 45, with a text that says

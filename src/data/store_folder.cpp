@@ -89,9 +89,7 @@ int refuseUnlessPlainFile(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
         return NoError;
     const std::string name = baseName(path);
-    setError(InvalidFilenameErr, S_ISDIR(st.st_mode)
-                                     ? name + " Is A Folder, Not A File"
-                                     : name + " Is Not A Plain File (A Pipe Or A Device)");
+    setError(InvalidFilenameErr, name + notPlainFileWords(st.st_mode));
     return InvalidFilenameErr;
 }
 

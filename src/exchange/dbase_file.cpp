@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "data/errors.h"
+#include "data/file_checks.h"
 
 namespace velmora::exchange {
 using namespace velmora::data;
@@ -144,10 +145,7 @@ int DBaseFile::openShared() {
 }
 
 int DBaseFile::refusal(mode_t mode) const {
-    const std::string what = S_ISLNK(mode)   ? " Is A Link, Not A File"
-                             : S_ISDIR(mode) ? " Is A Folder, Not A File"
-                                             : " Is Not A Plain File (A Pipe Or A Device)";
-    setError(InvalidFilenameErr, name() + what);
+    setError(InvalidFilenameErr, name() + data::notPlainFileWords(mode));
     return InvalidFilenameErr;
 }
 
