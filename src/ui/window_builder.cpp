@@ -709,11 +709,22 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
     }
 
     // Tab order: the table's.  A control that hands its focus to a part of itself (a sheet to
-    // its tab bar, a list to its table) goes into the order whole, itself in front of the part:
-    // with the part alone moved, the control would stay behind in the chain as a stop of its
-    // own, and Tab from the last control would jump to the part and pass the first controls
-    // by, while Shift+Tab would not.
-    QWidget* previous = nullptr;
+    // its tab bar, a list to its table) must lie in the chain in front of its part with no stop
+    // between them; anywhere else it is a stop of its own, from which Tab jumps to the part and
+    // goes on from there, so that Tab and Shift+Tab walk different rounds.  Qt seats such a
+    // control in front of its first child when it is given its part, and when the order is set
+    // moves it together with what it guesses to be its run of the chain, guesses that go wrong
+    // with several of them in one window.  So the stops are linked one by one without those
+    // controls, each standing there as its first child and its part, and each is then given
+    // its part anew, which seats it in front of them.
+    struct Compound {
+        QWidget* control;
+        QWidget* part;
+        QWidget* firstChild;
+        Qt::FocusPolicy firstChildPolicy;
+    };
+    std::vector<Compound> compounds;
+    std::vector<QWidget*> stops;
     for (const BuiltControl& control : built.controls_) {
         if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
             continue;
@@ -721,26 +732,25 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         QWidget* widget = control.widget;
         QWidget* part = widget->focusProxy();
         if (part && widget->isAncestorOf(part)) {
-            const Qt::FocusPolicy policy = widget->focusPolicy();
-            widget->setFocusProxy(nullptr);
-            widget->setFocusPolicy(Qt::TabFocus);
-            if (previous) {
-                QWidget::setTabOrder(previous, widget);
+            auto* firstChild = widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            compounds.push_back({widget, part, firstChild, firstChild->focusPolicy()});
+            if (firstChild != part) {
+                // Qt links only widgets that take the focus.
+                firstChild->setFocusPolicy(Qt::TabFocus);
+                stops.push_back(firstChild);
             }
-            QWidget::setTabOrder(widget, part);
-            // No proxy yet: the policy stays the widget's own.
-            widget->setFocusPolicy(policy);
-            const Qt::FocusPolicy partPolicy = part->focusPolicy();
-            widget->setFocusProxy(part);
-            part->setFocusPolicy(partPolicy);
-            previous = part;
-            continue;
         }
-        QWidget* focusable = part ? part : widget;
-        if (previous) {
-            QWidget::setTabOrder(previous, focusable);
-        }
-        previous = focusable;
+        stops.push_back(part ? part : widget);
+    }
+    for (size_t i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    }
+    for (const Compound& compound : compounds) {
+        compound.firstChild->setFocusPolicy(compound.firstChildPolicy);
+        const Qt::FocusPolicy partPolicy = compound.part->focusPolicy();
+        compound.control->setFocusProxy(nullptr);
+        compound.control->setFocusProxy(compound.part);
+        compound.part->setFocusPolicy(partPolicy);
     }
 
     QSize size = client + QSize(0, top);

@@ -1,12 +1,14 @@
 // A window built from its table: every control where the table puts it, in the table's tab
 // order, with its font, names and kind for the resizer; entries chosen by their pictures;
-// pages, groups, menus and status zones as designed.
+// pages, groups, menus and status zones as designed; one round of Tab through sheets and
+// controls that hand their focus to a part of themselves.
 
 #include "ui/window_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +19,12 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/qt_application.h"
 #include "ui/fonts.h"
@@ -242,6 +247,80 @@ TEST(WindowBuilder, TabsCarryTheirControlsAndMenusAnswerByNumber) {
     EXPECT_TRUE(two->isVisible());
     EXPECT_EQ(QRect(two->mapTo(window.get(), QPoint()), two->size()),
               units.rect(80, 60, 50, 20).translated(0, top));
+}
+
+// A list as the windows make their own: a frame whose table takes the focus for it, with a
+// caption as its first child.
+QWidget* makeCompoundList(const ControlDesign& c, QWidget* parent) {
+    if (c.kind != Kind::List) {
+        return nullptr;
+    }
+    auto* list = new QWidget(parent);
+    list->setFocusPolicy(Qt::NoFocus);
+    new QLabel(QStringLiteral("Caption"), list);
+    auto* table = new QTableView(list);
+    table->setObjectName(QLatin1String(c.name) + QLatin1String("Table"));
+    list->setFocusProxy(table);
+    return list;
+}
+
+// A widget as a failure names it: the tab bars of two sheets are told apart by their sheets.
+std::string nameOf(const QWidget* widget) {
+    if (!widget)
+        return "(nothing)";
+    return (widget->objectName() + QLatin1Char('@') + widget->parentWidget()->objectName())
+        .toStdString();
+}
+
+// Where the focus goes from the control that has it, by `key`, until it comes back.
+std::vector<std::string> focusRound(Qt::Key key) {
+    std::vector<std::string> round;
+    QWidget* start = QApplication::focusWidget();
+    for (QWidget* at = start; round.size() < 20;) {
+        QTest::keyClick(at, key);
+        at = QApplication::focusWidget();
+        round.push_back(nameOf(at));
+        if (!at || at == start)
+            break;
+    }
+    return round;
+}
+
+TEST(WindowBuilder, TabGoesOnceRoundTwoSheetsAndListsAndShiftTabTheSameWayBack) {
+    static const WindowDesign design{
+        .name = "twoSheets",
+        .width = 300,
+        .height = 200,
+        .font = {kMsSansSerif, 8},
+        .controls =
+            {
+                {.kind = Kind::Entry, .name = "name", .at = {5, 5, 60, 10}, .picture = "@s20"},
+                {.kind = Kind::Sheet, .name = "upper", .at = {5, 20, 140, 150}},
+                {.kind = Kind::Tab, .name = "a", .text = "A", .parent = "upper"},
+                {.kind = Kind::Tab, .name = "b", .text = "B", .parent = "upper"},
+                {.kind = Kind::List, .name = "rows", .at = {10, 40, 130, 120}},
+                {.kind = Kind::Sheet, .name = "lower", .at = {150, 20, 140, 150}},
+                {.kind = Kind::Tab, .name = "c", .text = "C", .parent = "lower"},
+                {.kind = Kind::List, .name = "chart", .at = {155, 40, 130, 120}, .parent = "c"},
+                {.kind = Kind::Tab, .name = "d", .text = "D", .parent = "lower"},
+                {.kind = Kind::Button, .name = "ok", .at = {5, 180, 60, 15}, .text = "OK"},
+            },
+    };
+    DesignedWindow built = buildWindow(design, makeCompoundList);
+    std::unique_ptr<QWidget> window(built.window());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* name = built.control("name");
+    name->setFocus(Qt::TabFocusReason);
+
+    const std::vector<std::string> forward = {
+        "qt_tabwidget_tabbar@upper", "rowsTable@rows", "qt_tabwidget_tabbar@lower",
+        "chartTable@chart",          "ok@twoSheets",   "name@twoSheets"};
+    EXPECT_EQ(focusRound(Qt::Key_Tab), forward);
+    std::vector<std::string> backward(forward.rbegin() + 1, forward.rend());
+    backward.push_back(nameOf(name));
+    EXPECT_EQ(focusRound(Qt::Key_Backtab), backward);
 }
 
 }  // namespace
