@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/dictionary.h"
 #include "data/errors.h"
@@ -199,6 +200,10 @@ class DataFile {
 
     // --- Questions -----------------------------------------------------------------------
     int64_t records();
+    // The record numbers, ascending, of the records the word index finds for a full-text
+    // expression built by parseWords() (word_search.h), never by hand from a user's text.
+    // 46 when the file has no word index (yet): rebuilding the keys makes it.
+    int matchWords(std::string_view expression, std::vector<int64_t>* numbers);
     // Whether the buffer's value of a unique key is held by another record than the current.
     bool duplicate(int key);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/store.h"
+#include "data/store_words.h"
 
 namespace velmora::tool {
 namespace {
@@ -70,6 +71,24 @@ IntegrityReport checkIntegrity(const std::string& path, bool quick) {
     } else {
         report.verdict = recordsReadBack(db) ? Integrity::KeysDamaged : Integrity::RecordsDamaged;
     }
+    sqlite3_close(db);
+    return report;
+}
+
+IntegrityReport checkWordIndexOf(const std::string& path, const data::FileDef& def) {
+    IntegrityReport report;
+    if (!data::keepsWordIndex(def))
+        return report;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        report.verdict = Integrity::RecordsDamaged;
+        report.detail = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return report;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (data::checkWordIndex(db, def, "main", &report.detail) != data::NoError)
+        report.verdict = Integrity::KeysDamaged;
     sqlite3_close(db);
     return report;
 }
