@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -214,6 +215,10 @@ void Main::addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
         }
         QAction* action = menu->addAction(entry.text);
         action->setStatusTip(entry.message);
+        if (!entry.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(entry.shortcut));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
         actionsByText_[entry.text] = action;
         if (!entry.procedure.isEmpty()) {
             procedureActions_.emplace(entry.procedure, action);

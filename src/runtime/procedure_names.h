@@ -23,6 +23,7 @@ inline constexpr char viewUser[] = "viewUser";
 inline constexpr char Browseroster[] = "Browseroster";
 inline constexpr char browsestandad[] = "browsestandad";
 inline constexpr char PickInsCat[] = "PickInsCat";
+inline constexpr char FindModels[] = "FindModels";
 
 // Update forms.
 inline constexpr char Updateroadname[] = "Updateroadname";

@@ -192,6 +192,7 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::browsestandad), &makebrowsestandad);
     registry.add(QLatin1String(names::Browseroster), &makeBrowseroster);
     registry.add(QLatin1String(names::PickInsCat), &makePickInsCat);
+    registry.add(QLatin1String(names::FindModels), &makeFindModels);
 }
 
 }  // namespace velmora::browse
