@@ -20,6 +20,7 @@
 #include "data/store.h"
 #include "data/store_words.h"
 #include "data/word_search.h"
+#include "support/file_damage.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
@@ -427,21 +428,8 @@ TEST_F(WordSearchTest, AFileWithoutTheIndexOrAPartOfItGetsItWholeOnItsFirstOpen)
 
 TEST_F(WordSearchTest, ACheckTellsAnIndexThatDisagreesAndARebuildMendsIt) {
     roster.close();
-    // Another writer's change that went round the index: the upkeep taken away and put back.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'x_words_au'", -1, &s,
-                       nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const std::string trigger = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    const std::string sql =
-        "DROP TRIGGER x_words_au; UPDATE records SET MODMFGR = 'Bypassed' "
-        "WHERE rowid = 5; " +
-        trigger;
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    velmora::test::bypassWordIndex(path(),
+                                   "UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 5");
     EXPECT_NE(indexDisagreement(path()), "");
     ASSERT_EQ(roster.rebuildKeys(), NoError) << lastError().text;
     EXPECT_EQ(indexDisagreement(path()), "");

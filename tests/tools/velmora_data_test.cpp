@@ -751,10 +751,12 @@ TEST_F(VelmoraDataTest, FindPrintsTheMatchingModelsAsDumpDoesInTheEntireRostersO
         std::function<bool(const std::vector<std::string>&)> matches;  // over a dump row
     } cases[] = {
         {{"kato"}, [](const auto& row) { return row[6] == "Kato" || row[0] == "Kato"; }},
-        {{"mfr:KATO", "scale:ho"}, [](const auto& row) { return row[6] == "Kato" && row[5] == "HO"; }},
+        {{"mfr:KATO", "scale:ho"},
+         [](const auto& row) { return row[6] == "Kato" && row[5] == "HO"; }},
         {{"marklin"},
          [](const auto& row) {
-             return row[6] == "M\xc3\xa4rklin" || row[16].find("M\xc3\xa4rklin") != std::string::npos;
+             return row[6] == "M\xc3\xa4rklin" ||
+                    row[16].find("M\xc3\xa4rklin") != std::string::npos;
          }},
     };
     for (const auto& c : cases) {
@@ -782,23 +784,14 @@ TEST_F(VelmoraDataTest, FindPrintsTheMatchingModelsAsDumpDoesInTheEntireRostersO
 // check compares the word index with the records; rebuild-keys makes it agree again.
 TEST_F(VelmoraDataTest, CheckTellsAWordIndexThatDisagreesAndRebuildKeysMendsIt) {
     ASSERT_EQ(tool({"sample", "--models", "40"}).status, 0);
-    // A writer that went round the index: the upkeep taken away for one change and put back.
-    const std::string path = dir.file("ROSTER.vdb");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'x_words_au'", -1, &s,
-                       nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const std::string trigger = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    execSql(path, "DROP TRIGGER x_words_au; UPDATE records SET MODMFGR = 'Bypassed' WHERE "
-                  "rowid = 7; " + trigger);
+    velmora::test::bypassWordIndex(dir.file("ROSTER.vdb"),
+                                   "UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 7");
     const ToolRun damaged = tool({"check", "ROSTER"});
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.out.rfind("ROSTER: Error 46: Key File Must Be Rebuilt (keys must be "
-                                "rebuilt: velmora-data rebuild-keys ROSTER)\n", 0), 0u)
+                                "rebuilt: velmora-data rebuild-keys ROSTER)\n",
+                                0),
+              0u)
         << damaged.out;
     EXPECT_NE(damaged.out.find("the word index disagrees with the records"), std::string::npos);
     EXPECT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);

@@ -93,17 +93,11 @@ int runDump(const Invocation& inv) {
                           "\" (keys: " + keyLabels(*def) + ")");
         }
     }
-    if (int status = requireDirectory(inv.directory))
-        return status;
-
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
-    data::DataFile file(def->id, store);
-    if (openDataFile(file, /*createMissing=*/false) != data::NoError)
-        return reportStoreError();
-    key >= 0 ? file.setOrder(key) : file.setPhysicalOrder();
-    return printRecords(store, file);
+    return withOpenFile(inv.directory, *def, /*createMissing=*/false,
+                        [key](data::Store& store, data::DataFile& file) {
+                            key >= 0 ? file.setOrder(key) : file.setPhysicalOrder();
+                            return printRecords(store, file);
+                        });
 }
 
 int runFind(const Invocation& inv) {
@@ -117,22 +111,16 @@ int runFind(const Invocation& inv) {
     const data::WordSearch search = data::parseWords(words);
     if (!search.problem.empty())
         return refuse(search.problem);
-    if (int status = requireDirectory(inv.directory))
-        return status;
-
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
-    data::DataFile file(def->id, store);
-    if (openDataFile(file, /*createMissing=*/false) != data::NoError)
-        return reportStoreError();
-    std::vector<int64_t> found;
-    if (file.matchWords(search.expression, &found) != data::NoError)
-        return reportStoreError();
-    file.setOrder(data::roster::STANDARD);
-    return printRecords(store, file, [&found](int64_t number) {
-        return std::binary_search(found.begin(), found.end(), number);
-    });
+    return withOpenFile(inv.directory, *def, /*createMissing=*/false,
+                        [&search](data::Store& store, data::DataFile& file) {
+                            std::vector<int64_t> found;
+                            if (file.matchWords(search.expression, &found) != data::NoError)
+                                return reportStoreError();
+                            file.setOrder(data::roster::STANDARD);
+                            return printRecords(store, file, [&found](int64_t number) {
+                                return std::binary_search(found.begin(), found.end(), number);
+                            });
+                        });
 }
 
 }  // namespace velmora::tool
