@@ -16,11 +16,18 @@ void FoundModels::search(data::DataFile& roster, std::string_view utf8) {
 }
 
 void FoundModels::searchAgain(data::DataFile& roster) {
-    if (!words_.empty())
+    if (searching_)
         run(roster);
 }
 
 void FoundModels::run(data::DataFile& roster) {
+    searching_ = !(allUntilWords_ && data::parseWords(words_).noWords);
+    if (!searching_) {
+        numbers_.clear();
+        note_.clear();
+        problem_.clear();
+        return;
+    }
     if (data::findWords(roster, words_, &numbers_, &problem_) != data::NoError) {
         numbers_.clear();
         problem_ = data::lastError().text;
@@ -36,7 +43,15 @@ void FoundModels::run(data::DataFile& roster) {
 }
 
 bool FoundModels::contains(int64_t recordNumber) const {
+    if (!searching_)
+        return allUntilWords_;
     return std::binary_search(numbers_.begin(), numbers_.end(), recordNumber);
+}
+
+RecordFilter FoundModels::filter() const {
+    // The view reads through the shared roster, whose current record is the one just read.
+    const data::DataFile& roster = data::sharedSlot(data::FileId::Roster).file;
+    return [this, &roster](const data::Record&) { return contains(roster.recordNumber()); };
 }
 
 BrowseSpec findModelsSpec(const FoundModels& found) {
@@ -45,11 +60,13 @@ BrowseSpec findModelsSpec(const FoundModels& found) {
     spec.hasInsert = false;
     std::erase_if(spec.menu, [](const MenuItem& item) { return item.presses == InsertButton; });
     spec.reportedKeys = {ListKey::DoubleClick, ListKey::Delete, ListKey::CtrlEnter};
-    // The view reads through the shared roster, whose current record is the one just read.
-    const data::DataFile& roster = data::sharedSlot(data::FileId::Roster).file;
-    spec.sorts.front().filter = [&found, &roster](const data::Record&) {
-        return found.contains(roster.recordNumber());
-    };
+    spec.sorts.front().filter = found.filter();
+    return spec;
+}
+
+BrowseSpec entireRosterSpec(const FoundModels& found) {
+    BrowseSpec spec = browsestandadSpec();
+    spec.sorts.front().filter = found.filter();
     return spec;
 }
 

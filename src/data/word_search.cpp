@@ -158,8 +158,10 @@ WordSearch parseWords(std::string_view utf8) {
             out.expression += columnFilter(*field);
         out.expression += quotedTerm(term, !phrase);
     }
-    if (out.expression.empty())
+    if (out.expression.empty()) {
+        out.noWords = true;
         out.problem = "Type a word to find: a name, a number or a word of the notes.";
+    }
     return out;
 }
 

@@ -32,6 +32,8 @@ struct WordSearch {
     std::string expression;
     // Why the text cannot be searched, for the user; empty when it can.
     std::string problem;
+    // The text holds no word at all (blank, or signs alone).
+    bool noWords = false;
 };
 WordSearch parseWords(std::string_view utf8);
 

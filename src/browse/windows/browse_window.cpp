@@ -152,7 +152,8 @@ void BrowseWindow::bindFindBox() {
     if (!find_.entry)
         return;
     auto* entry = built_.control<QLineEdit>(find_.entry);
-    built_.control<QLabel>(find_.syntax)->setWordWrap(true);
+    if (find_.syntax)
+        built_.control<QLabel>(find_.syntax)->setWordWrap(true);
     connect(entry, &QLineEdit::returnPressed, this, [this, entry] {
         if (!isRunning() || isWaiting() || !engine_)
             return;
@@ -166,8 +167,16 @@ void BrowseWindow::showFound() {
     built_.control<QLabel>(find_.note)->setText(QString::fromStdString(find_.found->note()));
     // The words that cannot be searched are told where the syntax stands, until the next search.
     const std::string& problem = find_.found->problem();
-    built_.control<QLabel>(find_.syntax)
-        ->setText(QString::fromStdString(problem.empty() ? data::searchSyntaxText() : problem));
+    const QString told =
+        QString::fromStdString(problem.empty() ? data::searchSyntaxText() : problem);
+    if (find_.syntax) {
+        built_.control<QLabel>(find_.syntax)->setText(told);
+        return;
+    }
+    // Without a line for it the note says the words were not searched, the box's tip why.
+    if (!problem.empty())
+        built_.control<QLabel>(find_.note)->setText(QStringLiteral("Words not searched."));
+    built_.control<QLineEdit>(find_.entry)->setToolTip(told);
 }
 
 void BrowseWindow::enablePrintButtons() {
@@ -195,8 +204,7 @@ void BrowseWindow::afterRestore() {
 void BrowseWindow::onWindowOpened() {
     opened_ = true;
     handle(BrowseEvent::window(EventKind::WindowOpened));
-    // A window that lists what is searched for opens ready for the words.
-    if (find_.entry)
+    if (find_.focusOnOpening)
         built_.control<QLineEdit>(find_.entry)->setFocus(Qt::OtherFocusReason);
     showStatusText();
 }

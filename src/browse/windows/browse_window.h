@@ -71,8 +71,9 @@ struct BrowseWindowParts {
 struct FindBox {
     const char* entry = nullptr;
     const char* note = nullptr;
-    const char* syntax = nullptr;
+    const char* syntax = nullptr;  // none: the box's tip tells how to search
     std::shared_ptr<FoundModels> found;
+    bool focusOnOpening = false;  // the window opens ready for the words
 };
 
 class BrowseWindow : public runtime::Procedure,

@@ -34,7 +34,7 @@ const ui::WindowDesign& findDesign() {
                 {.kind = Kind::Prompt,
                  .name = "findPrompt",
                  .at = {8, 4, 24, 10},
-                 .text = "&Find:"},
+                 .text = "F&ind:"},
                 {.kind = Kind::Entry,
                  .name = "findBox",
                  .at = {34, 3, 226, 12},
@@ -68,8 +68,9 @@ const ui::WindowDesign& findDesign() {
 
 std::unique_ptr<runtime::Procedure> makeFindModels() {
     auto found = std::make_shared<FoundModels>();
-    return std::make_unique<BrowseWindow>(findModelsSpec(*found), findDesign(), BrowseWindowParts{},
-                                          FindBox{"findBox", "findNote", "findSyntax", found});
+    return std::make_unique<BrowseWindow>(
+        findModelsSpec(*found), findDesign(), BrowseWindowParts{},
+        FindBox{"findBox", "findNote", "findSyntax", found, true});
 }
 
 }  // namespace velmora::browse

@@ -4,10 +4,12 @@
 
 #include "browse/windows/roster_browse_windows.h"
 
+#include "browse/found_models.h"
 #include "browse/roster_browses.h"
 #include "browse/roster_ranges.h"
 #include "browse/windows/browse_designs.h"
 #include "browse/windows/browse_window.h"
+#include "data/word_search.h"
 #include "runtime/procedure_names.h"
 #include "ui/fonts.h"
 
@@ -16,6 +18,11 @@ namespace velmora::browse {
 namespace {
 
 using ui::Kind;
+
+const char* findSyntax() {
+    static const std::string syntax = data::searchSyntaxText();
+    return syntax.c_str();
+}
 
 const ui::WindowDesign& standardDesign() {
     static const ui::WindowDesign design{
@@ -31,6 +38,22 @@ const ui::WindowDesign& standardDesign() {
         .controls =
             {
                 browseList("Entire roster", {8, 17, 367, 139}),
+                // Our own addition: the search by words, over the list.
+                {.kind = Kind::Prompt,
+                 .name = "findPrompt",
+                 .at = {8, 4, 24, 10},
+                 .text = "F&ind:"},
+                {.kind = Kind::Entry,
+                 .name = "findBox",
+                 .at = {34, 3, 200, 12},
+                 .picture = "@s200",
+                 .tip = findSyntax(),
+                 .message = "Type words and press Enter to list only the models that have them",
+                 .accessibleName = "Find models with the words"},
+                {.kind = Kind::Text,
+                 .name = "findNote",
+                 .at = {238, 4, 96, 10},
+                 .accessibleName = "Models found"},
                 browseButton(InsertButton, "insertButton", "&Add a New Model", {7, 160, 120, 30},
                              {}, "INSERT.ICO"),
                 browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
@@ -215,7 +238,10 @@ const ui::WindowDesign& pickInsCatDesign() {
 }  // namespace
 
 std::unique_ptr<runtime::Procedure> makebrowsestandad() {
-    return std::make_unique<BrowseWindow>(browsestandadSpec(), standardDesign());
+    auto found = std::make_shared<FoundModels>(/*allUntilWords=*/true);
+    return std::make_unique<BrowseWindow>(entireRosterSpec(*found), standardDesign(),
+                                          BrowseWindowParts{},
+                                          FindBox{"findBox", "findNote", nullptr, found});
 }
 
 std::unique_ptr<runtime::Procedure> makeBrowseroster() {

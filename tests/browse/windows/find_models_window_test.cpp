@@ -200,3 +200,45 @@ TEST_F(FindModelsWindowTest, AModelChangedSoThatItNoLongerMatchesLeavesTheList) 
 
 }  // namespace
 }  // namespace velmora::browse
+
+namespace velmora::browse {
+namespace {
+
+// The entire roster's own box narrows its list to the models found, and a search of no words
+// lists every model again.
+TEST_F(FindModelsWindowTest, TheEntireRostersBoxNarrowsItsListAndNoWordsListEveryModel) {
+    frame_->menuAction(QStringLiteral("&Complete Roster/ADD NEW models "))->trigger();
+    settle();
+    BrowseWindow* w = nullptr;
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) {
+        if (auto* b = dynamic_cast<BrowseWindow*>(Procedure::owning(sub)))
+            w = b;
+    }
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->spec().procedure, "browsestandad");
+    ASSERT_EQ(rows(w).size(), 5u) << "every model before any words";
+    EXPECT_EQ(box(w)->accessibleName(), "Find models with the words");
+    EXPECT_EQ(box(w)->toolTip().toStdString(), data::searchSyntaxText());
+
+    search(w, QStringLiteral("kato"));
+    EXPECT_EQ(rows(w), (Rows{"ATSF Kato", "BN Kato"}));
+    EXPECT_EQ(label(w, "findNote"), "2 models found.");
+    EXPECT_TRUE(w->button(InsertButton)->isEnabled()) << "models are still added here";
+
+    const std::string many = [] {
+        std::string text;
+        for (int k = 0; k <= data::MaxSearchWords; ++k) text += "w" + std::to_string(k) + " ";
+        return text;
+    }();
+    search(w, QString::fromStdString(many));
+    EXPECT_EQ(w->engine()->RowCount(), 0);
+    EXPECT_EQ(label(w, "findNote"), "Words not searched.");
+    EXPECT_EQ(box(w)->toolTip(), "Too many words: a search takes at most 32.");
+
+    search(w, QStringLiteral("  "));
+    EXPECT_EQ(rows(w).size(), 5u);
+    EXPECT_EQ(label(w, "findNote"), "");
+}
+
+}  // namespace
+}  // namespace velmora::browse
