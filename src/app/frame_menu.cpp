@@ -13,7 +13,8 @@ MenuEntry separator() {
 }
 
 MenuEntry standard(MenuCommand command, const char* text, const char* message = "") {
-    return MenuEntry{command, QString::fromLatin1(text), QString::fromLatin1(message), {}, 0, {}};
+    return MenuEntry{command, QString::fromLatin1(text), QString::fromLatin1(message), {}, 0, {},
+                     {}};
 }
 
 MenuEntry thread(const char* text, const char* procedure, int stackSize, const char* message = "") {
@@ -22,6 +23,7 @@ MenuEntry thread(const char* text, const char* procedure, int stackSize, const c
                      QString::fromLatin1(message),
                      QString::fromLatin1(procedure),
                      stackSize,
+                     {},
                      {}};
 }
 
@@ -31,11 +33,18 @@ MenuEntry called(const char* text, const char* procedure) {
                      {},
                      QString::fromLatin1(procedure),
                      0,
+                     {},
                      {}};
 }
 
+MenuEntry withShortcut(MenuEntry entry, const char* keys) {
+    entry.shortcut = QString::fromLatin1(keys);
+    return entry;
+}
+
 MenuEntry submenu(const char* text, std::vector<MenuEntry> items) {
-    return MenuEntry{MenuCommand::Submenu, QString::fromLatin1(text), {}, {}, 0, std::move(items)};
+    return MenuEntry{
+        MenuCommand::Submenu, QString::fromLatin1(text), {}, {}, 0, std::move(items), {}};
 }
 
 std::vector<MenuDef> makeTable() {
@@ -58,6 +67,10 @@ std::vector<MenuDef> makeTable() {
             standard(MenuCommand::Cut, "Cu&t", "Remove item to Windows Clipboard"),
             standard(MenuCommand::Copy, "&Copy", "Copy item to Windows Clipboard"),
             standard(MenuCommand::Paste, "&Paste", "Paste contents of Windows Clipboard"),
+            separator(),
+            withShortcut(thread("&Find...", names::FindModels, 50000,
+                                "Find the models that have the words you type"),
+                         "Ctrl+F"),
         },
     });
     menus.push_back(MenuDef{

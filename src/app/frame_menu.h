@@ -33,6 +33,7 @@ struct MenuEntry {
     QString procedure;             // StartProcedure and CallProcedure
     int stackSize = 0;             // StartProcedure
     std::vector<MenuEntry> items;  // Submenu
+    QString shortcut;              // a key that carries the item out from anywhere ("Ctrl+F")
 };
 
 struct MenuDef {

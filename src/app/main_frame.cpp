@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -262,6 +263,10 @@ void Main::addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
         }
         QAction* action = menu->addAction(entry.text);
         action->setStatusTip(entry.message);
+        if (!entry.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(entry.shortcut));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
         actionsByText_[entry.text] = action;
         if (!entry.procedure.isEmpty()) {
             procedureActions_.emplace(entry.procedure, action);

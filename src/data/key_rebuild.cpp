@@ -4,6 +4,7 @@
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
 #include "data/store_schema.h"
+#include "data/store_words.h"
 
 namespace velmora::data {
 namespace {
@@ -21,6 +22,8 @@ int rebuildInPlace(sqlite3* db, const FileDef& def, const std::string& schema) {
     code = dropIndexes(db, def, schema);
     if (code == NoError)
         code = createIndexes(db, def, schema);
+    if (code == NoError)
+        code = rebuildWordIndex(db, def, schema);
     if (code == NoError)
         code = quickCheck(db, schema);
     if (code == NoError)

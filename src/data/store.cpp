@@ -24,6 +24,7 @@
 #include "data/store_own_tables.h"
 #include "data/store_schema.h"
 #include "data/store_totals.h"
+#include "data/store_words.h"
 
 namespace velmora::data {
 namespace {
@@ -67,6 +68,7 @@ enum Shape : int {
     ForgetAllPlaceholders,
     ListPlaceholders,
     RemovePlaceholder,
+    MatchWords,
     EqualKey = 100,
     Duplicate = 200,
     Seek = 1000
@@ -470,6 +472,9 @@ int DataFile::open() {
     if (code == NoError && !impl.main.readOnlyFolder &&
         ensureInternalIndexes(impl.db, *def_, schema) != IsLockedErr)
         (void)ensureOwnTables(impl.db, schema);
+    // And its word index, which a search without it reports missing.
+    if (code == NoError && !impl.main.readOnlyFolder)
+        (void)ensureWordIndex(impl.db, *def_, schema);
     internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
@@ -1116,6 +1121,29 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
 }
 
 // --- questions -------------------------------------------------------------------------------
+
+int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numbers) {
+    numbers->clear();
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    auto& impl = store_->impl();
+    if (!hasWordIndex(impl.db, *def_, schemaName(*def_)))
+        return refuse(BadKeyErr);  // a rebuild of the keys makes it
+    sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, MatchWords, wordMatchSql));
+    if (!stmt)
+        return failed();
+    sqlite3_bind_text(stmt, 1, expression.data(), static_cast<int>(expression.size()),
+                      SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        numbers->push_back(sqlite3_column_int64(stmt, 0));
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        numbers->clear();
+        return failed();
+    }
+    return ok();
+}
 
 int64_t DataFile::records() {
     if (!isOpen()) {

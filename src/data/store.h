@@ -236,6 +236,11 @@ class DataFile {
     // GroupTotals), the number of records and the sums of the decimal fields `summed`, in the
     // order of the groups' values.  36 when the fields are not of those types.
     int totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups);
+
+    // The record numbers, ascending, of the records the word index finds for a full-text
+    // expression built by parseWords() (word_search.h), never by hand from a user's text.
+    // 46 when the file has no word index (yet): rebuilding the keys makes it.
+    int matchWords(std::string_view expression, std::vector<int64_t>* numbers);
     // Whether the buffer's value of a unique key is held by another record than the current.
     bool duplicate(int key);
 

@@ -14,6 +14,7 @@
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
 #include "data/store_totals.h"
+#include "data/store_words.h"
 
 namespace velmora::data {
 namespace {
@@ -415,7 +416,7 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
                       "CREATE TABLE " +
                       table(schema) +
                       " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns +
-                      ");" + ownTablesSql(schema);
+                      ");" + ownTablesSql(schema) + wordIndexSql(def, schema);
     for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
     for (auto& [name, index] : internalIndexStatements(def, schema)) sql += index + ";";
     int code = execAll(db, sql);

@@ -29,6 +29,7 @@ inline constexpr char PickInsCat[] = "PickInsCat";
 inline constexpr char BrowserosterCategoryTab[] = "Browseroster.category";
 inline constexpr char BrowserosterScaleTab[] = "Browseroster.scale";
 inline constexpr char BrowserosterManufacturerTab[] = "Browseroster.manufacturer";
+inline constexpr char FindModels[] = "FindModels";
 
 // Update forms.
 inline constexpr char Updateroadname[] = "Updateroadname";

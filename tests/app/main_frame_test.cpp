@@ -181,6 +181,9 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
         "  \"Cu&t\" | Remove item to Windows Clipboard",
         "  \"&Copy\" | Copy item to Windows Clipboard",
         "  \"&Paste\" | Paste contents of Windows Clipboard",
+        // The search by words, an addition of our own.
+        "  -",
+        "  \"&Find...\" | Find the models that have the words you type",
         "\"&View\"",
         "  \"View &Velmora Roster\"",
         "    \"&Complete Roster/ADD NEW models \"",

@@ -561,7 +561,11 @@ TEST_F(StoreTest, ATableOrKeyThatDiffersFromTheDeclaredOneIsRefused) {
         const char* sql;
         int code;
     } cases[] = {
-        {"a column missing", "ALTER TABLE records DROP COLUMN NOTES", BadRecErr},
+        // The word index's upkeep names every column it indexes: a tool must take it away first.
+        {"a column missing",
+         "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
+         "DROP VIEW x_words_text; ALTER TABLE records DROP COLUMN NOTES",
+         BadRecErr},
         {"a column too many", "ALTER TABLE records ADD COLUMN EXTRA TEXT", BadRecErr},
         {"a column of the store's own", "ALTER TABLE records ADD COLUMN x_mark INTEGER", NoError},
         {"a key's column comparing letter case",

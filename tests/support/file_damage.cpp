@@ -53,4 +53,19 @@ void flipRecordText(const std::string& path, const std::string& text) {
     ADD_FAILURE() << "no page of the records of " << path << " holds " << text;
 }
 
+void bypassWordIndex(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'x_words_au'", -1, &s,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW) << "no word index in " << path;
+    const std::string trigger = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    const std::string all = "DROP TRIGGER x_words_au; " + sql + "; " + trigger;
+    EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 }  // namespace velmora::test

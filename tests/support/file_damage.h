@@ -13,3 +13,11 @@ namespace velmora::test {
 void flipRecordText(const std::string& path, const std::string& text);
 
 }  // namespace velmora::test
+
+namespace velmora::test {
+
+// Runs `sql` on the roster at `path` with the word index's upkeep of changes taken away and put
+// back afterwards, as a writer that went round the index (an older program) leaves the file.
+void bypassWordIndex(const std::string& path, const std::string& sql);
+
+}  // namespace velmora::test

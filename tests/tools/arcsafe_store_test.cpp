@@ -195,7 +195,10 @@ TEST(CraftedPayloads, OnlyWhatTheProgramsOwnCheckPassesIsRestored) {
          "DROP INDEX k_AUTONUMBER;"
          "CREATE INDEX k_AUTONUMBER ON records (\"RECORDNUMBER\") WHERE NOT (\"RECORDNUMBER\" = "
          "0)"},
-        {"the notes column missing", "ALTER TABLE records DROP COLUMN NOTES"},
+        // The word index's upkeep names every column it indexes: a tool must take it away first.
+        {"the notes column missing",
+         "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
+         "DROP VIEW x_words_text; ALTER TABLE records DROP COLUMN NOTES"},
     };
     TempDir live, out;
     makeAllDataFiles(live.path());

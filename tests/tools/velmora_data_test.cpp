@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -842,4 +844,61 @@ TEST_F(VelmoraDataTest, WhatStandsInThePlaceOfAFileIsNamedAtOnce) {
         << unusable.err;
     fs::remove(dir.file("velmora.main"));
     EXPECT_EQ(column(dump("SCALES"), "SCA:SCALE"), (std::vector<std::string>{"HO"}));
+}
+
+// find prints what dump prints, for the models that match, in the entire roster's order.
+TEST_F(VelmoraDataTest, FindPrintsTheMatchingModelsAsDumpDoesInTheEntireRostersOrder) {
+    ASSERT_EQ(tool({"sample", "--models", "300"}).status, 0);
+    const Rows all = dump("ROSTER", "ROS:STANDARD");
+    const struct {
+        std::vector<std::string> words;
+        std::function<bool(const std::vector<std::string>&)> matches;  // over a dump row
+    } cases[] = {
+        {{"kato"}, [](const auto& row) { return row[6] == "Kato" || row[0] == "Kato"; }},
+        {{"mfr:KATO", "scale:ho"},
+         [](const auto& row) { return row[6] == "Kato" && row[5] == "HO"; }},
+        {{"marklin"},
+         [](const auto& row) {
+             return row[6] == "M\xc3\xa4rklin" ||
+                    row[16].find("M\xc3\xa4rklin") != std::string::npos;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.front());
+        std::vector<std::string> args{"find", "ROSTER"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const ToolRun run = tool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        Rows expected{all[0]};
+        std::copy_if(all.begin() + 1, all.end(), std::back_inserter(expected), c.matches);
+        EXPECT_GT(expected.size(), 3u);
+        EXPECT_EQ(rowsOf(run.out), expected);
+    }
+    const ToolRun nothing = tool({"find", "ROSTER", "zzzqqq"});
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.out, std::string(RosterHeader) + "\n");
+    const ToolRun noWords = tool({"find", "ROSTER", "***"});
+    EXPECT_EQ(noWords.status, 2);
+    EXPECT_EQ(noWords.err,
+              "velmora-data: Type a word to find: a name, a number or a word of the notes.\n");
+    EXPECT_EQ(tool({"find", "ROSTER"}).status, 2);
+    EXPECT_EQ(tool({"find", "RRCAT", "box"}).status, 2);
+}
+
+// check compares the word index with the records; rebuild-keys makes it agree again.
+TEST_F(VelmoraDataTest, CheckTellsAWordIndexThatDisagreesAndRebuildKeysMendsIt) {
+    ASSERT_EQ(tool({"sample", "--models", "40"}).status, 0);
+    velmora::test::bypassWordIndex(dir.file("ROSTER.vdb"),
+                                   "UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 7");
+    const ToolRun damaged = tool({"check", "ROSTER"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out.rfind("ROSTER: Error 46: Key File Must Be Rebuilt (keys must be "
+                                "rebuilt: velmora-data rebuild-keys ROSTER)\n",
+                                0),
+              0u)
+        << damaged.out;
+    EXPECT_NE(damaged.out.find("the word index disagrees with the records"), std::string::npos);
+    EXPECT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
+    EXPECT_EQ(tool({"check", "ROSTER"}).status, 0);
+    EXPECT_EQ(rowsOf(tool({"find", "ROSTER", "bypassed"}).out).size(), 2u);
 }

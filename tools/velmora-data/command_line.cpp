@@ -16,6 +16,7 @@ struct CommandName {
 
 constexpr CommandName commands[] = {
     {"dump", Command::Dump, 1, 1},
+    {"find", Command::Find, 2, -1},
     {"add", Command::Add, 2, -1},
     {"check", Command::Check, 0, 1},
     {"rebuild-keys", Command::RebuildKeys, 1, 1},
@@ -142,9 +143,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     inv.command = command->command;
     int rest = static_cast<int>(positional.size()) - 1;
     if (rest < command->minFiles) {
-        return refuse(std::string(command->word) + (command->command == Command::Add && rest == 1
-                                                        ? ": no FIELD=VALUE given"
-                                                        : ": FILE missing"));
+        const bool fileGiven = rest == 1;
+        return refuse(std::string(command->word) +
+                      (fileGiven && command->command == Command::Add    ? ": no FIELD=VALUE given"
+                       : fileGiven && command->command == Command::Find ? ": no WORDS given"
+                                                                        : ": FILE missing"));
     }
     if (command->maxFiles >= 0 && rest > command->maxFiles) {
         return refuse(std::string(command->word) + ": unexpected \"" +
@@ -208,6 +211,12 @@ Works on the data files of DIR (default: the current directory) through the prog
                              in physical order.  Tabs, line breaks and backslashes inside a
                              value are written as \t, \n, \r and \\, other control
                              characters as \xNN (\x0c for a form feed).
+  find ROSTER WORDS...       Print the models that have every one of WORDS at the start of a
+                             word of any field or the notes, as dump prints them, in the
+                             entire roster's order (ROS:STANDARD).  Letter case and accents do
+                             not count; "quotes" make a phrase; scale:HO, status:box, mfr:kato
+                             narrow a word to one field.  Put -- before words that begin
+                             with a dash.
   add FILE FIELD=VALUE...    Add one record.  Fields not named are blank or zero.  FIELD is a
                              label (ROS:MODROAD) or a bare name (MODROAD); ROS:NOTES sets the
                              memo.  A missing file is created first.

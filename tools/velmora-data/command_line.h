@@ -9,14 +9,14 @@
 
 namespace velmora::tool {
 
-enum class Command { Help, Dump, Add, Check, RebuildKeys, RemoveBlank, Sample };
+enum class Command { Help, Dump, Find, Add, Check, RebuildKeys, RemoveBlank, Sample };
 
 struct Invocation {
     Command command = Command::Help;
     std::string directory = ".";
     std::string file;                      // a file label as typed; empty when not given
     std::string key;                       // dump --key
-    std::vector<std::string> assignments;  // add: FIELD=VALUE, as typed
+    std::vector<std::string> assignments;  // add: FIELD=VALUE, as typed; find: the words
     int64_t models = -1;                   // sample --models
     uint64_t seed = 1;                     // sample --seed
     bool replace = false;                  // sample --replace

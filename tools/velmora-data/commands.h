@@ -7,6 +7,7 @@
 namespace velmora::tool {
 
 int runDump(const Invocation& invocation);
+int runFind(const Invocation& invocation);
 int runAdd(const Invocation& invocation);
 int runCheck(const Invocation& invocation);
 int runRebuildKeys(const Invocation& invocation);

@@ -1,10 +1,14 @@
-// dump: a file as tab-separated lines, in a key's order or physical order.
+// dump: a file as tab-separated lines, in a key's order or physical order; find: the roster's
+// models that match a search by words, in the same form.
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "data/word_search.h"
 #include "names.h"
 #include "output.h"
 #include "store_session.h"
@@ -54,6 +58,27 @@ void putRecord(OutputBuffer& out, const data::StoredRow& row) {
     out.endLine();
 }
 
+// Prints the records of `file` in its order that `keep` takes.
+int printRecords(data::Store& store, data::DataFile& file,
+                 const std::function<bool(int64_t)>& keep = {}) {
+    data::ReadBurst burst(store);
+    OutputBuffer out;
+    putHeader(out, file.def());
+    // Records go out as the file stores them: nothing here needs them in the buffer's form.
+    auto print = [&](const data::StoredRow& row) {
+        if (!keep || keep(row.recordNumber()))
+            putRecord(out, row);
+    };
+    int code;
+    while ((code = file.nextStored(print)) == data::NoError) {
+    }
+    if (!out.flush()) {
+        std::fprintf(stderr, "velmora-data: writing the output failed\n");
+        return ExitFailed;
+    }
+    return code == data::NoRecordErr ? ExitOk : reportStoreError();
+}
+
 }  // namespace
 
 int runDump(const Invocation& inv) {
@@ -68,30 +93,34 @@ int runDump(const Invocation& inv) {
                           "\" (keys: " + keyLabels(*def) + ")");
         }
     }
-    if (int status = requireDirectory(inv.directory))
-        return status;
+    return withOpenFile(inv.directory, *def, /*createMissing=*/false,
+                        [key](data::Store& store, data::DataFile& file) {
+                            key >= 0 ? file.setOrder(key) : file.setPhysicalOrder();
+                            return printRecords(store, file);
+                        });
+}
 
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
-    data::DataFile file(def->id, store);
-    if (openDataFile(file, /*createMissing=*/false) != data::NoError)
-        return reportStoreError();
-    key >= 0 ? file.setOrder(key) : file.setPhysicalOrder();
-
-    data::ReadBurst burst(store);
-    OutputBuffer out;
-    putHeader(out, *def);
-    // Records go out as the file stores them: nothing here needs them in the buffer's form.
-    auto print = [&out](const data::StoredRow& row) { putRecord(out, row); };
-    int code;
-    while ((code = file.nextStored(print)) == data::NoError) {
-    }
-    if (!out.flush()) {
-        std::fprintf(stderr, "velmora-data: writing the output failed\n");
-        return ExitFailed;
-    }
-    return code == data::NoRecordErr ? ExitOk : reportStoreError();
+int runFind(const Invocation& inv) {
+    const data::FileDef* def = dataFileNamed(inv.file);
+    if (!def)
+        return refuse(unknownFile(inv.file));
+    if (def->id != data::FileId::Roster)
+        return refuse("find searches ROSTER only, not " + std::string(def->label));
+    std::string words;
+    for (const std::string& w : inv.assignments) words += (words.empty() ? "" : " ") + w;
+    const data::WordSearch search = data::parseWords(words);
+    if (!search.problem.empty())
+        return refuse(search.problem);
+    return withOpenFile(inv.directory, *def, /*createMissing=*/false,
+                        [&search](data::Store& store, data::DataFile& file) {
+                            std::vector<int64_t> found;
+                            if (file.matchWords(search.expression, &found) != data::NoError)
+                                return reportStoreError();
+                            file.setOrder(data::roster::STANDARD);
+                            return printRecords(store, file, [&found](int64_t number) {
+                                return std::binary_search(found.begin(), found.end(), number);
+                            });
+                        });
 }
 
 }  // namespace velmora::tool

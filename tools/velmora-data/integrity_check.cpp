@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/store.h"
+#include "data/store_words.h"
 
 namespace velmora::tool {
 namespace {
@@ -23,18 +24,27 @@ bool recordsReadBack(sqlite3* db) {
     return rc == SQLITE_DONE;
 }
 
+// A connection of the check's own that changes nothing; null, the report saying why, when the
+// file cannot be opened.
+sqlite3* openReadOnly(const std::string& path, IntegrityReport* report) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        report->verdict = Integrity::RecordsDamaged;
+        report->detail = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
 }  // namespace
 
 IntegrityReport checkIntegrity(const std::string& path, bool quick) {
     IntegrityReport report;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        report.verdict = Integrity::RecordsDamaged;
-        report.detail = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close(db);
+    sqlite3* db = openReadOnly(path, &report);
+    if (!db)
         return report;
-    }
-    sqlite3_busy_timeout(db, 5000);
     // The check reads every page several times over; with SQLite's small default cache each
     // read is a system call again.
     std::string memory = "PRAGMA cache_size = -" + std::to_string(data::StoreCacheKiB) +
@@ -70,6 +80,19 @@ IntegrityReport checkIntegrity(const std::string& path, bool quick) {
     } else {
         report.verdict = recordsReadBack(db) ? Integrity::KeysDamaged : Integrity::RecordsDamaged;
     }
+    sqlite3_close(db);
+    return report;
+}
+
+IntegrityReport checkWordIndexOf(const std::string& path, const data::FileDef& def) {
+    IntegrityReport report;
+    if (!data::keepsWordIndex(def))
+        return report;
+    sqlite3* db = openReadOnly(path, &report);
+    if (!db)
+        return report;
+    if (data::checkWordIndex(db, def, "main", &report.detail) != data::NoError)
+        report.verdict = Integrity::KeysDamaged;
     sqlite3_close(db);
     return report;
 }

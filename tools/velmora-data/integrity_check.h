@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "data/dictionary.h"
+
 namespace velmora::tool {
 
 enum class Integrity {
@@ -19,5 +21,8 @@ struct IntegrityReport {
 // `quick`: SQLite's quick check, which reads every page of the file but does not compare the
 // keys with the records; many times faster on a large roster.
 IntegrityReport checkIntegrity(const std::string& path, bool quick = false);
+// Whether the file's word index holds exactly the words of its records (sound for a file
+// without one); KeysDamaged when not, which rebuilding the keys repairs.
+IntegrityReport checkWordIndexOf(const std::string& path, const data::FileDef& def);
 
 }  // namespace velmora::tool

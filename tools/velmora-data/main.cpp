@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
             return ExitOk;
         case Command::Dump:
             return runDump(inv);
+        case Command::Find:
+            return runFind(inv);
         case Command::Add:
             return runAdd(inv);
         case Command::Check:

@@ -60,4 +60,17 @@ int openDataFile(data::DataFile& file, bool createMissing) {
     return code;
 }
 
+int withOpenFile(const std::string& directory, const data::FileDef& def, bool createMissing,
+                 const std::function<int(data::Store&, data::DataFile&)>& use) {
+    if (int status = requireDirectory(directory))
+        return status;
+    data::Store store(directory);
+    if (int status = requireUsableMain(store))
+        return status;
+    data::DataFile file(def.id, store);
+    if (openDataFile(file, createMissing) != data::NoError)
+        return reportStoreError();
+    return use(store, file);
+}
+
 }  // namespace velmora::tool

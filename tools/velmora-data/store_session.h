@@ -2,6 +2,7 @@
 // What every command does around the store: refusing a request, reporting a store error, and
 // opening a file (creating it when the command may).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,10 @@ int requireUsableMain(const data::Store& store);
 // Opens the file; when `createMissing`, a file that does not exist is created empty first,
 // as the program does on its first open.
 int openDataFile(data::DataFile& file, bool createMissing);
+
+// Hands `use` the file `def` of `directory`, opened as openDataFile does in a store of its own;
+// returns the exit status of what refused or failed first, or the one `use` returns.
+int withOpenFile(const std::string& directory, const data::FileDef& def, bool createMissing,
+                 const std::function<int(data::Store&, data::DataFile&)>& use);
 
 }  // namespace velmora::tool

@@ -21,4 +21,30 @@ ui::ControlDesign browseButton(BrowseControl control, const char* name, const ch
             .number = control};
 }
 
+namespace {
+constexpr int kFindBoxLeft = 34;
+}  // namespace
+
+ui::ControlDesign findPrompt() {
+    return {.kind = ui::Kind::Prompt, .name = "findPrompt", .at = {8, 4, 24, 10}, .text = "F&ind:"};
+}
+
+ui::ControlDesign findBox(int width, const char* message, const char* tip) {
+    return {.kind = ui::Kind::Entry,
+            .name = "findBox",
+            .at = {kFindBoxLeft, 3, width, 12},
+            .picture = "@s200",
+            .tip = tip,
+            .message = message,
+            .accessibleName = "Find models with the words"};
+}
+
+ui::ControlDesign findNote(int width) {
+    // Beside the box, up to the Help button at the window's top right.
+    return {.kind = ui::Kind::Text,
+            .name = "findNote",
+            .at = {kFindBoxLeft + width + 4, 4, 333 - (kFindBoxLeft + width + 4), 10},
+            .accessibleName = "Models found"};
+}
+
 }  // namespace velmora::browse

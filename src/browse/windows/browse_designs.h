@@ -23,4 +23,11 @@ std::vector<const ui::WindowDesign*> rosterBrowseDesigns();
 ui::ControlDesign browseButton(BrowseControl control, const char* name, const char* text,
                                ui::Place at, ui::FontDesign font, const char* icon);
 
+// The search box of a roster browse (FindBox): its prompt, the box `width` units wide from the
+// window's left, with the status `message`, and the note of how many were found beside it.
+// `tip`: the box's tooltip (the syntax, where the window has no line for it).
+ui::ControlDesign findPrompt();
+ui::ControlDesign findBox(int width, const char* message, const char* tip = nullptr);
+ui::ControlDesign findNote(int width);
+
 }  // namespace velmora::browse

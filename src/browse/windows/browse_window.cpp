@@ -13,8 +13,10 @@
 
 #include <algorithm>
 
+#include "browse/found_models.h"
 #include "browse/menu_text.h"
 #include "browse/windows/list_control.h"
+#include "data/word_search.h"
 #include "runtime/call_protocol.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_registry.h"
@@ -23,11 +25,13 @@
 
 namespace velmora::browse {
 
-BrowseWindow::BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design, BrowseWindowParts parts)
+BrowseWindow::BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design, BrowseWindowParts parts,
+                           FindBox find)
     : Procedure(QString::fromStdString(spec.procedure)),
       spec_(std::move(spec)),
       design_(design),
-      parts_(std::move(parts)) {}
+      parts_(std::move(parts)),
+      find_(std::move(find)) {}
 
 BrowseWindow::~BrowseWindow() = default;
 
@@ -89,8 +93,11 @@ QWidget* BrowseWindow::createWindow() {
     }
 
     data::DataFile& file = slot(spec_.file).file;
+    BrowseHooks* hooks = hooks_.get();
+    if (find_.found)
+        hooks = find_.found.get();
     engine_ = std::make_unique<BrowseList>(spec_, file, BrowsePorts{list_, this, this, this},
-                                           localRequest(), hooks_.get());
+                                           localRequest(), hooks);
     engine_->view().setNames(&names());
     list_->setBrowse(engine_.get());
     list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
@@ -155,6 +162,38 @@ void BrowseWindow::bindParts() {
     for (const BrowseWindowParts::Shown& shown : parts_.shown) {
         shown_.emplace_back(built_.control<QLabel>(shown.control), shown);
     }
+    bindFindBox();
+}
+
+void BrowseWindow::bindFindBox() {
+    if (!find_.entry)
+        return;
+    auto* entry = built_.control<QLineEdit>(find_.entry);
+    if (find_.syntax)
+        built_.control<QLabel>(find_.syntax)->setWordWrap(true);
+    connect(entry, &QLineEdit::returnPressed, this, [this, entry] {
+        if (!isRunning() || isWaiting() || !engine_)
+            return;
+        find_.found->search(engine_->file(), entry->text().toStdString());
+        showFound();
+        engine_->refreshWindow();
+    });
+}
+
+void BrowseWindow::showFound() {
+    built_.control<QLabel>(find_.note)->setText(QString::fromStdString(find_.found->note()));
+    // The words that cannot be searched are told where the syntax stands, until the next search.
+    const std::string& problem = find_.found->problem();
+    const QString told =
+        QString::fromStdString(problem.empty() ? data::searchSyntaxText() : problem);
+    if (find_.syntax) {
+        built_.control<QLabel>(find_.syntax)->setText(told);
+        return;
+    }
+    // Without a line for it the note says the words were not searched, the box's tip why.
+    if (!problem.empty())
+        built_.control<QLabel>(find_.note)->setText(QStringLiteral("Words not searched."));
+    built_.control<QLineEdit>(find_.entry)->setToolTip(told);
 }
 
 void BrowseWindow::enablePrintButtons() {
@@ -182,6 +221,8 @@ void BrowseWindow::afterRestore() {
 void BrowseWindow::onWindowOpened() {
     opened_ = true;
     handle(BrowseEvent::window(EventKind::WindowOpened));
+    if (find_.focusOnOpening)
+        built_.control<QLineEdit>(find_.entry)->setFocus(Qt::OtherFocusReason);
     showStatusText();
 }
 
@@ -324,6 +365,11 @@ void BrowseWindow::setToolTip(int32_t control, const std::string& toolTip) {
 void BrowseWindow::callUpdateForm(int32_t request) {
     thread().NavigationRequest = 0;
     call(QString::fromStdString(spec_.updateForm), request, [this](runtime::CallResult result) {
+        if (engine_ && find_.found) {
+            // The model changed may no longer have the words, or another may have them now.
+            find_.found->searchAgain(engine_->file());
+            showFound();
+        }
         if (engine_) {
             engine_->formReturned(result);
         }

@@ -32,6 +32,7 @@ class QTabWidget;
 
 namespace velmora::browse {
 
+class FoundModels;
 class ListControl;
 
 // What a browse with ranges and tabs (the roster browses) adds to the plain window; the
@@ -71,6 +72,17 @@ struct BrowseWindowParts {
     std::vector<Shown> shown;
 };
 
+// A search box: Enter searches for its words, and the list starts again at the first model
+// found; the note says how many were found or why the words cannot be searched, the text under
+// the box how to search.
+struct FindBox {
+    const char* entry = nullptr;
+    const char* note = nullptr;
+    const char* syntax = nullptr;  // none: the box's tip tells how to search
+    std::shared_ptr<FoundModels> found;
+    bool focusOnOpening = false;  // the window opens ready for the words
+};
+
 class BrowseWindow : public runtime::Procedure,
                      private BrowseWindowPort,
                      private ToolbarPort,
@@ -78,7 +90,8 @@ class BrowseWindow : public runtime::Procedure,
     Q_OBJECT
 
   public:
-    BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design, BrowseWindowParts parts = {});
+    BrowseWindow(BrowseSpec spec, const ui::WindowDesign& design, BrowseWindowParts parts = {},
+                 FindBox find = {});
     ~BrowseWindow() override;
 
     const BrowseSpec& spec() const { return spec_; }
@@ -111,6 +124,8 @@ class BrowseWindow : public runtime::Procedure,
     void showStatusText() const;
     void bindParts();
     void enablePrintButtons();
+    void bindFindBox();
+    void showFound();
 
     // BrowseWindowPort
     void post(const BrowseEvent& event) override;
@@ -134,6 +149,7 @@ class BrowseWindow : public runtime::Procedure,
     BrowseSpec spec_;
     const ui::WindowDesign& design_;
     BrowseWindowParts parts_;
+    FindBox find_;
     ui::DesignedWindow built_;
     std::unique_ptr<RosterRangeHooks> hooks_;
     QTabWidget* sheet_ = nullptr;

@@ -196,6 +196,7 @@ void registerBrowseProcedures() {
     registry.add(QLatin1String(names::BrowserosterManufacturerTab),
                  [] { return makeBrowseroster(4); });
     registry.add(QLatin1String(names::PickInsCat), &makePickInsCat);
+    registry.add(QLatin1String(names::FindModels), &makeFindModels);
 }
 
 std::vector<const ui::WindowDesign*> lookupBrowseDesigns() {

@@ -4,10 +4,12 @@
 
 #include "browse/windows/roster_browse_windows.h"
 
+#include "browse/found_models.h"
 #include "browse/roster_browses.h"
 #include "browse/roster_ranges.h"
 #include "browse/windows/browse_designs.h"
 #include "browse/windows/browse_window.h"
+#include "data/word_search.h"
 #include "runtime/procedure_names.h"
 #include "ui/fonts.h"
 
@@ -16,6 +18,11 @@ namespace velmora::browse {
 namespace {
 
 using ui::Kind;
+
+const char* findSyntax() {
+    static const std::string syntax = data::searchSyntaxText();
+    return syntax.c_str();
+}
 
 const ui::WindowDesign& standardDesign() {
     static const ui::WindowDesign design{
@@ -31,6 +38,11 @@ const ui::WindowDesign& standardDesign() {
         .controls =
             {
                 browseList("Entire roster", {8, 17, 367, 139}),
+                // Our own addition: the search by words, over the list.
+                findPrompt(),
+                findBox(200, "Type words and press Enter to list only the models that have them",
+                        findSyntax()),
+                findNote(200),
                 browseButton(InsertButton, "insertButton", "&Add a New Model", {7, 160, 120, 30},
                              {}, "INSERT.ICO"),
                 browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
@@ -225,7 +237,10 @@ const ui::WindowDesign& pickInsCatDesign() {
 }  // namespace
 
 std::unique_ptr<runtime::Procedure> makebrowsestandad() {
-    return std::make_unique<BrowseWindow>(browsestandadSpec(), standardDesign());
+    auto found = std::make_shared<FoundModels>(/*allUntilWords=*/true);
+    return std::make_unique<BrowseWindow>(entireRosterSpec(*found), standardDesign(),
+                                          BrowseWindowParts{},
+                                          FindBox{"findBox", "findNote", nullptr, found});
 }
 
 std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {

@@ -16,5 +16,7 @@ std::unique_ptr<runtime::Procedure> makebrowsestandad();
 std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab = 1);
 // The models of the chosen category with their current value, for the insurance listing.
 std::unique_ptr<runtime::Procedure> makePickInsCat();
+// The models that have the words typed in its search box (Edit > Find...).
+std::unique_ptr<runtime::Procedure> makeFindModels();
 
 }  // namespace velmora::browse

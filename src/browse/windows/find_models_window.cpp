@@ -1,0 +1,65 @@
+// FindModels: the models that have the words typed in its search box, listed as the entire
+// roster lists them, to view, change or delete.
+
+#include <memory>
+
+#include "browse/found_models.h"
+#include "browse/windows/browse_designs.h"
+#include "browse/windows/browse_window.h"
+#include "browse/windows/roster_browse_windows.h"
+#include "data/word_search.h"
+#include "runtime/procedure_names.h"
+#include "ui/fonts.h"
+
+namespace velmora::browse {
+
+namespace {
+
+using ui::Kind;
+
+const ui::WindowDesign& findDesign() {
+    static const std::string syntax = data::searchSyntaxText();
+    static const ui::WindowDesign design{
+        .name = runtime::names::FindModels,
+        .title = "Find Models",
+        .width = 382,
+        .height = 200,
+        .font = {ui::kMsSansSerif, 8},
+        .icon = "VLMORA.ICO",
+        .statusText = kBrowsingRecords,
+        .helpKeyword = "Find Models",
+        .resizable = true,
+        .controls =
+            {
+                findPrompt(),
+                findBox(226, "Type words and press Enter to find the models that have them"),
+                findNote(226),
+                browseButton(HelpButton, "helpButton", "Help", {337, 1, 45, 14}, {.points = 10},
+                             "HELP.ICO"),
+                {.kind = Kind::Text,
+                 .name = "findSyntax",
+                 .at = {8, 17, 367, 20},
+                 .text = syntax.c_str(),
+                 .accessibleName = "How to search"},
+                browseList("Models found", {8, 39, 367, 118}),
+                browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
+                             {7, 162, 120, 30}, {}, "EDIT.ICO"),
+                browseButton(DeleteButton, "deleteButton", "&Delete the Highlighted Model",
+                             {131, 162, 120, 30}, {}, "DELETE.ICO"),
+                browseButton(ExitButton, "exitButton", "Close", {255, 162, 120, 30},
+                             {.points = 18, .bold = true}, "DOOROUT.ICO"),
+            },
+    };
+    return design;
+}
+
+}  // namespace
+
+std::unique_ptr<runtime::Procedure> makeFindModels() {
+    auto found = std::make_shared<FoundModels>();
+    return std::make_unique<BrowseWindow>(
+        findModelsSpec(*found), findDesign(), BrowseWindowParts{},
+        FindBox{"findBox", "findNote", "findSyntax", found, true});
+}
+
+}  // namespace velmora::browse
