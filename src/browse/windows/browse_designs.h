@@ -16,9 +16,12 @@ inline constexpr char kBrowsingRecords[] = "Browsing Records";
 ui::ControlDesign browseList(const char* purpose, ui::Place at);
 
 // The tables of the browse windows, for the checks every window design goes through: the
-// railroad, category, scale and user browses; the entire roster, Browseroster and PickInsCat.
+// railroad, category, scale and user browses; the entire roster, Browseroster, PickInsCat and
+// Find Models.
 std::vector<const ui::WindowDesign*> lookupBrowseDesigns();
 std::vector<const ui::WindowDesign*> rosterBrowseDesigns();
+// The Find Models window's table.
+const ui::WindowDesign& findModelsDesign();
 
 ui::ControlDesign browseButton(BrowseControl control, const char* name, const char* text,
                                ui::Place at, ui::FontDesign font, const char* icon);

@@ -13,11 +13,9 @@
 
 namespace velmora::browse {
 
-namespace {
-
 using ui::Kind;
 
-const ui::WindowDesign& findDesign() {
+const ui::WindowDesign& findModelsDesign() {
     static const std::string syntax = data::searchSyntaxText();
     static const ui::WindowDesign design{
         .name = runtime::names::FindModels,
@@ -53,12 +51,10 @@ const ui::WindowDesign& findDesign() {
     return design;
 }
 
-}  // namespace
-
 std::unique_ptr<runtime::Procedure> makeFindModels() {
     auto found = std::make_shared<FoundModels>();
     return std::make_unique<BrowseWindow>(
-        findModelsSpec(*found), findDesign(), BrowseWindowParts{},
+        findModelsSpec(*found), findModelsDesign(), BrowseWindowParts{},
         FindBox{"findBox", "findNote", "findSyntax", found, true});
 }
 

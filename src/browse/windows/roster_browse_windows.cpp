@@ -279,7 +279,7 @@ std::unique_ptr<runtime::Procedure> makePickInsCat() {
 }
 
 std::vector<const ui::WindowDesign*> rosterBrowseDesigns() {
-    return {&standardDesign(), &rosterDesign(), &pickInsCatDesign()};
+    return {&standardDesign(), &rosterDesign(), &pickInsCatDesign(), &findModelsDesign()};
 }
 
 }  // namespace velmora::browse
