@@ -188,12 +188,14 @@ int ShowWarning(int kind, std::string_view first, std::string_view second) {
     return answer;
 }
 
-void SaveErrorAndRollBack() {
+void SaveErrorAndRollBack() { SaveErrorAndRollBack(Store::instance()); }
+
+void SaveErrorAndRollBack(Store& store) {
     const ErrorState& current = lastError();
     saved = ErrorState{current.code, cut(current.text, SavedTextLimit), current.osCode,
                        cut(current.osText, SavedTextLimit)};
     // The roll-back leaves its own result in the error state; the saved copy is apart from it.
-    Store::instance().rollback();
+    store.rollback();
 }
 
 void Halt(std::string_view text) {

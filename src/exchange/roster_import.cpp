@@ -78,7 +78,7 @@ struct RosterImport::Pass {
 
     // A store failure: rolled back and told through the standard warnings.
     void storeFailed(int kind, std::string_view first = {}) {
-        SaveErrorAndRollBack();
+        SaveErrorAndRollBack(import.files_.roster.store());
         ShowWarning(kind, first);
         failed = true;
     }
@@ -404,7 +404,7 @@ ImportOutcome RosterImport::pass(ImportReport& report, bool writing) {
     if (writing && store.beginTransaction(
                        LockWaitSeconds,
                        {&files_.roster, &files_.roads, &files_.cats, &files_.scales}) != NoError) {
-        SaveErrorAndRollBack();
+        SaveErrorAndRollBack(store);
         ShowWarning(WarningTransactionFailed, "Import", "roster");
         return ImportOutcome::Failed;
     }
