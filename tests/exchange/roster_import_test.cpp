@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "data/codepage.h"
+#include "support/lock_holder.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_dir.h"
 
@@ -309,48 +310,11 @@ TEST_F(RosterImportTest, MoneyInTheFilesOwnConventionAndWindows1252Text) {
     EXPECT_EQ(r.record().utf8(roster::MODMFGR), "M\xC3\xA4rklin");
 }
 
-// Another station holding ROSTER's lock until the holder is dropped.
-class LockHolder {
-  public:
-    explicit LockHolder(const std::string& dir) {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(release_) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            Station other(dir);
-            if (!other.open() || other.store.beginTransaction(1, {&other.roster}) != NoError)
-                _exit(2);
-            char c = 'L';
-            (void)!write(ready[1], &c, 1);
-            (void)!read(release_[0], &c, 1);
-            _exit(0);
-        }
-        char c = 0;
-        locked_ = read(ready[0], &c, 1) == 1;
-        close(ready[0]);
-        close(ready[1]);
-    }
-    ~LockHolder() {
-        (void)!write(release_[1], "R", 1);
-        if (pid_ > 0)
-            waitpid(pid_, nullptr, 0);
-        close(release_[0]);
-        close(release_[1]);
-    }
-    bool locked() const { return locked_; }
-
-  private:
-    int release_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool locked_ = false;
-};
-
 TEST_F(RosterImportTest, ALockHeldElsewhereGivesTheStandardWarningAndWritesNothing) {
     const std::string text = Header + "UP,1,Boxcar,HO\n";
     ImportReport report;
     {
-        LockHolder holder(dir.path());
+        velmora::test::RosterLockHolder holder(dir.path());
         ASSERT_TRUE(holder.locked());
         EXPECT_EQ(run(text, report), ImportOutcome::Failed);
     }
