@@ -6,6 +6,7 @@
 #include "exchange/roster_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -367,6 +368,38 @@ TEST_F(RosterImportTest, KilledAtAnyPointOfTheWritingLeavesEveryFileAsItWas) {
     ASSERT_EQ(RosterImport(station.files(), path, o).run(report), ImportOutcome::Written);
     EXPECT_EQ(models().size(), 3001u);
     EXPECT_EQ(contents(station.roads).size(), 41u);
+}
+
+TEST_F(RosterImportTest, AFullDiskOrACancelLeavesEveryFileAsItWas) {
+    addModel(1, "ATSF", 1, "Boxcar", "kept");
+    std::string text = Header;
+    for (int i = 0; i < 3000; ++i)
+        text += "R" + std::to_string(i % 40) + "," + std::to_string(i) + ",Boxcar,HO,Maker,Model " +
+                std::to_string(i) + ",1.50,2," + std::string(150, 'n') + "\n";
+    const std::string path = file(text);
+    const auto before = std::vector{models(), contents(station.roads)};
+
+    ImportOptions cancelling = options(path);
+    cancelling.progress = [](int64_t line) { return line < 1000; };
+    ImportReport report;
+    EXPECT_EQ(RosterImport(station.files(), path, cancelling).run(report),
+              ImportOutcome::Cancelled);
+    EXPECT_EQ((std::vector{models(), contents(station.roads)}), before) << "cancelled";
+
+    // The disk fills up a few hundred models into the writing.
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 300000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const ImportOutcome full = RosterImport(station.files(), path, options(path)).run(report);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(full, ImportOutcome::Failed);
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().caption, "Record Insert Error");
+    EXPECT_EQ((std::vector{models(), contents(station.roads)}), before) << "disk full";
 }
 
 }  // namespace
