@@ -69,6 +69,8 @@ struct RosterImport::Pass {
     MissingValues missingCats{{}, &report.categories};
     MissingValues missingScales{{}, &report.scales};
     bool failed = false;
+    std::vector<std::string> header;  // the file's header line, for the lines left out
+    bool skippedStarted = false;
 
     Pass(RosterImport& i, ImportReport& r, bool w) : import(i), report(r), writing(w) {}
 
@@ -329,6 +331,7 @@ struct RosterImport::Pass {
                      duplicate + (import.options_.skipDuplicates ? ": skipped" : ": added too")});
                 if (import.options_.skipDuplicates) {
                     ++report.skipped;
+                    keepSkipped(line);
                     return true;
                 }
             }
@@ -341,8 +344,10 @@ struct RosterImport::Pass {
             if (report.problems.size() == problemsBefore)
                 refuse(line.lineNumber, 0, "cannot be taken");
             ++report.refused;
-            if (import.options_.skipBad)
+            if (import.options_.skipBad) {
                 ++report.skipped;
+                keepSkipped(line);
+            }
             return true;
         }
         ++report.taken;
@@ -354,6 +359,29 @@ struct RosterImport::Pass {
             }
         }
         return true;
+    }
+
+    // The header (or nothing) once, then the line, as the file gave them.
+    void keepSkipped(const CsvLine& line) {
+        std::ostream* out = import.options_.skippedLines;
+        if (!writing || !out)
+            return;
+        auto write = [&](const std::vector<std::string>& fields) {
+            std::string text;
+            for (size_t f = 0; f < fields.size(); ++f) {
+                if (f > 0)
+                    text += import.options_.format.delimiter;
+                appendCsvField(text, fields[f], import.options_.format.delimiter);
+            }
+            *out << text << "\r\n";
+        };
+        if (!skippedStarted) {
+            skippedStarted = true;
+            *out << "\xEF\xBB\xBF";
+            if (import.options_.header)
+                write(header);
+        }
+        write(line.fields);
     }
 
     int numberColumn() const {
@@ -431,6 +459,7 @@ ImportOutcome RosterImport::pass(ImportReport& report, bool writing) {
     while (reader.next(line)) {
         if (first && options_.header) {
             first = false;
+            pass.header = line.fields;
             continue;
         }
         first = false;

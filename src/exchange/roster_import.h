@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct ImportOptions {
     bool skipBad = false;
     // Called every few hundred lines with the line reached; false stops (nothing written).
     std::function<bool(int64_t line)> progress;
+    // Where the writing puts the lines it leaves out (refused, or duplicates skipped), as a CSV
+    // file of their own to mend and import again: the header line first, UTF-8 with a
+    // byte-order mark, the file's delimiter.  Whole once run() returns Written.
+    std::ostream* skippedLines = nullptr;
 };
 
 struct ImportLineNote {

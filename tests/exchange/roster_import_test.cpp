@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include "data/codepage.h"
 #include "support/lock_holder.h"
@@ -400,6 +401,34 @@ TEST_F(RosterImportTest, AFullDiskOrACancelLeavesEveryFileAsItWas) {
     ASSERT_FALSE(boxes.shown().empty());
     EXPECT_EQ(boxes.shown().back().caption, "Record Insert Error");
     EXPECT_EQ((std::vector{models(), contents(station.roads)}), before) << "disk full";
+}
+
+TEST_F(RosterImportTest, TheLinesLeftOutAreKeptAsAFileOfTheirOwnToImportAgain) {
+    const std::string text = Header +
+                             "ATSF,1,Boxcar,HO,,,,,\n"
+                             "CONRAIL,2,Boxcar,HO,,\"Box, \"\"40'\"\"\",,,\n"
+                             "ATSF,3,Boxcar,HO,,,abc,,\n"
+                             "ATSF,1,Boxcar,HO,,,,,\n";
+    std::ostringstream skipped;
+    ImportReport report;
+    ASSERT_EQ(run(text, report,
+                  [&](ImportOptions& o) {
+                      o.skipBad = o.skipDuplicates = true;
+                      o.skippedLines = &skipped;
+                  }),
+              ImportOutcome::Written);
+    EXPECT_EQ(report.taken, 1);
+    EXPECT_EQ(skipped.str(), "\xEF\xBB\xBF" + Header.substr(0, Header.size() - 1) + "\r\n" +
+                                 "CONRAIL,2,Boxcar,HO,,\"Box, \"\"40'\"\"\",,,\r\n"
+                                 "ATSF,3,Boxcar,HO,,,abc,,\r\n"
+                                 "ATSF,1,Boxcar,HO,,,,,\r\n");
+    // Mended, they go in.
+    std::string mended = skipped.str();
+    mended.replace(mended.find("CONRAIL"), 7, "CR");
+    mended.replace(mended.find("abc"), 3, "3.50");
+    ASSERT_EQ(run(mended, report), ImportOutcome::Written);
+    EXPECT_EQ(report.taken, 3);
+    EXPECT_EQ(models().size(), 4u);
 }
 
 }  // namespace
