@@ -157,13 +157,15 @@ int CsvReader::get() {
 bool CsvReader::next(CsvLine& line) {
     if (!started_) {
         started_ = true;
-        if (format_.encoding == TextEncoding::Utf8) {
-            for (char b : Bom) {
-                if (peek() != static_cast<unsigned char>(b))
-                    break;
-                get();
-            }
+        // Also when the file is read as Windows-1252: there the three bytes would be letters
+        // no header starts with.
+        size_t matched = 0;
+        while (matched < Bom.size() && peek() == static_cast<unsigned char>(Bom[matched])) {
+            get();
+            ++matched;
         }
+        if (matched > 0 && matched < Bom.size())
+            at_ -= matched;  // not a mark after all: those bytes are text
     }
     if (peek() < 0)
         return false;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "data/codepage.h"
 #include "data/field_values.h"
@@ -71,6 +72,7 @@ struct RosterImport::Pass {
     bool failed = false;
     std::vector<std::string> header;  // the file's header line, for the lines left out
     bool skippedStarted = false;
+    std::optional<ReadBurst> burst;  // the check pass's reads share one read lock
 
     Pass(RosterImport& i, ImportReport& r, bool w) : import(i), report(r), writing(w) {}
 
@@ -81,6 +83,8 @@ struct RosterImport::Pass {
     // A store failure: rolled back and told through the standard warnings.
     void storeFailed(int kind, std::string_view first = {}) {
         SaveErrorAndRollBack(import.files_.roster.store());
+        // No box waits for the user while this program holds a read lock of the files.
+        burst.reset();
         ShowWarning(kind, first);
         failed = true;
     }
@@ -441,9 +445,8 @@ ImportOutcome RosterImport::pass(ImportReport& report, bool writing) {
             store.rollback();
         return outcome;
     };
-    std::optional<ReadBurst> burst;
     if (!writing)
-        burst.emplace(store);
+        pass.burst.emplace(store);
     files_.roster.setOrder(roster::AUTONUMBER);
     const int code = files_.roster.previous();
     if (code == NoError) {

@@ -62,6 +62,13 @@ const ReadCase readCases[] = {
        "\xE2\x82\xAC"
        "5"}},
      {}},
+    {"byte-order mark before windows-1252",
+     "\xEF\xBB\xBF"
+     "Caf\xE9\n",
+     ansi,
+     {{"Caf\xC3\xA9"}},
+     {}},
+    {"no byte-order mark after all", "\xEF\xBBx\n", ansi, {{"\xC3\xAF\xC2\xBBx"}}, {}},
     {"windows-1252 to utf-8",
      "Caf\xE9,\x80"
      "5\n",
