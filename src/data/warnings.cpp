@@ -188,12 +188,24 @@ int ShowWarning(int kind, std::string_view first, std::string_view second) {
     return answer;
 }
 
-void SaveErrorAndRollBack() {
+namespace {
+// Before the process's store is first reached: making it may leave an error of its own.
+void keepCurrentError() {
     const ErrorState& current = lastError();
     saved = ErrorState{current.code, cut(current.text, SavedTextLimit), current.osCode,
                        cut(current.osText, SavedTextLimit)};
+}
+}  // namespace
+
+void SaveErrorAndRollBack() {
+    keepCurrentError();
     // The roll-back leaves its own result in the error state; the saved copy is apart from it.
     Store::instance().rollback();
+}
+
+void SaveErrorAndRollBack(Store& store) {
+    keepCurrentError();
+    store.rollback();
 }
 
 void Halt(std::string_view text) {

@@ -48,6 +48,9 @@ int ShowWarning(int kind, std::string_view first = {}, std::string_view second =
 // progress (if any); whatever the roll-back leaves in the error state is not what the user
 // sees next.
 void SaveErrorAndRollBack();
+// The same for the transaction of another store than the process's (velmora-data's, say).
+class Store;
+void SaveErrorAndRollBack(Store& store);
 
 // The error the next warning reports instead of the current one; code 0 when none is kept.
 const ErrorState& savedError();

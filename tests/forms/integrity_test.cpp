@@ -11,6 +11,7 @@
 
 #include "data/warnings.h"
 #include "forms_fixture.h"
+#include "support/lock_holder.h"
 
 VELMORA_FORMS_STORE_DIRECTORY();
 
@@ -312,45 +313,7 @@ TEST_F(Integrity, UserRecordChangedByAnotherStationGivesTwoAsWell) {
     releaseFile(user);
 }
 
-// Another station that holds the lock of ROSTER until it is told to let go.
-class RosterLockHolder {
-  public:
-    RosterLockHolder() {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(release_) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            Station other;
-            DataFile& f = other.file(FileId::Roster);
-            if (other.store().beginTransaction(1, {&f}) != 0)
-                _exit(2);
-            char c = 'L';
-            (void)!write(ready[1], &c, 1);
-            (void)!read(release_[0], &c, 1);
-            other.store().rollback();
-            _exit(0);
-        }
-        char c = 0;
-        locked_ = read(ready[0], &c, 1) == 1 && c == 'L';
-        close(ready[0]);
-        close(ready[1]);
-    }
-    ~RosterLockHolder() {
-        char c = 'R';
-        (void)!write(release_[1], &c, 1);
-        if (pid_ > 0)
-            waitpid(pid_, nullptr, 0);
-        close(release_[0]);
-        close(release_[1]);
-    }
-    bool locked() const { return locked_; }
-
-  private:
-    int release_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool locked_ = false;
-};
+using velmora::test::RosterLockHolder;
 
 TEST_F(Integrity, LockHeldByAnotherStationStopsAnUpdateBeforeAnythingIsWritten) {
     station.addRailroad("Union Pacific", "UP");

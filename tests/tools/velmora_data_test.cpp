@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/store.h"
+#include "exchange/csv_text.h"
 #include "support/file_damage.h"
 #include "support/temp_dir.h"
 
@@ -901,4 +902,212 @@ TEST_F(VelmoraDataTest, CheckTellsAWordIndexThatDisagreesAndRebuildKeysMendsIt) 
     EXPECT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
     EXPECT_EQ(tool({"check", "ROSTER"}).status, 0);
     EXPECT_EQ(rowsOf(tool({"find", "ROSTER", "bypassed"}).out).size(), 2u);
+}
+
+// --- CSV import and export -------------------------------------------------------------------
+
+namespace {
+
+const std::string ImportHeader = "Road,Number,Category,Scale,Manufacturer,Model,Cost,Notes\n";
+
+bool haveSoffice() {
+    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+// A CSV file read back through LibreOffice: the cells of every row, as it saved them again.
+Rows throughLibreOffice(const std::string& csv, const TempDir& work) {
+    const std::string command =
+        "cd " + work.path() + " && HOME=" + work.path() +
+        " soffice --headless -env:UserInstallation=file://" + work.path() +
+        "/profile --infilter='Text - txt - csv (StarCalc):44,34,76,1' --convert-to "
+        "'csv:Text - txt - csv (StarCalc):9,34,76,1' --outdir " +
+        work.path() + "/out " + csv + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return rowsOf(readFile(work.path() + "/out/" + fs::path(csv).filename().string()));
+}
+
+}  // namespace
+
+TEST_F(VelmoraDataTest, ImportRefusesBadLinesAndWritesNothingUnlessTheyAreSkipped) {
+    const std::string csv = scratch.file("models.csv");
+    std::ofstream(csv) << ImportHeader << "ATSF,1,Boxcar,HO,Athearn,40' box,\"$1,234.50\",\n"
+                       << "CONRAIL,2,Boxcar,HO,,,,\n"
+                       << "UP,3,Caboose,N,,,abc,\"a, b\"\n";
+    ToolRun refused = tool({"import", "ROSTER", csv});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.out.find("refused line 3, column 1: \"CONRAIL\" for ROS:MODROAD is too "
+                               "long (at most 6 characters)"),
+              std::string::npos)
+        << refused.out;
+    EXPECT_NE(refused.out.find("refused line 4, column 7: \"abc\" for ROS:COST is not an amount"),
+              std::string::npos)
+        << refused.out;
+    EXPECT_EQ(dump("ROSTER").size(), 1u) << "nothing written";
+    EXPECT_EQ(dump("ROADNAME").size(), 1u) << "nothing written";
+
+    ToolRun dry = tool({"import", "ROSTER", csv, "--skip-bad", "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dump("ROSTER").size(), 1u) << "a dry run writes nothing";
+
+    ToolRun skipped = tool({"import", "ROSTER", csv, "--skip-bad", "--map", "Cost=leave-out",
+                            "--map", "6=ROS:MODPAINT"});
+    ASSERT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_NE(skipped.out.find("3 lines of models read; 2 models added, numbered 1 to 2"),
+              std::string::npos)
+        << skipped.out;
+    Rows rows = dump("ROSTER", "ROS:AUTONUMBER");
+    EXPECT_EQ(column(rows, "ROS:MODROAD"), (std::vector<std::string>{"ATSF", "UP"}));
+    EXPECT_EQ(column(rows, "ROS:MODPAINT"), (std::vector<std::string>{"40' box", ""}));
+    EXPECT_EQ(column(rows, "ROS:COST"), (std::vector<std::string>{"0.00", "0.00"}));
+    EXPECT_EQ(column(rows, "ROS:NOTES"), (std::vector<std::string>{"", "a, b"}));
+    EXPECT_EQ(column(dump("ROADNAME"), "ROA:RPTMARK"), (std::vector<std::string>{"ATSF", "UP"}));
+
+    ToolRun refuseMissing = tool({"import", "ROSTER", csv, "--skip-bad", "--refuse-missing"});
+    EXPECT_EQ(refuseMissing.status, 0) << refuseMissing.err;
+    EXPECT_NE(refuseMissing.out.find("3 lines of models read; 1 model added, numbered 3"),
+              std::string::npos)
+        << refuseMissing.out;
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"import", "ROSTER", csv, "--make-missing", "--refuse-missing"},
+             {"import", "ROADNAME", csv},
+             {"import", "ROSTER", csv, "--map", "Nothing=MODROAD"},
+             {"import", "ROSTER", csv, "--map", "Road=NOFIELD"},
+             {"import", "ROSTER", csv, "--delimiter", "ab"},
+             {"import", "ROSTER", csv, "--encoding", "EBCDIC"},
+             {"import", "ROSTER", scratch.file("missing.csv")},
+             {"export-csv", "ROSTER", "--key", "ROS:NOKEY"}}) {
+        EXPECT_EQ(tool(words).status, 2) << words.back();
+    }
+}
+
+TEST_F(VelmoraDataTest, ExportThenImportIntoAnEmptyFolderGivesBackTheSameRoster) {
+    ASSERT_EQ(tool({"sample", "--models", "300"}).status, 0);
+    {
+        Store store(dir.path());
+        DataFile roster(FileId::Roster, store);
+        ASSERT_EQ(roster.open(), NoError);
+        const std::vector<std::string> notes = {"Bought at a show, Timonium; \"mint\" in box",
+                                                "\"quoted\"", "a,b,,c", " leading blank",
+                                                "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC"
+                                                "5"};
+        roster.setPhysicalOrder();
+        for (int i = 0; roster.next() == NoError; ++i) {
+            ASSERT_TRUE(roster.record().setMemoUtf8(notes[i % notes.size()]));
+            ASSERT_EQ(roster.put(), NoError);
+        }
+    }
+    const std::string csv = scratch.file("roster.csv");
+    ToolRun exported = tool({"export-csv", "ROSTER", csv});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, "ROSTER: 300 models written to " + csv + "\n");
+    const std::string text = readFile(csv);
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(text.find("Record Number,Road Number,Railroad Reporting Marks,"), std::string::npos);
+
+    TempDir empty;
+    ToolRun imported = tool({"import", "ROSTER", csv}, empty.path());
+    ASSERT_EQ(imported.status, 0) << imported.err << imported.out;
+    EXPECT_EQ(dump("ROSTER", "", empty.path()), dump("ROSTER"));
+
+    // In a key's order, and the same models there too.
+    ToolRun byKey = tool({"export-csv", "ROSTER", "--key", "ros:standard"});
+    ASSERT_EQ(byKey.status, 0) << byKey.err;
+    EXPECT_EQ(std::count(byKey.out.begin(), byKey.out.end(), '\n'), 301);
+}
+
+TEST_F(VelmoraDataTest, ExportLeavesNoModelOutOfAKeysOrder) {
+    {
+        Store store(dir.path());
+        DataFile roster(FileId::Roster, store);
+        ASSERT_EQ(roster.create(), NoError);
+        ASSERT_EQ(roster.open(), NoError);
+        putModel(roster, 1, "UP", "Boxcar", 200);
+        ASSERT_EQ(roster.add(), NoError);
+        putModel(roster, 2, "", "", 0);  // every component of ROS:MODROADNAME blank
+        ASSERT_EQ(roster.add(), NoError);
+    }
+    ToolRun run = tool({"export-csv", "ROSTER", "--key", "ROS:MODROADNAME"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+}
+
+TEST_F(VelmoraDataTest, LibreOfficeReadsTheExportWithEveryValueInItsColumn) {
+    if (!haveSoffice())
+        GTEST_SKIP() << "soffice is not installed (scripts/install-deps installs it)";
+    ASSERT_EQ(tool({"sample", "--models", "40"}).status, 0);
+    {
+        Store store(dir.path());
+        DataFile roster(FileId::Roster, store);
+        ASSERT_EQ(roster.open(), NoError);
+        roster.setPhysicalOrder();
+        ASSERT_EQ(roster.next(), NoError);
+        ASSERT_TRUE(roster.record().setMemoUtf8("commas, \"quotes\"; and Caf\xC3\xA9"));
+        ASSERT_EQ(roster.put(), NoError);
+    }
+    const std::string csv = scratch.file("roster.csv");
+    ASSERT_EQ(tool({"export-csv", "ROSTER", csv}).status, 0);
+    TempDir work;
+    Rows calc = throughLibreOffice(csv, work);
+    ASSERT_EQ(calc.size(), 41u);
+    // Ours, read by our reader; LibreOffice's tab-separated copy holds no tab of ours.
+    std::ifstream in(csv, std::ios::binary);
+    velmora::exchange::CsvReader reader(in, {',', velmora::exchange::TextEncoding::Utf8});
+    velmora::exchange::CsvLine line;
+    for (size_t row = 0; reader.next(line); ++row) {
+        ASSERT_LT(row, calc.size());
+        ASSERT_EQ(calc[row].size(), line.fields.size()) << "row " << row;
+        for (size_t c = 0; c < line.fields.size(); ++c) {
+            std::string theirs = calc[row][c];
+            if (theirs.size() >= 2 && theirs.front() == '"')
+                theirs = theirs.substr(1, theirs.size() - 2);
+            size_t at = 0;
+            while ((at = theirs.find("\"\"", at)) != std::string::npos) theirs.erase(at++, 1);
+            // Calc keeps a number as a number: "12.50" comes back as "12.5".
+            const bool sameNumber =
+                !theirs.empty() && !line.fields[c].empty() &&
+                theirs.find_first_not_of("0123456789.-") == std::string::npos &&
+                line.fields[c].find_first_not_of("0123456789.-") == std::string::npos &&
+                std::stod(theirs) == std::stod(line.fields[c]);
+            EXPECT_TRUE(theirs == line.fields[c] || sameNumber)
+                << "row " << row << " column " << c << ": " << theirs << " vs " << line.fields[c];
+        }
+    }
+}
+
+TEST_F(VelmoraDataTest, ImportStoppedAnywhereLeavesTheFilesAsTheyWereOrAllWritten) {
+    ASSERT_EQ(tool({"sample", "--models", "50"}).status, 0);
+    const std::string csv = scratch.file("many.csv");
+    {
+        std::ofstream out(csv);
+        out << ImportHeader;
+        for (int i = 0; i < 20000; ++i)
+            out << "K" << i % 90 << "," << i << ",Kind " << i % 13 << ",S" << i % 5
+                << ",Maker,Model " << i << ",2.50,note " << i << "\n";
+    }
+    const Rows before = dump("ROSTER"), roadsBefore = dump("ROADNAME");
+    TempDir timing;
+    ASSERT_EQ(tool({"sample", "--models", "50"}, timing.path()).status, 0);
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(tool({"import", "ROSTER", csv}, timing.path()).status, 0);
+    const auto length = std::chrono::steady_clock::now() - began;
+    const Rows all = dump("ROSTER", "", timing.path());
+
+    constexpr int Stops = 10;
+    int stillOld = 0;
+    for (int i = 0; i < Stops; ++i) {
+        pid_t pid = start({"--dir", dir.path(), "import", "ROSTER", csv}, scratch.file("out"),
+                          scratch.file("err"));
+        std::this_thread::sleep_for(length * (i + 1) / (Stops + 1));
+        kill(pid, SIGKILL);
+        waitFor(pid);
+        Rows after = dump("ROSTER");
+        const bool old = after == before && dump("ROADNAME") == roadsBefore;
+        EXPECT_TRUE(old || after == all) << "stop " << i << ": " << after.size() - 1 << " models";
+        stillOld += old;
+        EXPECT_EQ(tool({"check"}).status, 0) << "stop " << i;
+        if (!old)
+            break;  // written whole; the later stops would find the new roster
+    }
+    EXPECT_GT(stillOld, 0) << "no stop came before the end of an import: nothing was tested";
 }

@@ -22,9 +22,30 @@ constexpr CommandName commands[] = {
     {"rebuild-keys", Command::RebuildKeys, 1, 1},
     {"remove-blank", Command::RemoveBlank, 1, 1},
     {"sample", Command::Sample, 0, 0},
+    {"import", Command::Import, 2, 2},
+    {"export-csv", Command::ExportCsv, 1, 2},
 };
 
-enum class Option { Dir, Key, Models, Seed, Replace, Help };
+enum class Option {
+    Dir,
+    Key,
+    Models,
+    Seed,
+    Replace,
+    Help,
+    Map,
+    Delimiter,
+    Encoding,
+    MakeMissing,
+    RefuseMissing,
+    SkipDuplicates,
+    DryRun,
+    SkipBad,
+    NoHeader,
+    NumbersToNotes,
+    DecimalComma,
+    DecimalPoint
+};
 
 struct OptionName {
     std::string_view word;
@@ -33,10 +54,25 @@ struct OptionName {
 };
 
 constexpr OptionName options[] = {
-    {"--dir", Option::Dir, true},          {"--key", Option::Key, true},
-    {"--models", Option::Models, true},    {"--seed", Option::Seed, true},
-    {"--replace", Option::Replace, false}, {"--help", Option::Help, false},
+    {"--dir", Option::Dir, true},
+    {"--key", Option::Key, true},
+    {"--models", Option::Models, true},
+    {"--seed", Option::Seed, true},
+    {"--replace", Option::Replace, false},
+    {"--help", Option::Help, false},
     {"-h", Option::Help, false},
+    {"--map", Option::Map, true},
+    {"--delimiter", Option::Delimiter, true},
+    {"--encoding", Option::Encoding, true},
+    {"--make-missing", Option::MakeMissing, false},
+    {"--refuse-missing", Option::RefuseMissing, false},
+    {"--skip-duplicates", Option::SkipDuplicates, false},
+    {"--dry-run", Option::DryRun, false},
+    {"--skip-bad", Option::SkipBad, false},
+    {"--no-header", Option::NoHeader, false},
+    {"--numbers-to-notes", Option::NumbersToNotes, false},
+    {"--decimal-comma", Option::DecimalComma, false},
+    {"--decimal-point", Option::DecimalPoint, false},
 };
 
 // Which options a command takes besides --dir and --help.
@@ -46,13 +82,14 @@ bool commandTakes(Command command, Option option) {
         case Option::Help:
             return true;
         case Option::Key:
-            return command == Command::Dump;
+            return command == Command::Dump || command == Command::ExportCsv;
         case Option::Models:
         case Option::Seed:
         case Option::Replace:
             return command == Command::Sample;
+        default:
+            return command == Command::Import;
     }
-    return false;
 }
 
 template <typename T>
@@ -155,7 +192,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     }
     if (rest > 0)
         inv.file = positional[1];
-    for (size_t i = 2; i < positional.size(); ++i) inv.assignments.push_back(positional[i]);
+    if (inv.command == Command::Import || inv.command == Command::ExportCsv) {
+        if (rest > 1)
+            inv.source = positional[2];
+    } else {
+        for (size_t i = 2; i < positional.size(); ++i) inv.assignments.push_back(positional[i]);
+    }
 
     for (const Given& g : given) {
         if (!commandTakes(inv.command, g.option)) {
@@ -193,8 +235,54 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
                 break;
             case Option::Help:
                 break;
+            case Option::Map:
+                inv.maps.push_back(g.value);
+                break;
+            case Option::Delimiter:
+                inv.delimiter = g.value;
+                break;
+            case Option::Encoding:
+                inv.encoding = g.value;
+                break;
+            case Option::MakeMissing:
+                break;
+            case Option::RefuseMissing:
+                inv.refuseMissing = true;
+                break;
+            case Option::SkipDuplicates:
+                inv.skipDuplicates = true;
+                break;
+            case Option::DryRun:
+                inv.dryRun = true;
+                break;
+            case Option::SkipBad:
+                inv.skipBad = true;
+                break;
+            case Option::NoHeader:
+                inv.noHeader = true;
+                break;
+            case Option::NumbersToNotes:
+                inv.numbersToNotes = true;
+                break;
+            case Option::DecimalComma:
+                inv.decimalComma = true;
+                break;
+            case Option::DecimalPoint:
+                inv.decimalPoint = true;
+                break;
         }
     }
+    auto named = [&](Option o) {
+        for (const Given& g : given) {
+            if (g.option == o)
+                return true;
+        }
+        return false;
+    };
+    if (named(Option::MakeMissing) && named(Option::RefuseMissing))
+        return refuse("import: --make-missing and --refuse-missing exclude each other");
+    if (inv.decimalComma && inv.decimalPoint)
+        return refuse("import: --decimal-comma and --decimal-point exclude each other");
     if (inv.command == Command::Sample && inv.models < 0)
         return refuse("sample: --models N missing");
     out.ok = true;
@@ -229,6 +317,22 @@ Works on the data files of DIR (default: the current directory) through the prog
                              are blank (FILE is ROADNAME, RRCAT or SCALES): the program lists
                              these files by that field and can never show such a record.
                              check lists them.
+  import ROSTER FILE [--map COLUMN=FIELD ...] [--delimiter C] [--encoding E]
+         [--make-missing | --refuse-missing] [--skip-duplicates] [--dry-run] [--skip-bad]
+         [--no-header] [--numbers-to-notes] [--decimal-comma | --decimal-point]
+                             Add the models of the CSV or TSV file FILE.  Every line is checked
+                             first and the report printed: what cannot be taken, by line and
+                             column; railroads, categories and scales to be made; duplicates.
+                             Columns are mapped from the header line's names; --map sets a
+                             column (by header name or number from 1) to a field (label, bare
+                             name, NOTES, "Railroad Name" or "leave-out").  The delimiter
+                             (comma, semicolon or tab) and encoding (UTF-8 or Windows-1252) are
+                             detected.  All is written in one change, or nothing: exit 2 when
+                             lines are refused, unless --skip-bad leaves them out.
+  export-csv ROSTER [--key KEY] [FILE]
+                             Write every model to FILE (standard output when not given) as CSV:
+                             a header line of the form's names, money as plain decimals,
+                             UTF-8 with a byte-order mark, in KEY's order or record order.
   sample --models N [--seed S] [--replace]
                              Fill DIR (made when missing) with railroads, categories, scales, a
                              user record and N models, the same for the same seed (default 1).

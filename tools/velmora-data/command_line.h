@@ -9,7 +9,18 @@
 
 namespace velmora::tool {
 
-enum class Command { Help, Dump, Find, Add, Check, RebuildKeys, RemoveBlank, Sample };
+enum class Command {
+    Help,
+    Dump,
+    Find,
+    Add,
+    Check,
+    RebuildKeys,
+    RemoveBlank,
+    Sample,
+    Import,
+    ExportCsv
+};
 
 struct Invocation {
     Command command = Command::Help;
@@ -20,6 +31,19 @@ struct Invocation {
     int64_t models = -1;                   // sample --models
     uint64_t seed = 1;                     // sample --seed
     bool replace = false;                  // sample --replace
+    // import: FILE (the CSV file; `file` is ROSTER) and its options, as typed.  export-csv:
+    // the file written (standard output when empty).
+    std::string source;
+    std::vector<std::string> maps;  // --map COLUMN=FIELD
+    std::string delimiter;          // --delimiter
+    std::string encoding;           // --encoding
+    bool refuseMissing = false;     // --refuse-missing (--make-missing is the default)
+    bool skipDuplicates = false;
+    bool dryRun = false;
+    bool skipBad = false;
+    bool noHeader = false;
+    bool numbersToNotes = false;
+    bool decimalComma = false, decimalPoint = false;
 };
 
 struct ParsedCommandLine {

@@ -13,5 +13,7 @@ int runCheck(const Invocation& invocation);
 int runRebuildKeys(const Invocation& invocation);
 int runRemoveBlank(const Invocation& invocation);
 int runSample(const Invocation& invocation);
+int runImport(const Invocation& invocation);
+int runExportCsv(const Invocation& invocation);
 
 }  // namespace velmora::tool

@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
             return runRemoveBlank(inv);
         case Command::Sample:
             return runSample(inv);
+        case Command::Import:
+            return runImport(inv);
+        case Command::ExportCsv:
+            return runExportCsv(inv);
     }
     return ExitRefused;
 }

@@ -1,0 +1,65 @@
+// export-csv: the roster as a CSV file for spreadsheets.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "commands.h"
+#include "exchange/csv_export.h"
+#include "names.h"
+#include "store_session.h"
+
+namespace velmora::tool {
+
+int runExportCsv(const Invocation& inv) {
+    const data::FileDef* def = dataFileNamed(inv.file);
+    if (!def)
+        return refuse(unknownFile(inv.file));
+    if (def->id != data::FileId::Roster)
+        return refuse("export-csv writes the models: the file is ROSTER, not " +
+                      std::string(def->label));
+    int key = -1;
+    if (!inv.key.empty()) {
+        key = def->keyIndex(inv.key);
+        if (key < 0)
+            return refuse("ROSTER has no key \"" + inv.key + "\" (keys: " + keyLabels(*def) + ")");
+    }
+    if (int status = requireDirectory(inv.directory))
+        return status;
+    data::Store store(inv.directory);
+    if (int status = requireUsableMain(store))
+        return status;
+    data::DataFile roster(data::FileId::Roster, store);
+    if (openDataFile(roster, /*createMissing=*/false) != data::NoError)
+        return reportStoreError();
+    int64_t written = 0;
+    if (inv.source.empty()) {
+        if (exchange::exportRosterCsv(roster, key, std::cout, &written) != data::NoError)
+            return reportStoreError();
+        return ExitOk;
+    }
+    // Written beside the file and put in its place whole: a failed export leaves the last one.
+    const std::string partial = inv.source + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return refuse("cannot write \"" + partial + "\"");
+    const int code = exchange::exportRosterCsv(roster, key, out, &written);
+    out.close();
+    std::error_code ec;
+    if (code != data::NoError || !out) {
+        std::filesystem::remove(partial, ec);
+        return code != data::NoError ? reportStoreError()
+                                     : refuse("cannot write \"" + inv.source + "\"");
+    }
+    std::filesystem::rename(partial, inv.source, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        return refuse("cannot write \"" + inv.source + "\"");
+    }
+    std::printf("ROSTER: %lld %s written to %s\n", static_cast<long long>(written),
+                written == 1 ? "model" : "models", inv.source.c_str());
+    return ExitOk;
+}
+
+}  // namespace velmora::tool
