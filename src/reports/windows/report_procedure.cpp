@@ -107,7 +107,7 @@ QWidget* ReportProcedure::createWindow() {
 
     timer_ = new QTimer(window);
     timer_->setInterval(kTimerInterval);
-    connect(timer_, &QTimer::timeout, this, &ReportProcedure::runBatch);
+    connect(timer_, &QTimer::timeout, this, &ReportProcedure::runSlice);
     return window;
 }
 
@@ -126,11 +126,18 @@ void ReportProcedure::onWindowOpened() {
     timer_->start();
 }
 
-void ReportProcedure::runBatch() {
+void ReportProcedure::runSlice() {
     if (state_ != State::Generating) {
         return;
     }
-    const bool completed = run_->runBatch();
+    // One batch a tick would leave the engine idle most of the time.  A box shown in a batch
+    // (a read error) runs events meanwhile: a Cancel pressed there stops the timer, and with it
+    // the slice.
+    const std::chrono::steady_clock::time_point until = clock_() + kTimeSlice;
+    bool completed = false;
+    do {
+        completed = run_->runBatch();
+    } while (!completed && !run_->report().writeFailed() && timer_->isActive() && clock_() < until);
     if (run_->report().writeFailed()) {
         // The pages that were not written are lost for good: the run has failed.
         failWithPagesMissing();
