@@ -70,12 +70,28 @@ const reports::ReportDefinition& completeRoster() {
     return *reports::findReport("ReportCompleteRoster");
 }
 
-// The sample roster, made the directory the program's files are opened in.
-std::string useRoster(long models) {
-    const std::string dir = bench::sampleRoster(models);
-    std::filesystem::current_path(dir);
-    data::Store::setDirectory(dir);
-    return dir;
+// The folder the program's own store opens its files in: made once, since the store of the
+// process keeps its folder; each roster's files are linked into it in turn.
+const std::filesystem::path& programFolder() {
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                     ("velmora-report-bench-data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+// The sample roster's data files, made those the program opens.
+void useRoster(long models) {
+    const std::filesystem::path sample = bench::sampleRoster(models);
+    for (const auto& entry : std::filesystem::directory_iterator(sample)) {
+        if (entry.path().extension() == ".vdb") {
+            const std::filesystem::path link = programFolder() / entry.path().filename();
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(entry.path(), link);
+        }
+    }
 }
 
 // What the preview sees of a run: when it was called, with how many pages, and what the
@@ -170,7 +186,7 @@ void BM_Runner(benchmark::State& state) {
 }
 
 void BM_Engine(benchmark::State& state) {
-    data::Store store(useRoster(state.range(0)));
+    data::Store store(bench::sampleRoster(state.range(0)));
     data::DataFile roster(data::FileId::Roster, store);
     if (roster.open() != 0) {
         state.SkipWithError("cannot open the roster");
@@ -259,6 +275,8 @@ int main(int argc, char** argv) {
                                ("velmora-report-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(config);
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    std::filesystem::current_path(programFolder());
+    data::Store::setDirectory(programFolder().string());
     runtime::Application application(argc, argv);
     ui::installFontSubstitutions();
     reports::registerReportProcedures();
@@ -268,5 +286,6 @@ int main(int argc, char** argv) {
     registerAll();
     const int result = bench::runWithRatios(argc, argv);
     std::filesystem::remove_all(config);
+    std::filesystem::remove_all(programFolder());
     return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A report as a procedure of its own thread: the progress window ("Generating Report", a bar,
-// the percentage and Cancel) drives a ReportRun on a 1/100-second timer, each timer event
-// running batches back to back for a slice of about 8 milliseconds; a run
+// the percentage and Cancel) drives a ReportRun on a timer, each timer event running batches
+// back to back for a slice of about 8 milliseconds, the events that came meanwhile handled
+// between two slices; a run
 // that reaches the end of the roster hands its pages to "PrintPreview", called on the report's
 // thread with the page image list in the thread's local item, and prints them on the shared
 // printer when the preview's Print is chosen, while the preview is still open (a print that
@@ -34,10 +35,12 @@ class ReportProcedure : public runtime::Procedure {
   public:
     // The name under which the preview is called.
     static constexpr const char* kPreviewProcedure = runtime::names::PrintPreview;
-    static constexpr int kTimerInterval = 10;  // milliseconds
+    // The next slice runs as soon as the events that came meanwhile are handled: a pause
+    // between two slices would only leave the engine idle (a fifth of the time at 10 ms).
+    static constexpr int kTimerInterval = 0;  // milliseconds
     // What of each timer event the batches may take: enough for the reads and pages to run at
-    // the engine's speed, little enough that Cancel and the window's repaints, handled between
-    // two events, are answered at once.
+    // the engine's speed, little enough that Cancel, the window's repaints and the other
+    // windows, all handled between two slices, are answered at once.
     static constexpr std::chrono::milliseconds kTimeSlice{8};
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
