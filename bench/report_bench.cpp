@@ -10,7 +10,8 @@
 //   Report/Bare    the rows read in the report's key order by bare SQLite.
 //
 // Beside the times: the pages, the longest timer event (what Cancel may wait for), the resident
-// size when the preview is called and the page images on disk then.
+// size when the preview is called (and without what SQLite holds, its page caches) and the page
+// images on disk then.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,11 @@ double residentMegabytes() {
     long resident = 0;
     statm >> size >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// What SQLite holds (its page caches above all): the store's, not the report's.
+double storeMegabytes() {
+    return static_cast<double>(sqlite3_memory_used()) / 1048576.0;
 }
 
 double megabytesOnDisk(const reports::PageImageList& pages) {
@@ -101,6 +108,7 @@ struct PreviewCall {
     Clock::time_point at;
     size_t pages = 0;
     double residentMB = 0;
+    double storeMB = 0;
     double onDiskMB = 0;
 };
 
@@ -121,6 +129,7 @@ class StandInPreview : public runtime::Procedure {
         const auto& pages = thread().local<reports::PageImageList>();
         call.pages = pages.size();
         call.residentMB = residentMegabytes();
+        call.storeMB = storeMegabytes();
         call.onDiskMB = megabytesOnDisk(pages);
         setLocalResponse(runtime::ResponseCancelled);
         return false;
@@ -182,6 +191,7 @@ void BM_Runner(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(call.pages);
     state.counters["longest_tick_ms"] = longestTick;
     state.counters["rss_at_preview_MB"] = call.residentMB;
+    state.counters["rss_less_store_MB"] = call.residentMB - call.storeMB;
     state.counters["pages_on_disk_MB"] = call.onDiskMB;
 }
 

@@ -207,7 +207,9 @@ void ReportProcedure::preview() {
     state_ = State::Previewing;
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
-    thread().local<PageImageList>() = run_->pages();
+    // Handed over, not copied (a million models make 66 667 names); it comes back with the
+    // answer.
+    thread().local<PageImageList>() = std::move(run_->pages());
     thread().local<PreviewPrinting>() = {
         [this](QWidget* preview) { return printFromPreview(preview); }, reportTitle(definition_)};
     call(QLatin1String(kPreviewProcedure), 0,
@@ -222,7 +224,7 @@ bool ReportProcedure::printFromPreview(QWidget* preview) {
             preview, ui::suggestedPdfPath(QString::fromStdString(reportTitle(definition_))))) {
         return false;
     }
-    if (!printPageImages(run_->pages(), printer)) {
+    if (!printPageImages(thread().local<PageImageList>(), printer)) {
         tellPrintingFailedInPreview();
         return false;
     }
@@ -230,8 +232,15 @@ bool ReportProcedure::printFromPreview(QWidget* preview) {
     return true;
 }
 
-void ReportProcedure::previewAnswered(runtime::CallResult result) {
+void ReportProcedure::takePagesBack() {
+    if (state_ == State::Previewing) {
+        run_->pages() = std::move(thread().local<PageImageList>());
+    }
     thread().local<PageImageList>().clear();
+}
+
+void ReportProcedure::previewAnswered(runtime::CallResult result) {
+    takePagesBack();
     thread().local<PreviewPrinting>() = {};
     closeReport(result.response == runtime::ResponseCompleted && !printedFromPreview_);
     state_ = State::Ended;
@@ -253,6 +262,7 @@ void ReportProcedure::onClosing() {
         timer_->stop();
     }
     if (run_) {
+        takePagesBack();
         run_->finish();
         run_->report().close(nullptr);
     }

@@ -83,6 +83,8 @@ class ReportProcedure : public runtime::Procedure {
     // The preview's Print, while the preview stays open: false keeps it open.
     bool printFromPreview(QWidget* preview);
     void previewAnswered(runtime::CallResult result);
+    // The page image list back from the thread's item, where the preview read it.
+    void takePagesBack();
     void closeReport(bool print);
     void showProgress(int percent, const std::string& text);
 
