@@ -112,8 +112,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         // Each pair: the figure that must stay close, and what it is measured against.
-        const std::pair<std::string, std::string> twins[] = {
-            {"/Store", "/Bare"}, {"/Store", "/Engine"}, {"/Place150", "/Place1"}};
+        const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
+                                                             {"/Store", "/BareEqual"},
+                                                             {"/Store", "/Engine"},
+                                                             {"/Place150", "/Place1"}};
         std::printf("\n%-52s %14s %14s %7s %12s\n",
                     "figure (CPU time; wall time where a process runs)", "this", "yardstick",
                     "ratio", "instr ratio");
