@@ -1,4 +1,5 @@
-// The complete roster report, three ways in one run, on rosters of 10 000 and 100 000 models
+// The complete roster report ("Report/...") and the insurance summary ("Summary/...", read in
+// ROS:MODCATTYPE order), three ways in one run, on rosters of 10 000 and 100 000 models
 // (and 1 000 000 when VELMORA_BENCH_MILLION is set; making that sample takes a while, so keep
 // it in VELMORA_BENCH_DATA):
 //
@@ -73,9 +74,12 @@ double megabytesOnDisk(const reports::PageImageList& pages) {
     return bytes / 1048576.0;
 }
 
-const reports::ReportDefinition& completeRoster() {
-    return *reports::findReport("ReportCompleteRoster");
-}
+// A report measured, and the index of the key its rows are read in.
+struct Measured {
+    const char* family;  // "Report": the complete roster; "Summary": the insurance summary
+    const char* procedure;
+    const char* index;
+};
 
 // The folder the program's own store opens its files in: made once, since the store of the
 // process keeps its folder; each roster's files are linked into it in turn.
@@ -156,12 +160,13 @@ class TimerWatch : public QObject {
     }
 };
 
-void BM_Runner(benchmark::State& state) {
+void BM_Runner(benchmark::State& state, Measured measured) {
     useRoster(state.range(0));
     double longestTick = 0;
     for (auto _ : state) {
         lastPreview() = {};
-        auto procedure = std::make_unique<reports::ReportProcedure>(completeRoster());
+        auto procedure =
+            std::make_unique<reports::ReportProcedure>(*reports::findReport(measured.procedure));
         reports::ReportProcedure* report = procedure.get();
         bool ended = false;
         QObject::connect(report, &runtime::Procedure::ended, [&ended](int32_t) { ended = true; });
@@ -195,7 +200,7 @@ void BM_Runner(benchmark::State& state) {
     state.counters["pages_on_disk_MB"] = call.onDiskMB;
 }
 
-void BM_Engine(benchmark::State& state) {
+void BM_Engine(benchmark::State& state, Measured measured) {
     data::Store store(bench::sampleRoster(state.range(0)));
     data::DataFile roster(data::FileId::Roster, store);
     if (roster.open() != 0) {
@@ -206,7 +211,7 @@ void BM_Engine(benchmark::State& state) {
     double resident = 0;
     for (auto _ : state) {
         reports::StoreRosterReader reader(roster);
-        reports::ReportRun run(completeRoster(), reader, {});
+        reports::ReportRun run(*reports::findReport(measured.procedure), reader, {});
         run.begin();
         if (!run.seekFirst()) {
             state.SkipWithError("the roster is empty");
@@ -225,10 +230,10 @@ void BM_Engine(benchmark::State& state) {
     state.counters["rss_at_end_MB"] = resident;
 }
 
-void BM_Bare(benchmark::State& state) {
+void BM_Bare(benchmark::State& state, Measured measured) {
     const std::string dir = bench::sampleRoster(state.range(0));
     bench::BareFile bare(dir + "/ROSTER.vdb");
-    const bench::BareFile::Key key = bare.key("k_STANDARD");
+    const bench::BareFile::Key key = bare.key(measured.index);
     std::string sql = "SELECT " + bare.columns() + " FROM records";
     if (!key.condition.empty()) {
         sql += " WHERE " + key.condition;
@@ -255,22 +260,27 @@ void registerAll() {
     if (!qEnvironmentVariableIsEmpty("VELMORA_BENCH_MILLION")) {
         rosters.push_back(1000000);
     }
-    for (long models : rosters) {
-        benchmark::RegisterBenchmark("Report/Bare", BM_Bare)
-            ->Arg(models)
-            ->Iterations(2)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Report/Engine", BM_Engine)
-            ->Arg(models)
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Report/Store", BM_Runner)
-            ->Arg(models)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    for (const Measured measured :
+         {Measured{"Report", "ReportCompleteRoster", "k_STANDARD"},
+          Measured{"Summary", "ReportInsuranceSummary", "k_MODCATTYPE"}}) {
+        const std::string family = measured.family;
+        for (long models : rosters) {
+            benchmark::RegisterBenchmark((family + "/Bare").c_str(), BM_Bare, measured)
+                ->Arg(models)
+                ->Iterations(2)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((family + "/Engine").c_str(), BM_Engine, measured)
+                ->Arg(models)
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((family + "/Store").c_str(), BM_Runner, measured)
+                ->Arg(models)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 
