@@ -99,7 +99,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 name += "/" + run.run_name.args;
             // In-process figures are CPU time, which a busy machine disturbs least; a figure of
             // another process (UseRealTime) can only be wall-clock time.
-            bool real = run.run_name.time_type.find("real_time") != std::string::npos;
+            bool real = run.run_name.time_type.find("real_time") != std::string::npos ||
+                        run.run_name.time_type.find("manual_time") != std::string::npos;
             auto instr = run.counters.find("instr");
             times_[name] = {real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime(),
                             benchmark::GetTimeUnitString(run.time_unit),
@@ -112,6 +113,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         // Each pair: the figure that must stay close, and what it is measured against.
         const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
+                                                             {"/Store", "/BareEqual"},
+                                                             {"/Store", "/Engine"},
                                                              {"/Place150", "/Place1"}};
         std::printf("\n%-52s %14s %14s %7s %12s\n",
                     "figure (CPU time; wall time where a process runs)", "this", "yardstick",

@@ -1,27 +1,55 @@
-// The report engine on the complete roster: pages per second of a run with the runner's timer
-// taken out (every batch back to back), beside the bare read of the same roster through the
-// same reader, and the memory the process holds while the pages pile up on disk.  The resident
-// size is sampled every 100 pages; its growth from the first page to the last must not follow
-// the number of pages.
+// The complete roster report ("Report/...") and the insurance summary ("Summary/...", read in
+// ROS:MODCATTYPE order), three ways in one run, on rosters of 10 000 and 100 000 models
+// (and 1 000 000 when VELMORA_BENCH_MILLION is set; making that sample takes a while, so keep
+// it in VELMORA_BENCH_DATA):
+//
+//   Report/Store   the report as the user runs it: the procedure started as the menu starts
+//                  it, its progress window offscreen, its timer and slices, until the preview
+//                  is called with every page;
+//   Report/Engine  the same pages painted and written by the engine with the timer taken out
+//                  (every batch back to back);
+//   Report/Bare    the rows read in the report's key order by bare SQLite.
+//
+// Beside the times: the pages, the longest timer event (what Cancel may wait for), the resident
+// size when the preview is called (and without what SQLite holds, its page caches) and the page
+// images on disk then.
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
 
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "bare_sqlite.h"
 #include "bench_data.h"
 #include "data/store.h"
 #include "reports/report_definition.h"
 #include "reports/report_run.h"
 #include "reports/roster_reader.h"
+#include "reports/windows/report_procedure.h"
+#include "reports/windows/report_procedures.h"
+#include "runtime/application.h"
+#include "runtime/procedure_registry.h"
+#include "ui/fonts.h"
 
 using namespace velmora;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
@@ -31,113 +59,230 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-void BM_CompleteRosterPages(benchmark::State& state) {
-    const long models = state.range(0);
-    data::Store store(bench::sampleRoster(models));
+// What SQLite holds (its page caches above all): the store's, not the report's.
+double storeMegabytes() {
+    return static_cast<double>(sqlite3_memory_used()) / 1048576.0;
+}
+
+double megabytesOnDisk(const reports::PageImageList& pages) {
+    double bytes = 0;
+    for (const std::string& page : pages) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(page, error);
+        bytes += error ? 0 : static_cast<double>(size);
+    }
+    return bytes / 1048576.0;
+}
+
+// A report measured, and the index of the key its rows are read in.
+struct Measured {
+    const char* family;  // "Report": the complete roster; "Summary": the insurance summary
+    const char* procedure;
+    const char* index;
+};
+
+// The folder the program's own store opens its files in: made once, since the store of the
+// process keeps its folder; each roster's files are linked into it in turn.
+const std::filesystem::path& programFolder() {
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                     ("velmora-report-bench-data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+// The sample roster's data files, made those the program opens.
+void useRoster(long models) {
+    const std::filesystem::path sample = bench::sampleRoster(models);
+    for (const auto& entry : std::filesystem::directory_iterator(sample)) {
+        if (entry.path().extension() == ".vdb") {
+            const std::filesystem::path link = programFolder() / entry.path().filename();
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(entry.path(), link);
+        }
+    }
+}
+
+// What the preview sees of a run: when it was called, with how many pages, and what the
+// process held then.
+struct PreviewCall {
+    bool called = false;
+    Clock::time_point at;
+    size_t pages = 0;
+    double residentMB = 0;
+    double storeMB = 0;
+    double onDiskMB = 0;
+};
+
+PreviewCall& lastPreview() {
+    static PreviewCall call;
+    return call;
+}
+
+class StandInPreview : public runtime::Procedure {
+  public:
+    StandInPreview() : Procedure(QLatin1String(reports::ReportProcedure::kPreviewProcedure)) {}
+
+  protected:
+    bool prepare() override {
+        PreviewCall& call = lastPreview();
+        call.at = Clock::now();
+        call.called = true;
+        const auto& pages = thread().local<reports::PageImageList>();
+        call.pages = pages.size();
+        call.residentMB = residentMegabytes();
+        call.storeMB = storeMegabytes();
+        call.onDiskMB = megabytesOnDisk(pages);
+        setLocalResponse(runtime::ResponseCancelled);
+        return false;
+    }
+    QWidget* createWindow() override { return nullptr; }
+};
+
+// The longest timer event of the progress window.
+class TimerWatch : public QObject {
+  public:
+    explicit TimerWatch(QTimer* timer) { timer->installEventFilter(this); }
+    double longestMs = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Timer) {
+            return false;
+        }
+        const Clock::time_point began = Clock::now();
+        const bool handled = watched->event(event);
+        longestMs = std::max(
+            longestMs, std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+        return handled;
+    }
+};
+
+void BM_Runner(benchmark::State& state, Measured measured) {
+    useRoster(state.range(0));
+    double longestTick = 0;
+    for (auto _ : state) {
+        lastPreview() = {};
+        auto procedure =
+            std::make_unique<reports::ReportProcedure>(*reports::findReport(measured.procedure));
+        reports::ReportProcedure* report = procedure.get();
+        bool ended = false;
+        QObject::connect(report, &runtime::Procedure::ended, [&ended](int32_t) { ended = true; });
+        const Clock::time_point started = Clock::now();
+        if (runtime::Procedure::start(std::move(procedure), 25000) == 0) {
+            state.SkipWithError("the report did not start");
+            return;
+        }
+        std::unique_ptr<TimerWatch> watch;
+        if (QWidget* window = report->content()) {
+            if (auto* timer = window->findChild<QTimer*>()) {
+                watch = std::make_unique<TimerWatch>(timer);
+            }
+        }
+        while (!ended) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!lastPreview().called) {
+            state.SkipWithError("the preview was not called");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(lastPreview().at - started).count());
+        longestTick = watch ? watch->longestMs : 0;
+    }
+    const PreviewCall& call = lastPreview();
+    state.counters["pages"] = static_cast<double>(call.pages);
+    state.counters["longest_tick_ms"] = longestTick;
+    state.counters["rss_at_preview_MB"] = call.residentMB;
+    state.counters["rss_less_store_MB"] = call.residentMB - call.storeMB;
+    state.counters["pages_on_disk_MB"] = call.onDiskMB;
+}
+
+void BM_Engine(benchmark::State& state, Measured measured) {
+    data::Store store(bench::sampleRoster(state.range(0)));
     data::DataFile roster(data::FileId::Roster, store);
     if (roster.open() != 0) {
         state.SkipWithError("cannot open the roster");
         return;
     }
-    const reports::ReportDefinition& complete = *reports::findReport("ReportCompleteRoster");
     size_t pages = 0;
-    double atFirstPage = 0;
-    double peak = 0;
-    double onDisk = 0;
+    double resident = 0;
     for (auto _ : state) {
         reports::StoreRosterReader reader(roster);
-        reports::ReportRun run(complete, reader, {});
+        reports::ReportRun run(*reports::findReport(measured.procedure), reader, {});
         run.begin();
         if (!run.seekFirst()) {
             state.SkipWithError("the roster is empty");
             return;
         }
-        // Each run measures itself: the last one's figures are reported, when the store's page
-        // cache is as full as it gets and what still grows is the report's.
-        atFirstPage = 0;
-        peak = 0;
-        size_t sampledAt = 0;
         while (!run.runBatch()) {
-            const size_t now = run.pages().size();
-            if (now == 1 && atFirstPage == 0) {
-                atFirstPage = residentMegabytes();
-            }
-            if (now >= sampledAt + 100) {
-                sampledAt = now;
-                peak = std::max(peak, residentMegabytes());
-            }
         }
         run.finish();
-        pages = run.pages().size();
-        peak = std::max(peak, residentMegabytes());
         state.PauseTiming();
-        onDisk = 0;
-        for (const std::string& page : run.pages()) {
-            onDisk += static_cast<double>(std::filesystem::file_size(page));
-        }
+        pages = run.pages().size();
+        resident = residentMegabytes();
         run.report().close(nullptr);
         state.ResumeTiming();
     }
     state.counters["pages"] = static_cast<double>(pages);
-    state.counters["pages_per_s"] =
-        benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-    state.counters["rss_first_page_MB"] = atFirstPage;
-    state.counters["rss_peak_MB"] = peak;
-    state.counters["rss_growth_MB"] = peak - atFirstPage;
-    state.counters["page_image_KB"] = pages > 0 ? onDisk / static_cast<double>(pages) / 1024 : 0;
-    state.counters["images_on_disk_MB"] = onDisk / 1048576;
+    state.counters["rss_at_end_MB"] = resident;
 }
 
-// The same reads without printing anything: what of a run's time is the store's, and how
-// much the store's page cache grows on a cold roster.
-void BM_CompleteRosterReadsOnly(benchmark::State& state) {
-    const long models = state.range(0);
-    data::Store store(bench::sampleRoster(models));
-    data::DataFile roster(data::FileId::Roster, store);
-    if (roster.open() != 0) {
-        state.SkipWithError("cannot open the roster");
-        return;
+void BM_Bare(benchmark::State& state, Measured measured) {
+    const std::string dir = bench::sampleRoster(state.range(0));
+    bench::BareFile bare(dir + "/ROSTER.vdb");
+    const bench::BareFile::Key key = bare.key(measured.index);
+    std::string sql = "SELECT " + bare.columns() + " FROM records";
+    if (!key.condition.empty()) {
+        sql += " WHERE " + key.condition;
     }
-    data::Record record(data::FileId::Roster);
-    int64_t read = 0;
-    double atStart = 0;
-    double peak = 0;
+    sql += " ORDER BY " + key.columns + ", rowid";
+    sqlite3_stmt* stmt = bare.prepare(sql);
+    int64_t seen = 0;
+    int64_t rows = 0;
     for (auto _ : state) {
-        atStart = residentMegabytes();
-        reports::StoreRosterReader reader(roster);
-        reader.hint("QUICKSCAN=on");
-        reader.start(data::roster::STANDARD);
-        read = 0;
-        bool more = true;
-        while (more) {
-            reader.beginBatch();
-            for (int i = 0; i < reports::ReportRun::kBatchSize && more; ++i) {
-                more = reader.next(record) == 0;
-                read += more ? 1 : 0;
-            }
-            reader.endBatch();
-            if (read % 10000 == 0) {
-                peak = std::max(peak, residentMegabytes());
-            }
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            seen += bench::touchRow(stmt);
+            ++rows;
         }
-        peak = std::max(peak, residentMegabytes());
+        sqlite3_reset(stmt);
     }
-    state.counters["models"] = static_cast<double>(read);
-    state.counters["rss_growth_MB"] = peak - atStart;
+    benchmark::DoNotOptimize(seen);
+    sqlite3_finalize(stmt);
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK(BM_CompleteRosterPages)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_CompleteRosterReadsOnly)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+void registerAll() {
+    std::vector<long> rosters = {10000, 100000};
+    if (!qEnvironmentVariableIsEmpty("VELMORA_BENCH_MILLION")) {
+        rosters.push_back(1000000);
+    }
+    for (const Measured measured :
+         {Measured{"Report", "ReportCompleteRoster", "k_STANDARD"},
+          Measured{"Summary", "ReportInsuranceSummary", "k_MODCATTYPE"}}) {
+        const std::string family = measured.family;
+        for (long models : rosters) {
+            benchmark::RegisterBenchmark((family + "/Bare").c_str(), BM_Bare, measured)
+                ->Arg(models)
+                ->Iterations(2)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((family + "/Engine").c_str(), BM_Engine, measured)
+                ->Arg(models)
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((family + "/Store").c_str(), BM_Runner, measured)
+                ->Arg(models)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
 
 }  // namespace
 
@@ -145,9 +290,22 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Window positions are not the benchmark's to keep.
+    const std::string config = std::filesystem::temp_directory_path() /
+                               ("velmora-report-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(config);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    std::filesystem::current_path(programFolder());
+    data::Store::setDirectory(programFolder().string());
+    runtime::Application application(argc, argv);
+    ui::installFontSubstitutions();
+    reports::registerReportProcedures();
+    runtime::ProcedureRegistry::instance().add(
+        QLatin1String(reports::ReportProcedure::kPreviewProcedure),
+        [] { return std::make_unique<StandInPreview>(); });
+    registerAll();
+    const int result = bench::runWithRatios(argc, argv);
+    std::filesystem::remove_all(config);
+    std::filesystem::remove_all(programFolder());
+    return result;
 }

@@ -6,7 +6,9 @@
 //
 // EqualRun: a page read from the first and from the 150th place of the longest run of equal
 // ROS:MODROADNAME values of the 1 000 000-model roster.  A step inside a run must cost what it
-// costs elsewhere, so the two should be alike.
+// costs elsewhere, so the two should be alike.  Beside the one row-value query ("/Bare"), the
+// floor inside a run ("/BareEqual"): the key's components held equal, only the record number
+// moving, and the run left for the next key values only when it ends.
 
 #include <benchmark/benchmark.h>
 
@@ -262,7 +264,69 @@ void BM_EqualRun(benchmark::State& state, bool place150, bool bare) {
     state.counters["run"] = static_cast<double>(run.length);
 }
 
+// The page from the same record with the run's key values held equal: 20 rows of the run in
+// record-number order, then, should the run end first, the rest from the next key values on.
+void BM_EqualRunHeldEqual(benchmark::State& state, bool place150) {
+    const EqualRun& run = equalRun();
+    Roster& r = roster(RunRoster);
+    r.file->reset(place150 ? run.place150 : run.first);
+    r.file->next();
+    const int64_t from = r.file->recordNumber();
+    BareFile::Key index = r.bare->key("k_MODROADNAME");
+    const std::string condition = index.condition.empty() ? "" : index.condition + " AND ";
+    std::string equal;
+    for (const std::string& name : index.names) equal += name + " = ? AND ";
+    sqlite3_stmt* inRun = r.bare->prepare("SELECT " + r.bare->columns() + " FROM records WHERE " +
+                                          condition + equal + "rowid >= ? ORDER BY rowid LIMIT ?");
+    std::string values = "?";
+    for (size_t i = 1; i < index.names.size(); ++i) values += ", ?";
+    sqlite3_stmt* after = r.bare->prepare("SELECT " + r.bare->columns() + " FROM records WHERE " +
+                                          condition + "(" + index.columns + ") > (" + values +
+                                          ") ORDER BY " + index.columns + ", rowid LIMIT ?");
+    // The run's key values, read once.
+    sqlite3_stmt* valuesOf =
+        r.bare->prepare("SELECT " + index.columns + " FROM records WHERE rowid = ?");
+    sqlite3_bind_int64(valuesOf, 1, from);
+    std::vector<sqlite3_value*> key;
+    if (sqlite3_step(valuesOf) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
+            key.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
+    }
+    sqlite3_finalize(valuesOf);
+    const int columns = static_cast<int>(key.size());
+    int64_t seen = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < columns; ++c) sqlite3_bind_value(inRun, c + 1, key[c]);
+        sqlite3_bind_int64(inRun, columns + 1, from);
+        sqlite3_bind_int(inRun, columns + 2, PageRows);
+        int rows = 0;
+        while (sqlite3_step(inRun) == SQLITE_ROW) {
+            seen += velmora::bench::touchRow(inRun);
+            ++rows;
+        }
+        sqlite3_reset(inRun);
+        if (rows < PageRows) {
+            for (int c = 0; c < columns; ++c) sqlite3_bind_value(after, c + 1, key[c]);
+            sqlite3_bind_int(after, columns + 1, PageRows - rows);
+            while (sqlite3_step(after) == SQLITE_ROW) seen += velmora::bench::touchRow(after);
+            sqlite3_reset(after);
+        }
+    }
+    benchmark::DoNotOptimize(seen);
+    for (sqlite3_value* value : key) sqlite3_value_free(value);
+    sqlite3_finalize(inRun);
+    sqlite3_finalize(after);
+    state.SetItemsProcessed(state.iterations() * PageRows);
+    state.counters["run"] = static_cast<double>(run.length);
+}
+
 void registerEqualRun() {
+    for (bool place150 : {false, true}) {
+        std::string name =
+            std::string("EqualRun/ModRoadName/BareEqual") + (place150 ? "/Place150" : "/Place1");
+        benchmark::RegisterBenchmark(name.c_str(), BM_EqualRunHeldEqual, place150)
+            ->Unit(benchmark::kMicrosecond);
+    }
     for (bool bare : {false, true}) {
         for (bool place150 : {false, true}) {
             std::string name = std::string("EqualRun/ModRoadName/") + (bare ? "Bare" : "Store") +

@@ -17,9 +17,13 @@ BackdropArea::BackdropArea(QString picture, QWidget* parent)
 void BackdropArea::paintEvent(QPaintEvent* event) {
     QWidget* area = viewport();
     const qreal ratio = area->devicePixelRatioF();
-    if (cache_.isNull() || cache_.deviceIndependentSize().toSize() != area->size() ||
+    // Fitted to the whole area, scroll bars or not: a document window that brings a scroll bar
+    // (every new one does, for a moment) only covers a strip of the picture, and the picture is
+    // drawn again only when the user gives the frame another size.
+    const QSize fitted = maximumViewportSize();
+    if (cache_.isNull() || cache_.deviceIndependentSize().toSize() != fitted ||
         cache_.devicePixelRatio() != ratio) {
-        cache_ = ui::picture(picture_, area->size(), Qt::KeepAspectRatioByExpanding, ratio);
+        cache_ = ui::picture(picture_, fitted, Qt::KeepAspectRatioByExpanding, ratio);
     }
     QPainter painter(area);
     painter.fillRect(event->rect(), palette().dark());

@@ -21,7 +21,7 @@ class BackdropArea : public QMdiArea {
 
   private:
     QString picture_;
-    QPixmap cache_;  // the picture at the viewport's size, rendered once per size
+    QPixmap cache_;  // the picture at the area's size, rendered once per size
 };
 
 }  // namespace velmora::app

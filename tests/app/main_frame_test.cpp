@@ -169,6 +169,25 @@ TEST_F(MainFrame, TheFrameWindowIsAsDesigned) {
     EXPECT_EQ(Procedure::documentArea(), area) << "document windows open in the frame";
 }
 
+// A scroll bar coming and going (as it does while a document window opens) covers a strip of
+// the backdrop; the picture is not fitted again to what is left.
+TEST_F(MainFrame, TheBackdropKeepsItsFitWhenAScrollBarComes) {
+    BackdropArea area(QStringLiteral("10WHEEL.bmp"));
+    area.resize(640, 300);
+    area.show();
+    const QImage whole = area.viewport()->grab().toImage();
+    // A document window reaching below the area: a scroll bar down the right side.
+    QMdiSubWindow* document = area.addSubWindow(new QWidget);
+    document->setGeometry(10, 10, 200, 600);
+    document->show();
+    QCoreApplication::sendPostedEvents();
+    const QImage covered = area.viewport()->grab().toImage();
+    ASSERT_LT(covered.width(), whole.width());
+    // Beside the document window, the picture as it stood.
+    const QRect beside(220, 0, covered.width() - 220, covered.height());
+    EXPECT_EQ(covered.copy(beside), whole.copy(beside));
+}
+
 TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
     const std::vector<std::string> expected = {
         "\"&File\"",

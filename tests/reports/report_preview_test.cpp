@@ -256,6 +256,19 @@ TEST_F(ReportPreviewTest, LeavingThePreviewPrintsNothingAndDiscardsThePages) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pages[0])));
 }
 
+TEST_F(ReportPreviewTest, TheFrameClosingOverThePreviewLeavesNoPageBehind) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 40); });
+    const StartedReport report = start("ReportCompleteRoster");
+    ASSERT_TRUE(waitUntil([] { return shownPreview() != nullptr; }));
+    const PageImageList pages = report.procedure->thread().local<PageImageList>();
+    ASSERT_EQ(pages.size(), 3u);
+    closeEverything();
+    EXPECT_TRUE(*report.ended);
+    for (const std::string& page : pages) {
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
+    }
+}
+
 // "Save as PDF..." writes the pages on US Letter, the sheet the reports are laid out on, even
 // with the printer set up for A4, and the preview stays open to print or save again.
 TEST_F(ReportPreviewTest, SavedAsPdfOnTheSheetTheReportWasLaidOutFor) {

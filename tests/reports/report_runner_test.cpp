@@ -10,11 +10,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "reports/page_image_folder.h"
@@ -90,6 +92,50 @@ TEST_F(ReportRunnerTest, CancelInTheMiddleDiscardsEverythingAndNothingReachesThe
         EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
     }
     EXPECT_LT(readAtCancel, 3000);
+}
+
+// Counts the progress timer's events and the records read by the end of each.
+class TimerEvents : public QObject {
+  public:
+    TimerEvents(QTimer* timer, const ReportRun* run) : run_(run) {
+        timer->installEventFilter(this);
+    }
+    std::vector<int64_t> readByEvent;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer) {
+            const bool handled = watched->event(event);
+            readByEvent.push_back(run_->recordsRead());
+            return handled;
+        }
+        return false;
+    }
+
+  private:
+    const ReportRun* run_;
+};
+
+TEST_F(ReportRunnerTest, EachTimerEventRunsBatchesForItsTimeSliceNotOneBatch) {
+    writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 1000); });
+    const StartedReport report = start("ReportCompleteRoster");
+    // A clock that moves a millisecond each time it is read: a slice holds a batch per
+    // millisecond of it.
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    report.procedure->setClock([now] { return *now += std::chrono::milliseconds(1); });
+    auto* timer = report.procedure->content()->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    TimerEvents events(timer, report.procedure->run());
+    ASSERT_TRUE(waitForEnd(report));
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
+    const int64_t perEvent = ReportRun::kBatchSize * ReportProcedure::kTimeSlice.count();
+    // The first record is read when the window opens; each event then handles its batches.
+    ASSERT_GE(events.readByEvent.size(), 2u);
+    EXPECT_EQ(events.readByEvent[0], 1 + perEvent);
+    EXPECT_EQ(events.readByEvent[1], 1 + 2 * perEvent);
+    EXPECT_LE(events.readByEvent.size(), static_cast<size_t>(1000 / perEvent + 1));
+    ASSERT_EQ(preview().calls.size(), 1u);
+    EXPECT_EQ(preview().calls[0].pages.size(), 67u);
 }
 
 TEST_F(ReportRunnerTest, TheFrameClosingDuringARunEndsItWithoutPagesLeft) {
@@ -240,6 +286,7 @@ TEST_F(ReportRunnerTest, WindowsMovingTheSharedBuffersBetweenBatchesChangeNothin
     const QString pdf = out.filePath(QStringLiteral("category.pdf"));
     printToPdf(printer(), pdf);
     const StartedReport report = start("ReportRosterByCategory");
+    oneBatchPerTimerEvent(report);
     ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->recordsRead() >= 25; }));
     ASSERT_FALSE(*report.ended);
     // Another window loads another category and reads the roster into the shared record.
@@ -271,6 +318,8 @@ TEST_F(ReportRunnerTest, TwoReportsSideBySideHaveTheirOwnWindowsAndPages) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 400); });
     const StartedReport first = start("ReportCompleteRoster");
     const StartedReport second = start("ReportInsuranceSummary");
+    oneBatchPerTimerEvent(first);
+    oneBatchPerTimerEvent(second);
     EXPECT_NE(first.procedure->content(), second.procedure->content());
     EXPECT_NE(first.procedure->thread().number(), second.procedure->thread().number());
     ASSERT_TRUE(waitUntil([&] {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -163,6 +164,12 @@ class ReportWindowTest : public ::testing::Test {
                          });
         EXPECT_NE(runtime::Procedure::start(std::move(report), 25000), 0);
         return started;
+    }
+    // Each timer event's slice spent by its first batch, as on a slow machine: for what must
+    // happen between two batches of a run.
+    static void oneBatchPerTimerEvent(const StartedReport& report) {
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        report.procedure->setClock([now] { return *now += ReportProcedure::kTimeSlice; });
     }
     bool waitForEnd(const StartedReport& report) {
         return waitUntil([&] { return *report.ended; });

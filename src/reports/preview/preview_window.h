@@ -36,6 +36,8 @@ class PreviewWindow : public QWidget {
     Q_OBJECT
 
   public:
+    // `pages` must outlive the window: a report of a million models names 66 667 pages, and
+    // the list is not copied for each window that shows it.
     explicit PreviewWindow(const PageImageList& pages, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
@@ -90,7 +92,7 @@ class PreviewWindow : public QWidget {
     // vertical scroll bar when the page at that width is taller than the window.
     int zoomedWidthUnits() const;
 
-    PageImageList pages_;
+    const PageImageList& pages_;
     ui::DesignedWindow built_;
     ui::DialogUnits units_;
     QSizeF naturalPixels_;

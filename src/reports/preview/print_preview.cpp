@@ -26,8 +26,9 @@ PreviewWindow* PrintPreview::previewWindow() const {
 }
 
 bool PrintPreview::prepare() {
-    // A copy: the list stays the report's, and the preview needs it only to read names.
-    pages_ = thread().local<PageImageList>();
+    // Read where the report left it, not copied: the list stays the report's, untouched while
+    // the preview is open, and a long report names tens of thousands of pages.
+    pages_ = &thread().local<PageImageList>();
     printing_ = thread().local<PreviewPrinting>();
     return true;
 }
@@ -41,7 +42,7 @@ QString PrintPreview::windowListTitle() const {
 }
 
 QWidget* PrintPreview::createWindow() {
-    auto* window = new PreviewWindow(pages_);
+    auto* window = new PreviewWindow(*pages_);
     // Owned by the frame as a dialog is: the window system keeps it in front of the frame.
     window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -94,7 +95,7 @@ void PrintPreview::saveAsPdf() {
         return;
     }
     const QString path = chooser.selectedFiles().constFirst();
-    if (!savePagesAsPdf(pages_, path)) {
+    if (!savePagesAsPdf(*pages_, path)) {
         data::MessageBox box;
         box.caption = "Save Error";
         // Message texts are single-byte, as the record files' are.

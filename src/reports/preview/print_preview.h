@@ -47,7 +47,7 @@ class PrintPreview : public runtime::Procedure {
     void jump();
     void changeDisplay();
 
-    PageImageList pages_;
+    const PageImageList* pages_ = nullptr;
     PreviewPrinting printing_;
 };
 

@@ -107,7 +107,7 @@ QWidget* ReportProcedure::createWindow() {
 
     timer_ = new QTimer(window);
     timer_->setInterval(kTimerInterval);
-    connect(timer_, &QTimer::timeout, this, &ReportProcedure::runBatch);
+    connect(timer_, &QTimer::timeout, this, &ReportProcedure::runSlice);
     return window;
 }
 
@@ -126,11 +126,18 @@ void ReportProcedure::onWindowOpened() {
     timer_->start();
 }
 
-void ReportProcedure::runBatch() {
+void ReportProcedure::runSlice() {
     if (state_ != State::Generating) {
         return;
     }
-    const bool completed = run_->runBatch();
+    // One batch a tick would leave the engine idle most of the time.  A box shown in a batch
+    // (a read error) runs events meanwhile: a Cancel pressed there stops the timer, and with it
+    // the slice.
+    const std::chrono::steady_clock::time_point until = clock_() + kTimeSlice;
+    bool completed = false;
+    do {
+        completed = run_->runBatch();
+    } while (!completed && !run_->report().writeFailed() && timer_->isActive() && clock_() < until);
     if (run_->report().writeFailed()) {
         // The pages that were not written are lost for good: the run has failed.
         failWithPagesMissing();
@@ -200,7 +207,9 @@ void ReportProcedure::preview() {
     state_ = State::Previewing;
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
-    thread().local<PageImageList>() = run_->pages();
+    // Handed over, not copied (a million models make 66 667 names); it comes back with the
+    // answer.
+    thread().local<PageImageList>() = std::move(run_->pages());
     thread().local<PreviewPrinting>() = {
         [this](QWidget* preview) { return printFromPreview(preview); }, reportTitle(definition_)};
     call(QLatin1String(kPreviewProcedure), 0,
@@ -215,7 +224,7 @@ bool ReportProcedure::printFromPreview(QWidget* preview) {
             preview, ui::suggestedPdfPath(QString::fromStdString(reportTitle(definition_))))) {
         return false;
     }
-    if (!printPageImages(run_->pages(), printer)) {
+    if (!printPageImages(thread().local<PageImageList>(), printer)) {
         tellPrintingFailedInPreview();
         return false;
     }
@@ -223,8 +232,15 @@ bool ReportProcedure::printFromPreview(QWidget* preview) {
     return true;
 }
 
-void ReportProcedure::previewAnswered(runtime::CallResult result) {
+void ReportProcedure::takePagesBack() {
+    if (state_ == State::Previewing) {
+        run_->pages() = std::move(thread().local<PageImageList>());
+    }
     thread().local<PageImageList>().clear();
+}
+
+void ReportProcedure::previewAnswered(runtime::CallResult result) {
+    takePagesBack();
     thread().local<PreviewPrinting>() = {};
     closeReport(result.response == runtime::ResponseCompleted && !printedFromPreview_);
     state_ = State::Ended;
@@ -246,6 +262,7 @@ void ReportProcedure::onClosing() {
         timer_->stop();
     }
     if (run_) {
+        takePagesBack();
         run_->finish();
         run_->report().close(nullptr);
     }

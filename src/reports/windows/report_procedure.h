@@ -1,6 +1,8 @@
 #pragma once
 // A report as a procedure of its own thread: the progress window ("Generating Report", a bar,
-// the percentage and Cancel) drives a ReportRun batch by batch on a 1/100-second timer; a run
+// the percentage and Cancel) drives a ReportRun on a timer, each timer event running batches
+// back to back for a slice of about 8 milliseconds, the events that came meanwhile handled
+// between two slices; a run
 // that reaches the end of the roster hands its pages to "PrintPreview", called on the report's
 // thread with the page image list in the thread's local item, and prints them on the shared
 // printer when the preview's Print is chosen, while the preview is still open (a print that
@@ -10,6 +12,7 @@
 //     Procedure::start(std::make_unique<ReportProcedure>(*findReport("ReportCompleteRoster")),
 //                      25000);
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,7 +35,15 @@ class ReportProcedure : public runtime::Procedure {
   public:
     // The name under which the preview is called.
     static constexpr const char* kPreviewProcedure = runtime::names::PrintPreview;
-    static constexpr int kTimerInterval = 10;  // milliseconds
+    // The next slice runs as soon as the events that came meanwhile are handled: a pause
+    // between two slices would only leave the engine idle (a fifth of the time at 10 ms).
+    static constexpr int kTimerInterval = 0;  // milliseconds
+    // What of each timer event the batches may take: enough for the reads and pages to run at
+    // the engine's speed, little enough that Cancel, the window's repaints and the other
+    // windows, all handled between two slices, are answered at once.
+    static constexpr std::chrono::milliseconds kTimeSlice{8};
+
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // Makes the run's read of ROSTER from the instance the procedure opened; by default the
     // store's own read.
@@ -45,6 +56,9 @@ class ReportProcedure : public runtime::Procedure {
 
     // The run, while the procedure lasts (for what the progress window shows).
     const ReportRun* run() const { return run_.get(); }
+
+    // The clock the time slices are measured by; the steady clock by default.
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
   protected:
     std::vector<data::FileId> dataFiles() const override { return definition_.files; }
@@ -61,7 +75,7 @@ class ReportProcedure : public runtime::Procedure {
     enum class State { Starting, Generating, Failed, Previewing, Ended };
 
     RunInputs takeInputs();
-    void runBatch();
+    void runSlice();
     void cancel();
     // A page could not be written: told, and the run ends without a preview.
     void failWithPagesMissing();
@@ -69,11 +83,14 @@ class ReportProcedure : public runtime::Procedure {
     // The preview's Print, while the preview stays open: false keeps it open.
     bool printFromPreview(QWidget* preview);
     void previewAnswered(runtime::CallResult result);
+    // The page image list back from the thread's item, where the preview read it.
+    void takePagesBack();
     void closeReport(bool print);
     void showProgress(int percent, const std::string& text);
 
     const ReportDefinition& definition_;
     ReaderFactory readers_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     std::unique_ptr<RosterReader> reader_;
     std::unique_ptr<ReportRun> run_;
     State state_ = State::Starting;
