@@ -480,109 +480,157 @@ void DesignedWindow::dropResizer() {
 
 // --- Building -------------------------------------------------------------------------------
 
-DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker, QWidget* window) {
-    DesignedWindow built;
-    built.design_ = &design;
-    if (!window) {
-        switch (design.style) {
-            case WindowStyle::Document:
-                window = new QWidget;
-                break;
+// Builds a window pass by pass, each pass reading what the earlier ones made: the window, its
+// menus, the controls' widgets, their places, their names, the tab order, the status bar and
+// the sizes the resizer starts from.
+class WindowBuilder {
+  public:
+    WindowBuilder(const WindowDesign& design, const ControlMaker& maker, QWidget* window)
+        : design_(design), maker_(maker), window_(window ? window : newWindow(design.style)) {}
+
+    DesignedWindow build() {
+        built_.design_ = &design_;
+        built_.window_ = window_;
+        makeWindow();
+        makeMenus();
+        makeControls();
+        placeControls();
+        nameControls();
+        linkTabOrder();
+        makeStatusZones();
+        sizeForResizer();
+        return std::move(built_);
+    }
+
+  private:
+    // Where a control was made: its parent widget, and for a tab the sheet it is a page of.
+    struct Made {
+        QWidget* parent;
+        QTabWidget* sheet;
+    };
+
+    static QWidget* newWindow(WindowStyle style) {
+        switch (style) {
             case WindowStyle::Dialog:
-                window = new QWidget(nullptr, Qt::Dialog);
-                break;
+                return new QWidget(nullptr, Qt::Dialog);
             case WindowStyle::Splash:
-                window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+                return new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+            case WindowStyle::Document:
                 break;
         }
+        return new QWidget;
     }
-    built.window_ = window;
-    window->setObjectName(latin(design.name));
-    const QString title = latin(design.title);
-    window->setWindowTitle(title);
-    window->setAccessibleName(design.accessibleName ? latin(design.accessibleName) : title);
-    window->setFont(designedFont(design.font, systemFont()));
-    if (design.icon) {
-        window->setWindowIcon(icon(latin(design.icon)));
-    }
-    if (design.fill) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, colourOf(*design.fill));
-        window->setPalette(palette);
-        window->setAutoFillBackground(true);
-    }
-    if (design.helpKeyword) {
-        HelpViewer::setHelpKeyword(window, latin(design.helpKeyword));
-    }
-    const DialogUnits units = DialogUnits::forWidget(window);
-    built.units_ = units;
 
-    // The client area: below the menu bar, above the status bar.
-    const QSize client = units.toPixels(QSize(design.width, design.height));
-    int top = 0;
-    if (!design.menus.empty()) {
-        built.menuBar_ = new QMenuBar(window);
-        built.menuBar_->setObjectName(QStringLiteral("menuBar"));
-        built.menuBar_->setAccessibleName(QStringLiteral("Menu"));
-        for (const MenuItemDesign& menu : design.menus) {
-            QMenu* dropDown = built.menuBar_->addMenu(latin(menu.text));
+    void makeWindow() {
+        window_->setObjectName(latin(design_.name));
+        const QString title = latin(design_.title);
+        window_->setWindowTitle(title);
+        window_->setAccessibleName(design_.accessibleName ? latin(design_.accessibleName) : title);
+        window_->setFont(designedFont(design_.font, systemFont()));
+        if (design_.icon) {
+            window_->setWindowIcon(icon(latin(design_.icon)));
+        }
+        if (design_.fill) {
+            QPalette palette = window_->palette();
+            palette.setColor(QPalette::Window, colourOf(*design_.fill));
+            window_->setPalette(palette);
+            window_->setAutoFillBackground(true);
+        }
+        if (design_.helpKeyword) {
+            HelpViewer::setHelpKeyword(window_, latin(design_.helpKeyword));
+        }
+        built_.units_ = DialogUnits::forWidget(window_);
+        // The client area: below the menu bar, above the status bar.
+        client_ = built_.units_.toPixels(QSize(design_.width, design_.height));
+    }
+
+    void makeMenus() {
+        if (design_.menus.empty()) {
+            return;
+        }
+        QMenuBar* bar = built_.menuBar_ = new QMenuBar(window_);
+        bar->setObjectName(QStringLiteral("menuBar"));
+        bar->setAccessibleName(QStringLiteral("Menu"));
+        for (const MenuItemDesign& menu : design_.menus) {
+            QMenu* dropDown = bar->addMenu(latin(menu.text));
             dropDown->menuAction()->setStatusTip(latin(menu.message));
             dropDown->menuAction()->setEnabled(!menu.disabled);
             if (menu.number != 0) {
-                built.actions_[menu.number] = dropDown->menuAction();
+                built_.actions_[menu.number] = dropDown->menuAction();
             }
-            addMenuItems(dropDown, menu.items, built.actions_);
+            addMenuItems(dropDown, menu.items, built_.actions_);
         }
-        setControlKind(built.menuBar_, ControlKind::None);
-        top = built.menuBar_->sizeHint().height();
-        built.menuBar_->setGeometry(0, 0, client.width(), top);
+        setControlKind(bar, ControlKind::None);
+        top_ = bar->sizeHint().height();
+        bar->setGeometry(0, 0, client_.width(), top_);
     }
-    const QPoint clientOrigin(0, top);
 
-    std::map<QTabWidget*, TabPages*> sheets;
-    std::map<QWidget*, QTabWidget*> sheetOfPage;
-    // The sheets made so far on each parent, in the order of the table.
-    std::map<QWidget*, std::vector<QWidget*>> sheetsUnder;
-    for (const ControlDesign& c : design.controls) {
-        QWidget* parent = window;
-        TabPages* tabs = nullptr;
-        int page = -1;
-        if (c.parent) {
-            const auto it = built.byName_.find(c.parent);
-            if (it != built.byName_.end()) {
-                parent = built.controls_[it->second].widget;
-            }
-            if (it != built.byName_.end() &&
-                built.controls_[it->second].design->kind == Kind::Tab) {
-                if (QTabWidget* onSheet = sheetOfPage[parent]) {
-                    tabs = sheets[onSheet];
-                    page = onSheet->indexOf(parent);
-                    parent = onSheet->parentWidget();
+    // Every control's widget in table order, with what it shows before it is placed.
+    void makeControls() {
+        for (const ControlDesign& c : design_.controls) {
+            QWidget* parent = window_;
+            TabPages* tabs = nullptr;
+            int page = -1;
+            if (c.parent) {
+                const auto it = built_.byName_.find(c.parent);
+                if (it != built_.byName_.end()) {
+                    parent = built_.controls_[it->second].widget;
+                }
+                if (it != built_.byName_.end() &&
+                    built_.controls_[it->second].design->kind == Kind::Tab) {
+                    if (QTabWidget* onSheet = sheetOfPage_[parent]) {
+                        tabs = sheets_[onSheet];
+                        page = onSheet->indexOf(parent);
+                        parent = onSheet->parentWidget();
+                    }
                 }
             }
-        }
-        // A tab is a page of its sheet, not a widget of its own place.
-        auto* sheet = c.kind == Kind::Tab ? qobject_cast<QTabWidget*>(parent) : nullptr;
-        QWidget* widget = maker && !sheet ? maker(c, parent) : nullptr;
-        if (!widget) {
-            widget = makeWidget(c, parent, window);
-        } else if (widget->parentWidget() != parent) {
-            widget->setParent(parent);
-        }
-        widget->setObjectName(latin(c.name));
-        if (c.kind == Kind::Sheet) {
-            // A sheet is the ground its tabs' controls stand on: it lies behind every control
-            // of the window, also those made before it (a Help button over its top edge).  A
-            // sheet laid over part of an earlier one (charts beside a table) stays above it.
-            widget->lower();
-            std::vector<QWidget*>& grounds = sheetsUnder[parent];
-            for (auto earlier = grounds.rbegin(); earlier != grounds.rend(); ++earlier) {
-                (*earlier)->lower();
+            // A tab is a page of its sheet, not a widget of its own place.
+            auto* sheet = c.kind == Kind::Tab ? qobject_cast<QTabWidget*>(parent) : nullptr;
+            QWidget* widget = maker_ && !sheet ? maker_(c, parent) : nullptr;
+            if (!widget) {
+                widget = makeWidget(c, parent, window_);
+            } else if (widget->parentWidget() != parent) {
+                widget->setParent(parent);
             }
-            grounds.push_back(widget);
+            widget->setObjectName(latin(c.name));
+            if (c.kind == Kind::Sheet) {
+                layUnderControls(widget, parent);
+            }
+            dress(c, widget);
+            if (sheet) {
+                addPage(c, widget, sheet);
+            }
+            if (tabs) {
+                tabs->add(widget, page, c.hidden);
+            } else if (c.hidden && !sheet) {
+                widget->hide();
+            }
+            if (c.disabled && !sheet) {
+                widget->setEnabled(false);
+            }
+            built_.byName_[c.name] = built_.controls_.size();
+            built_.controls_.push_back(BuiltControl{&c, widget});
+            made_.push_back({parent, sheet});
         }
+    }
+
+    // A sheet is the ground its tabs' controls stand on: it lies behind every control of the
+    // window, also those made before it (a Help button over its top edge).  A sheet laid over
+    // part of an earlier one (charts beside a table) stays above it.
+    void layUnderControls(QWidget* sheet, QWidget* parent) {
+        sheet->lower();
+        std::vector<QWidget*>& grounds = sheetsUnder_[parent];
+        for (auto earlier = grounds.rbegin(); earlier != grounds.rend(); ++earlier) {
+            (*earlier)->lower();
+        }
+        grounds.push_back(sheet);
+    }
+
+    // A control's font, colour, tips, help, spoken name and the kind the resizer takes it for.
+    void dress(const ControlDesign& c, QWidget* widget) {
         if (!c.font.inherits()) {
-            widget->setFont(designedFont(c.font, window->font()));
+            widget->setFont(designedFont(c.font, window_->font()));
         }
         if (c.color && c.kind != Kind::Box) {
             setTextColour(widget, *c.color);
@@ -606,32 +654,46 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         // with the window instead of going to its nearest edges.
         const bool besideAControl = c.kind == Kind::Button && !*c.text && c.icon;
         setControlKind(widget, besideAControl ? ControlKind::CheckBox : resizerKind(c.kind));
+    }
 
-        if (sheet) {
-            sheetOfPage[widget] = sheet;
-            if (!sheets[sheet]) {
-                sheets[sheet] = new TabPages(sheet);
+    void addPage(const ControlDesign& c, QWidget* widget, QTabWidget* sheet) {
+        sheetOfPage_[widget] = sheet;
+        if (!sheets_[sheet]) {
+            sheets_[sheet] = new TabPages(sheet);
+        }
+        const int page = sheet->addTab(widget, latin(c.text));
+        if (c.font.bold) {
+            // The captions share one font; a bold tab makes them all bold.
+            QFont captions = sheet->tabBar()->font();
+            captions.setBold(true);
+            sheet->tabBar()->setFont(captions);
+        }
+        if (c.tip) {
+            sheet->setTabToolTip(page, latin(c.tip));
+        }
+        sheet->setTabEnabled(page, !c.disabled);
+    }
+
+    // Each control at its designed place, in table order so that a parent is placed before
+    // the controls on it; tabs are their sheet's pages and have no place of their own.
+    void placeControls() {
+        const DialogUnits& units = built_.units_;
+        const QPoint clientOrigin(0, top_);
+        for (size_t i = 0; i < built_.controls_.size(); ++i) {
+            const ControlDesign& c = *built_.controls_[i].design;
+            QWidget* widget = built_.controls_[i].widget;
+            const Made& made = made_[i];
+            if (made.sheet) {
+                continue;
             }
-            const int page = sheet->addTab(widget, latin(c.text));
-            if (c.font.bold) {
-                // The captions share one font; a bold tab makes them all bold.
-                QFont captions = sheet->tabBar()->font();
-                captions.setBold(true);
-                sheet->tabBar()->setFont(captions);
-            }
-            if (c.tip) {
-                sheet->setTabToolTip(page, latin(c.tip));
-            }
-            sheet->setTabEnabled(page, !c.disabled);
-        } else {
             QRect place(units.toPixels(QPoint(c.at.x, c.at.y)) + clientOrigin,
                         naturalSize(c, widget, units));
             if (c.kind == Kind::Toolbar && c.at.width == 0) {
-                place.setWidth(client.width());
+                place.setWidth(client_.width());
             }
             // Places are the window's; a control on a page, group or panel sits in its parent.
-            if (parent != window) {
-                place.translate(-parent->mapTo(window, QPoint(0, 0)));
+            if (made.parent != window_) {
+                place.translate(-made.parent->mapTo(window_, QPoint(0, 0)));
             }
             widget->setGeometry(place);
             if (auto* label = qobject_cast<QLabel*>(widget); label && c.kind == Kind::Picture) {
@@ -644,59 +706,53 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
                 finishButton(button, c, units);
             }
         }
-        if (tabs) {
-            tabs->add(widget, page, c.hidden);
-        } else if (c.hidden && !sheet) {
-            widget->hide();
-        }
-        if (c.disabled && !sheet) {
-            widget->setEnabled(false);
-        }
-        built.byName_[c.name] = built.controls_.size();
-        built.controls_.push_back(BuiltControl{&c, widget});
-    }
-
-    // A value control without a prompt is called by the caption of the group it lies in.
-    for (const BuiltControl& control : built.controls_) {
-        const ControlDesign& c = *control.design;
-        const ControlDesign* group = c.parent ? design.control(c.parent) : nullptr;
-        if (isValueControl(c.kind) && !c.accessibleName && group && group->kind == Kind::Group &&
-            control.widget->accessibleName().isEmpty()) {
-            control.widget->setAccessibleName(spokenText(latin(group->text)));
+        for (const auto& [sheet, tabs] : sheets_) {
+            tabs->show();
         }
     }
 
-    for (const auto& [sheet, tabs] : sheets) {
-        tabs->show();
+    // What a screen reader calls the value controls: their prompt's text, or else the caption
+    // of the group they lie in; prompts also take the user there by their access keys.
+    void nameControls() {
+        for (const BuiltControl& control : built_.controls_) {
+            const ControlDesign& c = *control.design;
+            const ControlDesign* group = c.parent ? design_.control(c.parent) : nullptr;
+            if (isValueControl(c.kind) && !c.accessibleName && group &&
+                group->kind == Kind::Group && control.widget->accessibleName().isEmpty()) {
+                control.widget->setAccessibleName(spokenText(latin(group->text)));
+            }
+        }
+        for (size_t i = 0; i < built_.controls_.size(); ++i) {
+            const ControlDesign& c = *built_.controls_[i].design;
+            if (c.kind == Kind::Prompt || c.buddy) {
+                nameBuddy(i);
+            }
+        }
     }
 
-    // Prompts name their controls, and take the user there by their access keys.
-    for (size_t i = 0; i < built.controls_.size(); ++i) {
-        const ControlDesign& c = *built.controls_[i].design;
-        if (c.kind != Kind::Prompt && !c.buddy) {
-            continue;
-        }
+    void nameBuddy(size_t prompt) {
+        const ControlDesign& c = *built_.controls_[prompt].design;
         QWidget* named = nullptr;
         const ControlDesign* namedDesign = nullptr;
         if (c.buddy) {
-            named = built.control(c.buddy);
-            namedDesign = design.control(c.buddy);
+            named = built_.control(c.buddy);
+            namedDesign = design_.control(c.buddy);
         } else {
-            for (size_t j = i + 1; j < built.controls_.size(); ++j) {
-                if (isValueControl(built.controls_[j].design->kind)) {
-                    named = built.controls_[j].widget;
-                    namedDesign = built.controls_[j].design;
+            for (size_t j = prompt + 1; j < built_.controls_.size(); ++j) {
+                if (isValueControl(built_.controls_[j].design->kind)) {
+                    named = built_.controls_[j].widget;
+                    namedDesign = built_.controls_[j].design;
                     break;
                 }
-                if (built.controls_[j].design->kind == Kind::Prompt) {
+                if (built_.controls_[j].design->kind == Kind::Prompt) {
                     break;
                 }
             }
         }
         if (!named) {
-            continue;
+            return;
         }
-        if (auto* label = qobject_cast<QLabel*>(built.controls_[i].widget)) {
+        if (auto* label = qobject_cast<QLabel*>(built_.controls_[prompt].widget)) {
             label->setBuddy(named);
         }
         if (!namedDesign->accessibleName) {
@@ -717,93 +773,120 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
     // with several of them in one window.  So the stops are linked one by one without those
     // controls, each standing there as its first child and its part, and each is then given
     // its part anew, which seats it in front of them.
-    struct Compound {
-        QWidget* control;
-        QWidget* part;
-        QWidget* firstChild;
-        Qt::FocusPolicy firstChildPolicy;
-    };
-    std::vector<Compound> compounds;
-    std::vector<QWidget*> stops;
-    for (const BuiltControl& control : built.controls_) {
-        if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
-            continue;
-        }
-        QWidget* widget = control.widget;
-        QWidget* part = widget->focusProxy();
-        if (part && widget->isAncestorOf(part)) {
-            auto* firstChild = widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            compounds.push_back({widget, part, firstChild, firstChild->focusPolicy()});
-            if (firstChild != part) {
-                // Qt links only widgets that take the focus.
-                firstChild->setFocusPolicy(Qt::TabFocus);
-                stops.push_back(firstChild);
+    void linkTabOrder() {
+        struct Compound {
+            QWidget* control;
+            QWidget* part;
+            QWidget* firstChild;
+            Qt::FocusPolicy firstChildPolicy;
+        };
+        std::vector<Compound> compounds;
+        std::vector<QWidget*> stops;
+        for (const BuiltControl& control : built_.controls_) {
+            if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
+                continue;
             }
+            QWidget* widget = control.widget;
+            QWidget* part = widget->focusProxy();
+            if (part && widget->isAncestorOf(part)) {
+                auto* firstChild =
+                    widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                compounds.push_back({widget, part, firstChild, firstChild->focusPolicy()});
+                if (firstChild != part) {
+                    // Qt links only widgets that take the focus.
+                    firstChild->setFocusPolicy(Qt::TabFocus);
+                    stops.push_back(firstChild);
+                }
+            }
+            stops.push_back(part ? part : widget);
         }
-        stops.push_back(part ? part : widget);
-    }
-    for (size_t i = 1; i < stops.size(); ++i) {
-        QWidget::setTabOrder(stops[i - 1], stops[i]);
-    }
-    for (const Compound& compound : compounds) {
-        compound.firstChild->setFocusPolicy(compound.firstChildPolicy);
-        const Qt::FocusPolicy partPolicy = compound.part->focusPolicy();
-        compound.control->setFocusProxy(nullptr);
-        compound.control->setFocusProxy(compound.part);
-        compound.part->setFocusPolicy(partPolicy);
+        for (size_t i = 1; i < stops.size(); ++i) {
+            QWidget::setTabOrder(stops[i - 1], stops[i]);
+        }
+        for (const Compound& compound : compounds) {
+            compound.firstChild->setFocusPolicy(compound.firstChildPolicy);
+            const Qt::FocusPolicy partPolicy = compound.part->focusPolicy();
+            compound.control->setFocusProxy(nullptr);
+            compound.control->setFocusProxy(compound.part);
+            compound.part->setFocusPolicy(partPolicy);
+        }
     }
 
-    QSize size = client + QSize(0, top);
-    if (design.statusBar) {
-        built.statusBar_ = new QStatusBar(window);
-        built.statusBar_->setObjectName(QStringLiteral("statusBar"));
-        built.statusBar_->setAccessibleName(QStringLiteral("Status bar"));
-        built.statusBar_->setSizeGripEnabled(false);
-        setControlKind(built.statusBar_, ControlKind::None);
+    void makeStatusZones() {
+        if (!design_.statusBar) {
+            return;
+        }
+        QStatusBar* bar = built_.statusBar_ = new QStatusBar(window_);
+        bar->setObjectName(QStringLiteral("statusBar"));
+        bar->setAccessibleName(QStringLiteral("Status bar"));
+        bar->setSizeGripEnabled(false);
+        setControlKind(bar, ControlKind::None);
         int zone = 0;
-        for (int width : design.statusZones) {
-            auto* label = new QLabel(built.statusBar_);
+        for (int width : design_.statusZones) {
+            auto* label = new QLabel(bar);
             label->setObjectName(QStringLiteral("statusZone%1").arg(++zone));
             if (width > 0) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                label->setFixedWidth(units.toPixelsX(width));
-                built.statusBar_->addPermanentWidget(label);
+                label->setFixedWidth(built_.units_.toPixelsX(width));
+                bar->addPermanentWidget(label);
             } else {
-                built.statusBar_->addWidget(label, 1);
+                bar->addWidget(label, 1);
             }
-            built.statusZones_.push_back(label);
+            built_.statusZones_.push_back(label);
         }
-        const int barHeight = built.statusBar_->sizeHint().height();
-        built.statusBar_->setGeometry(0, size.height(), size.width(), barHeight);
-        size.rheight() += barHeight;
+        const int barHeight = bar->sizeHint().height();
+        bar->setGeometry(0, top_ + client_.height(), client_.width(), barHeight);
+        bottom_ = barHeight;
     }
-    std::vector<QWidget*> strips;
-    for (const BuiltControl& control : built.controls_) {
-        if (control.design->kind == Kind::Toolbar && control.design->at.width == 0) {
-            setControlKind(control.widget, ControlKind::None);
-            strips.push_back(control.widget);
+
+    // The bars stay along the edges, out of the resizer's hands; the window takes its designed
+    // size, which a resizable one keeps as its smallest.
+    void sizeForResizer() {
+        std::vector<QWidget*> strips;
+        for (const BuiltControl& control : built_.controls_) {
+            if (control.design->kind == Kind::Toolbar && control.design->at.width == 0) {
+                setControlKind(control.widget, ControlKind::None);
+                strips.push_back(control.widget);
+            }
         }
-    }
-    if (built.menuBar_ || built.statusBar_ || !strips.empty()) {
-        new EdgeKeeper(window, built.menuBar_, std::move(strips), built.statusBar_);
-    }
-    if (design.resizable) {
+        if (built_.menuBar_ || built_.statusBar_ || !strips.empty()) {
+            new EdgeKeeper(window_, built_.menuBar_, std::move(strips), built_.statusBar_);
+        }
+        const QSize size = client_ + QSize(0, top_ + bottom_);
+        if (!design_.resizable) {
+            window_->setFixedSize(size);
+            return;
+        }
         // Also what a document window of the frame takes its first size from.
-        const QSize designedMinimum = size;
+        const DialogUnits& units = built_.units_;
         const QSize minimum(
-            design.minimumWidth == kDesignedMinimum ? designedMinimum.width()
-                                                    : units.toPixelsX(design.minimumWidth),
-            design.minimumHeight == kDesignedMinimum ? designedMinimum.height()
-                                                     : units.toPixelsY(design.minimumHeight));
-        window->setMinimumSize(minimum);
+            design_.minimumWidth == kDesignedMinimum ? size.width()
+                                                     : units.toPixelsX(design_.minimumWidth),
+            design_.minimumHeight == kDesignedMinimum ? size.height()
+                                                      : units.toPixelsY(design_.minimumHeight));
+        window_->setMinimumSize(minimum);
         // A window designed without a size takes what the system gives it.
-        if (design.width > 0 && design.height > 0) {
-            window->resize(size);
+        if (design_.width > 0 && design_.height > 0) {
+            window_->resize(size);
         }
-    } else {
-        window->setFixedSize(size);
     }
-    return built;
+
+    const WindowDesign& design_;
+    const ControlMaker& maker_;
+    QWidget* const window_;
+    DesignedWindow built_;
+    QSize client_;
+    int top_ = 0;     // the menu bar's height
+    int bottom_ = 0;  // the status bar's
+    std::vector<Made> made_;
+    std::map<QTabWidget*, TabPages*> sheets_;
+    std::map<QWidget*, QTabWidget*> sheetOfPage_;
+    // The sheets made so far on each parent, in the order of the table.
+    std::map<QWidget*, std::vector<QWidget*>> sheetsUnder_;
+};
+
+DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker, QWidget* window) {
+    return WindowBuilder(design, maker, window).build();
 }
 
 }  // namespace velmora::ui

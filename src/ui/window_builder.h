@@ -35,6 +35,7 @@ class QWidget;
 
 namespace velmora::ui {
 
+class WindowBuilder;
 class WindowResizer;
 
 // Makes the widget of a control the window makes itself (a list control over its engine, say),
@@ -85,7 +86,7 @@ class DesignedWindow {
     void dropResizer();
 
   private:
-    friend DesignedWindow buildWindow(const WindowDesign&, const ControlMaker&, QWidget*);
+    friend class WindowBuilder;
 
     const WindowDesign* design_ = nullptr;
     QPointer<QWidget> window_;
