@@ -425,6 +425,16 @@ QWidget* DesignedWindow::control(const char* name) const {
     return it == byName_.end() ? nullptr : controls_[it->second].widget;
 }
 
+void DesignedWindow::missingControl(const char* name, const char* type,
+                                    const QWidget* found) const {
+    const char* window = design_ ? design_->name : "";
+    if (found) {
+        qFatal("Window %s: control %s is a %s, not a %s", window, name,
+               found->metaObject()->className(), type);
+    }
+    qFatal("Window %s has no control %s (a %s)", window, name, type);
+}
+
 QWidget* DesignedWindow::controlNumbered(int number) const {
     for (const BuiltControl& built : controls_) {
         if (number != 0 && built.design->number == number) {

@@ -86,6 +86,7 @@ class OverviewWindow : public runtime::Procedure {
     ChartModel* valueModel_ = nullptr;
     ChartModel* costValueModel_ = nullptr;
     QLabel* hint_ = nullptr;
+    std::vector<QLabel*> totals_;  // in the order of kTotals
     QPushButton* printButton_ = nullptr;
     QPushButton* saveChartButton_ = nullptr;
     Overview overview_;
