@@ -161,7 +161,7 @@ class ReportWindowTest : public ::testing::Test {
                              *ended = true;
                              *response = r;
                          });
-        EXPECT_NE(runtime::Procedure::start(std::move(report), 25000), 0);
+        EXPECT_NE(runtime::Procedure::start(std::move(report)), 0);
         return started;
     }
     bool waitForEnd(const StartedReport& report) {

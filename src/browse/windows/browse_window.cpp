@@ -142,7 +142,7 @@ void BrowseWindow::bindParts() {
                 if (hooks_) {
                     hooks_->lendChoice(sort);
                 }
-                Procedure::start(report, 25000);
+                Procedure::start(report);
             }
         });
     }

@@ -301,7 +301,7 @@ bool OverviewWindow::openRoster(const OverviewRow& row) {
         case Grouping::Status:
             break;
     }
-    return browse && Procedure::start(QLatin1String(browse), 25000) != 0;
+    return browse && Procedure::start(QLatin1String(browse)) != 0;
 }
 
 bool OverviewWindow::saveChart(const QString& path) const {
