@@ -83,7 +83,7 @@ About::About() : Procedure(QLatin1String(runtime::names::About)) {}
 
 QWidget* About::createWindow() {
     built_ = ui::buildWindow(aboutDesign());
-    connect(built_.control<QPushButton>("closeButton"), &QPushButton::clicked, this, [this] {
+    connect(built_.require<QPushButton>("closeButton"), &QPushButton::clicked, this, [this] {
         setLocalResponse(ResponseCancelled);
         postCloseRequest();
     });

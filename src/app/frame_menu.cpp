@@ -13,28 +13,22 @@ MenuEntry separator() {
 }
 
 MenuEntry standard(MenuCommand command, const char* text, const char* message = "") {
-    return MenuEntry{command, QString::fromLatin1(text), QString::fromLatin1(message), {}, 0, {},
-                     {}};
+    return MenuEntry{.command = command,
+                     .text = QString::fromLatin1(text),
+                     .message = QString::fromLatin1(message)};
 }
 
-MenuEntry thread(const char* text, const char* procedure, int stackSize, const char* message = "") {
-    return MenuEntry{MenuCommand::StartProcedure,
-                     QString::fromLatin1(text),
-                     QString::fromLatin1(message),
-                     QString::fromLatin1(procedure),
-                     stackSize,
-                     {},
-                     {}};
+MenuEntry thread(const char* text, const char* procedure, const char* message = "") {
+    return MenuEntry{.command = MenuCommand::StartProcedure,
+                     .text = QString::fromLatin1(text),
+                     .message = QString::fromLatin1(message),
+                     .procedure = QString::fromLatin1(procedure)};
 }
 
 MenuEntry called(const char* text, const char* procedure) {
-    return MenuEntry{MenuCommand::CallProcedure,
-                     QString::fromLatin1(text),
-                     {},
-                     QString::fromLatin1(procedure),
-                     0,
-                     {},
-                     {}};
+    return MenuEntry{.command = MenuCommand::CallProcedure,
+                     .text = QString::fromLatin1(text),
+                     .procedure = QString::fromLatin1(procedure)};
 }
 
 MenuEntry withShortcut(MenuEntry entry, const char* keys) {
@@ -43,8 +37,9 @@ MenuEntry withShortcut(MenuEntry entry, const char* keys) {
 }
 
 MenuEntry submenu(const char* text, std::vector<MenuEntry> items) {
-    return MenuEntry{
-        MenuCommand::Submenu, QString::fromLatin1(text), {}, {}, 0, std::move(items), {}};
+    return MenuEntry{.command = MenuCommand::Submenu,
+                     .text = QString::fromLatin1(text),
+                     .items = std::move(items)};
 }
 
 std::vector<MenuDef> makeTable() {
@@ -55,7 +50,7 @@ std::vector<MenuDef> makeTable() {
         {
             standard(MenuCommand::PrintSetup, "&Print Setup ...", "Setup printer"),
             called("&Backup/Restore", names::warning),
-            thread("&User Information", names::viewUser, 50000, "View/Update the user information"),
+            thread("&User Information", names::viewUser, "View/Update the user information"),
             separator(),
             standard(MenuCommand::Exit, "E&xit", "Exit this application"),
         },
@@ -79,25 +74,25 @@ std::vector<MenuDef> makeTable() {
         {
             submenu("View &Velmora Roster",
                     {
-                        thread("&Complete Roster/ADD NEW models ", names::browsestandad, 50000),
-                        thread("&Selected Railroad, Category or Scale", names::Browseroster, 25000),
-                        thread("&Export Roster", names::WindowExportFile, 25000),
+                        thread("&Complete Roster/ADD NEW models ", names::browsestandad),
+                        thread("&Selected Railroad, Category or Scale", names::Browseroster),
+                        thread("&Export Roster", names::WindowExportFile),
                         separator(),
                     }),
-            thread("View Railroad Name File", names::Browseroadname, 50000),
-            thread("View Equipment Category File", names::Browserrcat, 50000),
-            thread("View Model Scales File", names::Browsescales, 50000),
+            thread("View Railroad Name File", names::Browseroadname),
+            thread("View Equipment Category File", names::Browserrcat),
+            thread("View Model Scales File", names::Browsescales),
         },
     });
     menus.push_back(MenuDef{
         QStringLiteral("&Reports"),
         QStringLiteral("Report data"),
         {
-            thread("Complete Roster by RailRoad Name", names::ReportCompleteRoster, 25000),
-            thread("Insurance Report for a Selected Category", names::PickInsCat, 25000),
-            thread("Insurance Summary Report", names::ReportInsuranceSummary, 25000),
+            thread("Complete Roster by RailRoad Name", names::ReportCompleteRoster),
+            thread("Insurance Report for a Selected Category", names::PickInsCat),
+            thread("Insurance Summary Report", names::ReportInsuranceSummary),
             separator(),
-            thread("Collection &Overview", names::CollectionOverview, 25000,
+            thread("Collection &Overview", names::CollectionOverview,
                    "Counts, cost and value by category, railroad, scale, maker or status"),
         },
     });
@@ -118,7 +113,7 @@ std::vector<MenuDef> makeTable() {
             standard(MenuCommand::HelpContents, "&Contents"),
             standard(MenuCommand::HelpSearch, "&Search for Help On..."),
             standard(MenuCommand::HelpHowToUse, "&How to Use Help"),
-            thread("About Velmora", names::About, 25000),
+            thread("About Velmora", names::About),
         },
     });
     return menus;

@@ -31,7 +31,6 @@ struct MenuEntry {
     QString text;                  // "&" marks the access key
     QString message;               // shown in the status bar while the item is highlighted
     QString procedure;             // StartProcedure and CallProcedure
-    int stackSize = 0;             // StartProcedure
     std::vector<MenuEntry> items;  // Submenu
     QString shortcut;              // a key that carries the item out from anywhere ("Ctrl+F")
 };

@@ -359,7 +359,7 @@ void Main::carryOut(const MenuEntry& entry) {
                 break;
             }
             // No free thread: the item does nothing.
-            Procedure::start(entry.procedure, entry.stackSize);
+            Procedure::start(entry.procedure);
             break;
         case MenuCommand::CallProcedure:
             call(entry.procedure, 0);
@@ -550,7 +550,7 @@ void Main::showDataFolder() {
 // --- Events and closing ---------------------------------------------------------------------
 
 void Main::onWindowOpened() {
-    splashThread_ = Procedure::start(std::make_unique<SplashScreen>(), 0);
+    splashThread_ = Procedure::start(std::make_unique<SplashScreen>());
 }
 
 bool Main::closingCheck() {

@@ -87,7 +87,7 @@ QWidget* SplashScreen::createWindow() {
     QWidget* window = built_.window();
 
     // The strip below lies in front of the picture's foot; the emblem is drawn whole above it.
-    auto* emblem = built_.control<QLabel>("emblem");
+    auto* emblem = built_.require<QLabel>("emblem");
     const int covered = emblem->geometry().bottom() - built_.units().toPixelsY(122) + 1;
     emblem->setPixmap(
         ui::picture(QStringLiteral("VLMORA.BMP"), emblem->size() - QSize(0, std::max(covered, 0))));

@@ -116,21 +116,14 @@ bool PresenceLock::slotTaken(const std::string& directory, int slot) {
     if (slot < 0 || slot >= presence::Slots)
         return true;
     // A description of our own: a probe through the one that holds our slot would not see it.
-    const std::string path = directory + "/" + PresenceFileName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    struct stat st;
-    if (fd < 0)
+    const presence::OpenedFile opened = presence::openFile(directory, false);
+    if (opened.fd < 0)
         return true;
     // A probe that fails counts the slot as taken: a placeholder is removed only when surely
     // nobody holds it.
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = presence::FirstSlot + slot;
-    probe.l_len = 1;
-    const bool taken = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-                       ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
-    ::close(fd);
+    const bool taken =
+        presence::holderOf(opened.fd, presence::FirstSlot + slot) != presence::Holder::Nobody;
+    ::close(opened.fd);
     return taken;
 }
 

@@ -46,14 +46,23 @@ inline bool lockByte(int fd, off_t at, short type) {
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Whether another open file holds the byte, shared or exclusively.
-inline bool heldByOthers(int fd, off_t at) {
+// Who holds the byte, shared or exclusively, besides this open file; Unknown when the probe
+// itself fails.
+enum class Holder { Nobody, Others, Unknown };
+
+inline Holder holderOf(int fd, off_t at) {
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     probe.l_start = at;
     probe.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
+        return Holder::Unknown;
+    return probe.l_type == F_UNLCK ? Holder::Nobody : Holder::Others;
+}
+
+inline bool heldByOthers(int fd, off_t at) {
+    return holderOf(fd, at) == Holder::Others;
 }
 
 // The programs holding a slot; one that found no free slot is still in by the gate.

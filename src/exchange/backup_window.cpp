@@ -86,15 +86,17 @@ warning::warning() : Procedure(QLatin1String(runtime::names::warning)) {}
 
 QWidget* warning::createWindow() {
     built_ = ui::buildWindow(warningDesign());
-    connect(built_.control<QPushButton>("backupButton"), &QPushButton::clicked, this,
-            [this] { startAndStay({}); });
-    connect(built_.control<QPushButton>("restoreButton"), &QPushButton::clicked, this,
-            &warning::restore);
-    connect(built_.control<QPushButton>("closeButton"), &QPushButton::clicked, this, [this] {
+    auto* backup = built_.require<QPushButton>("backupButton");
+    auto* restoring = built_.require<QPushButton>("restoreButton");
+    auto* close = built_.require<QPushButton>("closeButton");
+    buttons_ = {backup, restoring, close};
+    connect(backup, &QPushButton::clicked, this, [this] { startAndStay({}); });
+    connect(restoring, &QPushButton::clicked, this, &warning::restore);
+    connect(close, &QPushButton::clicked, this, [this] {
         setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
     });
-    setDialogButtons(nullptr, built_.control<QPushButton>("closeButton"));
+    setDialogButtons(nullptr, close);
     return built_.window();
 }
 
@@ -154,8 +156,8 @@ void warning::restoreEnded() {
 }
 
 void warning::showRestoring(bool restoring) {
-    for (const char* name : {"backupButton", "restoreButton", "closeButton"}) {
-        built_.control<QPushButton>(name)->setEnabled(!restoring);
+    for (QPushButton* button : buttons_) {
+        button->setEnabled(!restoring);
     }
     runtime::showWindowStatusText(
         content(),

@@ -16,6 +16,7 @@
 #include "ui/window_builder.h"
 
 class QProcess;
+class QPushButton;
 
 namespace velmora::exchange {
 
@@ -39,6 +40,7 @@ class warning : public runtime::Procedure {
     void showRestoring(bool restoring);
 
     ui::DesignedWindow built_;
+    std::vector<QPushButton*> buttons_;  // backup, restore, close
     QPointer<QProcess> restoring_;
 };
 

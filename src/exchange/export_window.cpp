@@ -135,15 +135,15 @@ QWidget* WindowExportFile::createWindow() {
     built_ = ui::buildWindow(exportDesign());
     QWidget* window = built_.window();
 
-    auto* path = built_.control<QLabel>("exportPath");
+    auto* path = built_.require<QLabel>("exportPath");
     path->setText(pathText());
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    exportButton_ = built_.control<QPushButton>("exportButton");
+    exportButton_ = built_.require<QPushButton>("exportButton");
     connect(exportButton_, &QPushButton::clicked, this, &WindowExportFile::exportAndClose);
-    connect(built_.control<QPushButton>("helpButton"), &QPushButton::clicked, window,
+    connect(built_.require<QPushButton>("helpButton"), &QPushButton::clicked, window,
             [window] { ui::HelpViewer::showHelpFor(window); });
-    auto* cancel = built_.control<QPushButton>("cancelButton");
+    auto* cancel = built_.require<QPushButton>("cancelButton");
     connect(cancel, &QPushButton::clicked, this, &Procedure::postCloseRequest);
     setDialogButtons(nullptr, cancel);
     return window;

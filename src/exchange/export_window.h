@@ -3,7 +3,7 @@
 // File", rewrites that table from the whole roster in one go and closes.  Started on a thread
 // of its own; it hands back "cancelled" whatever happens, since nobody waits for its answer.
 //
-//     Procedure::start(std::make_unique<WindowExportFile>(), 25000);
+//     Procedure::start(std::make_unique<WindowExportFile>());
 
 #include <QString>
 

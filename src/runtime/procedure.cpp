@@ -136,11 +136,11 @@ Procedure::~Procedure() {
 
 // --- Starting and calling ---------------------------------------------------------------
 
-int Procedure::start(std::unique_ptr<Procedure> procedure, int stackSize) {
+int Procedure::start(std::unique_ptr<Procedure> procedure) {
     if (!procedure) {
         return 0;
     }
-    ProcedureThread* thread = ProcedureThreads::instance().start(stackSize);
+    ProcedureThread* thread = ProcedureThreads::instance().start();
     if (!thread) {
         return 0;
     }
@@ -150,8 +150,8 @@ int Procedure::start(std::unique_ptr<Procedure> procedure, int stackSize) {
     return number;
 }
 
-int Procedure::start(const QString& name, int stackSize) {
-    return start(ProcedureRegistry::instance().create(name), stackSize);
+int Procedure::start(const QString& name) {
+    return start(ProcedureRegistry::instance().create(name));
 }
 
 void Procedure::startOnFirstThread(std::unique_ptr<Procedure> procedure) {

@@ -14,7 +14,7 @@
 //
 // Starting on a thread of its own (from the menu) returns at once:
 //
-//     Procedure::start(std::make_unique<About>(), 25000);
+//     Procedure::start(std::make_unique<About>());
 //
 // Calling on the caller's thread does not nest an event loop: the caller waits (its window
 // ignores input and, when activated, brings its callee forward) and is resumed with the result
@@ -67,12 +67,11 @@ class Procedure : public QObject {
     const QString& name() const { return name_; }
 
     // --- Starting and calling ---------------------------------------------------------------
-    // Starts the procedure on a new thread (stack size kept for the record, see
-    // ProcedureThreads::start) and returns the thread's number.  Returns 0, and drops the
-    // procedure, when no thread can be had or `procedure` is null.
-    static int start(std::unique_ptr<Procedure> procedure, int stackSize = 0);
+    // Starts the procedure on a new thread and returns the thread's number.  Returns 0, and drops
+    // the procedure, when no thread can be had or `procedure` is null.
+    static int start(std::unique_ptr<Procedure> procedure);
     // The same for a registered procedure; 0 when none is registered under `name`.
-    static int start(const QString& name, int stackSize = 0);
+    static int start(const QString& name);
     // Runs the procedure on the program's first thread (the frame's).
     static void startOnFirstThread(std::unique_ptr<Procedure> procedure);
 

@@ -4,8 +4,7 @@
 
 namespace velmora::runtime {
 
-ProcedureThread::ProcedureThread(int number, int stackSize)
-    : number_(number), stackSize_(std::max(stackSize, kMinStackSize)) {}
+ProcedureThread::ProcedureThread(int number) : number_(number) {}
 
 ProcedureThread::~ProcedureThread() = default;
 
@@ -30,7 +29,7 @@ ProcedureThread& ProcedureThread::current() {
 }
 
 ProcedureThreads::ProcedureThreads()
-    : first_(new ProcedureThread(ProcedureThread::kFirstThreadNumber, 0)), current_(first_.get()) {}
+    : first_(new ProcedureThread(ProcedureThread::kFirstThreadNumber)), current_(first_.get()) {}
 
 ProcedureThreads& ProcedureThreads::instance() {
     // Never destroyed: procedures still ending while the program shuts down may ask for it.
@@ -42,11 +41,11 @@ ProcedureThread& ProcedureThreads::first() {
     return *first_;
 }
 
-ProcedureThread* ProcedureThreads::start(int stackSize) {
+ProcedureThread* ProcedureThreads::start() {
     if (startedCount() >= kMaxStarted) {
         return nullptr;
     }
-    started_.emplace_back(new ProcedureThread(++lastNumber_, stackSize));
+    started_.emplace_back(new ProcedureThread(++lastNumber_));
     return started_.back().get();
 }
 

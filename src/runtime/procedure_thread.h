@@ -46,9 +46,6 @@ class ProcedureThread {
     // finds nothing rather than some later thread.
     int number() const { return number_; }
     bool isFirst() const { return number_ == kFirstThreadNumber; }
-    // The stack size asked for when the thread was started (at least kMinStackSize).  Kept for
-    // the record: contexts have no stacks of their own.
-    int stackSize() const { return stackSize_; }
 
     // The per-thread data file instances (RRUSER), made on first use.
     data::ThreadFiles& files();
@@ -75,18 +72,16 @@ class ProcedureThread {
     static ProcedureThread& current();
 
     static constexpr int kFirstThreadNumber = 1;
-    static constexpr int kMinStackSize = 20000;
 
   private:
     friend class ProcedureThreads;
     friend class Procedure;
 
-    ProcedureThread(int number, int stackSize);
+    explicit ProcedureThread(int number);
     void push(Procedure* procedure) { procedures_.push_back(procedure); }
     void remove(Procedure* procedure);
 
     int number_;
-    int stackSize_;
     std::optional<data::ThreadFiles> files_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
     std::vector<Procedure*> procedures_;
@@ -102,9 +97,8 @@ class ProcedureThreads : public QObject {
 
     static ProcedureThreads& instance();
 
-    // A new thread for a procedure; nullptr when kMaxStarted threads exist already.  A stack
-    // size below ProcedureThread::kMinStackSize (0 included) is raised to it.
-    ProcedureThread* start(int stackSize);
+    // A new thread for a procedure; nullptr when kMaxStarted threads exist already.
+    ProcedureThread* start();
     // The started thread with this number, or the first thread; nullptr when it has ended.
     ProcedureThread* find(int number) const;
     // Started threads that have not ended, oldest first.

@@ -1,17 +1,12 @@
 #include "ui/window_builder.h"
 
 #include <QAction>
-#include <QFontMetrics>
+#include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -20,12 +15,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/bounded_spin_box.h"
+#include "ui/control_widgets.h"
 #include "ui/fonts.h"
 #include "ui/help_viewer.h"
 #include "ui/icons.h"
-#include "ui/notes_entry.h"
-#include "ui/picture_entry.h"
 #include "ui/resizer.h"
 
 namespace velmora::ui {
@@ -54,254 +47,6 @@ bool takesFocus(Kind kind) {
 }
 
 namespace {
-
-QColor colourOf(Rgb rgb) {
-    return QColor::fromRgb(static_cast<QRgb>(rgb) | 0xFF000000u);
-}
-
-QString latin(const char* text) {
-    return text ? QString::fromLatin1(text) : QString();
-}
-
-// What the resizer takes each kind of the table for.
-ControlKind resizerKind(Kind kind) {
-    switch (kind) {
-        case Kind::Prompt:
-            return ControlKind::Prompt;
-        case Kind::Text:
-            return ControlKind::String;
-        case Kind::Entry:
-            return ControlKind::Entry;
-        case Kind::TextBox:
-            return ControlKind::TextBox;
-        case Kind::Button:
-            return ControlKind::Button;
-        case Kind::List:
-            return ControlKind::List;
-        case Kind::Sheet:
-            return ControlKind::Sheet;
-        case Kind::Tab:
-            return ControlKind::Tab;
-        case Kind::Picture:
-            return ControlKind::Image;
-        case Kind::Box:
-            return ControlKind::Box;
-        case Kind::Panel:
-            return ControlKind::Panel;
-        case Kind::SpinBox:
-            return ControlKind::SpinBox;
-        case Kind::Group:
-            return ControlKind::Group;
-        case Kind::ProgressBar:
-        case Kind::Toolbar:
-            return ControlKind::Other;
-    }
-    return ControlKind::Other;
-}
-
-bool isValueControl(Kind kind) {
-    return kind == Kind::Entry || kind == Kind::TextBox || kind == Kind::SpinBox ||
-           kind == Kind::List;
-}
-
-Qt::Alignment alignmentOf(Align align) {
-    switch (align) {
-        case Align::Centre:
-            return Qt::AlignCenter;
-        case Align::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case Align::Left:
-            break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-// A panel: a filled rectangle with a bevelled edge, raised or sunken.
-QFrame* makePanel(QWidget* parent, const QColor& fill, bool raised) {
-    auto* panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
-    panel->setLineWidth(2);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, fill);
-    palette.setColor(QPalette::Light, fill.lighter(150));
-    palette.setColor(QPalette::Dark, fill.darker(160));
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-// A box: a rectangle drawn in `border`, filled with `fill` (an invalid colour: not filled).
-QFrame* makeBox(QWidget* parent, const QColor& border, const QColor& fill) {
-    auto* box = new QFrame(parent);
-    box->setFrameStyle(QFrame::Box | QFrame::Plain);
-    box->setLineWidth(1);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, border);
-    if (fill.isValid()) {
-        palette.setColor(QPalette::Window, fill);
-        box->setAutoFillBackground(true);
-    }
-    box->setPalette(palette);
-    return box;
-}
-
-// A string: one line of text in its own font and colour, transparent around the letters.
-QLabel* makeString(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
-                   Qt::Alignment alignment) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
-
-// A caption too wide for its button goes on two lines, broken at the blank nearest the middle.
-QString fitted(const QString& text, const QFont& font, int room) {
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(spokenText(text)) <= room) {
-        return text;
-    }
-    int best = -1;
-    const int middle = static_cast<int>(text.size()) / 2;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char(' ') &&
-            (best < 0 || std::abs(i - middle) < std::abs(best - middle))) {
-            best = i;
-        }
-    }
-    if (best < 0) {
-        return text;
-    }
-    QString broken = text;
-    broken[best] = QLatin1Char('\n');
-    return broken;
-}
-
-void setTextColour(QWidget* widget, Rgb rgb) {
-    QPalette palette = widget->palette();
-    const QColor colour = colourOf(rgb);
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-// The widget of one control, before it is placed.
-QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* window) {
-    const QString text = latin(c.text);
-    switch (c.kind) {
-        case Kind::Prompt:
-            return new QLabel(text, parent);
-        case Kind::Text: {
-            QLabel* label =
-                makeString(parent, text, parent->font(),
-                           window->palette().color(QPalette::WindowText), alignmentOf(c.align));
-            if (c.fill) {
-                label->setAttribute(Qt::WA_TranslucentBackground, false);
-                QPalette palette = label->palette();
-                palette.setColor(QPalette::Window, colourOf(*c.fill));
-                label->setPalette(palette);
-                label->setAutoFillBackground(true);
-            }
-            return label;
-        }
-        case Kind::Entry: {
-            QLineEdit* entry = makePictureEntry(latin(c.picture), parent);
-            entry->setReadOnly(c.readOnly);
-            return entry;
-        }
-        case Kind::TextBox: {
-            // A memo of so many characters ("@s180"), or free text.
-            const PictureShape shape = pictureShape(latin(c.picture));
-            QPlainTextEdit* box = shape.kind == PictureKind::String
-                                      ? new NotesEntry(shape.characters, parent)
-                                      : new QPlainTextEdit(parent);
-            box->setReadOnly(c.readOnly);
-            box->setTabChangesFocus(true);
-            return box;
-        }
-        case Kind::Button: {
-            auto* button = new QPushButton(parent);
-            // Enter and Escape are the procedure's (Procedure::setDialogButtons).
-            button->setAutoDefault(false);
-            button->setDefault(c.isDefault);
-            return button;
-        }
-        case Kind::List:
-            return new QListWidget(parent);
-        case Kind::Sheet:
-            return new QTabWidget(parent);
-        case Kind::Tab:
-            return new QWidget(parent);
-        case Kind::Picture: {
-            auto* picture = new QLabel(parent);
-            picture->setAlignment(Qt::AlignCenter);
-            picture->setAttribute(Qt::WA_TranslucentBackground);
-            return picture;
-        }
-        case Kind::Box:
-            return makeBox(parent,
-                           c.color ? colourOf(*c.color) : window->palette().color(QPalette::Mid),
-                           c.fill ? colourOf(*c.fill) : QColor());
-        case Kind::Panel:
-            return makePanel(parent,
-                             c.fill ? colourOf(*c.fill) : window->palette().color(QPalette::Window),
-                             !c.sunken);
-        case Kind::SpinBox: {
-            // Takes what its picture shows; a typed value out of range becomes the bound.
-            auto* spin = new BoundedSpinBox(c.picture ? latin(c.picture) : QString(), parent);
-            spin->setRange(c.low, c.high);
-            return spin;
-        }
-        case Kind::ProgressBar: {
-            auto* bar = new QProgressBar(parent);
-            bar->setRange(c.low, c.high);
-            bar->setValue(c.low);
-            bar->setTextVisible(false);
-            return bar;
-        }
-        case Kind::Group:
-            return new QGroupBox(text, parent);
-        case Kind::Toolbar: {
-            auto* strip = new QFrame(parent);
-            strip->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-            strip->setAutoFillBackground(true);
-            return strip;
-        }
-    }
-    return new QWidget(parent);
-}
-
-// The designed size of a control given without one: what its content needs.
-QSize naturalSize(const ControlDesign& c, QWidget* widget, const DialogUnits& units) {
-    QSize size = units.toPixels(QSize(c.at.width, c.at.height));
-    if (c.at.width > 0 && c.at.height > 0) {
-        return size;
-    }
-    if (c.kind == Kind::Entry) {
-        // An entry is as wide as its picture's characters and one line high.
-        const int characters = std::max(1, pictureShape(latin(c.picture)).characters);
-        return units.toPixels(
-            QSize(c.at.width ? c.at.width : 4 * characters + 4, c.at.height ? c.at.height : 10));
-    }
-    const QSize hint = widget->sizeHint();
-    return {c.at.width ? size.width() : hint.width(), c.at.height ? size.height() : hint.height()};
-}
-
-void finishButton(QPushButton* button, const ControlDesign& c, const DialogUnits& units) {
-    const QString text = latin(c.text);
-    int room = button->width() - units.toPixelsX(6);
-    if (c.icon) {
-        button->setIcon(icon(latin(c.icon)));
-        const int side = iconSide(button->height(), units);
-        button->setIconSize(QSize(side, side));
-        room -= side + units.toPixelsX(2);
-    }
-    button->setText(fitted(text, button->font(), room));
-}
 
 void addMenuItems(QMenu* menu, const std::vector<MenuItemDesign>& items,
                   std::map<int, QAction*>& actions) {
@@ -425,6 +170,16 @@ QWidget* DesignedWindow::control(const char* name) const {
     return it == byName_.end() ? nullptr : controls_[it->second].widget;
 }
 
+void DesignedWindow::missingControl(const char* name, const char* type,
+                                    const QWidget* found) const {
+    const char* window = design_ ? design_->name : "";
+    if (found) {
+        qFatal("Window %s: control %s is a %s, not a %s", window, name,
+               found->metaObject()->className(), type);
+    }
+    qFatal("Window %s has no control %s (a %s)", window, name, type);
+}
+
 QWidget* DesignedWindow::controlNumbered(int number) const {
     for (const BuiltControl& built : controls_) {
         if (number != 0 && built.design->number == number) {
@@ -480,109 +235,157 @@ void DesignedWindow::dropResizer() {
 
 // --- Building -------------------------------------------------------------------------------
 
-DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker, QWidget* window) {
-    DesignedWindow built;
-    built.design_ = &design;
-    if (!window) {
-        switch (design.style) {
-            case WindowStyle::Document:
-                window = new QWidget;
-                break;
+// Builds a window pass by pass, each pass reading what the earlier ones made: the window, its
+// menus, the controls' widgets, their places, their names, the tab order, the status bar and
+// the sizes the resizer starts from.
+class WindowBuilder {
+  public:
+    WindowBuilder(const WindowDesign& design, const ControlMaker& maker, QWidget* window)
+        : design_(design), maker_(maker), window_(window ? window : newWindow(design.style)) {}
+
+    DesignedWindow build() {
+        built_.design_ = &design_;
+        built_.window_ = window_;
+        makeWindow();
+        makeMenus();
+        makeControls();
+        placeControls();
+        nameControls();
+        linkTabOrder();
+        makeStatusZones();
+        sizeForResizer();
+        return std::move(built_);
+    }
+
+  private:
+    // Where a control was made: its parent widget, and for a tab the sheet it is a page of.
+    struct Made {
+        QWidget* parent;
+        QTabWidget* sheet;
+    };
+
+    static QWidget* newWindow(WindowStyle style) {
+        switch (style) {
             case WindowStyle::Dialog:
-                window = new QWidget(nullptr, Qt::Dialog);
-                break;
+                return new QWidget(nullptr, Qt::Dialog);
             case WindowStyle::Splash:
-                window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+                return new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+            case WindowStyle::Document:
                 break;
         }
+        return new QWidget;
     }
-    built.window_ = window;
-    window->setObjectName(latin(design.name));
-    const QString title = latin(design.title);
-    window->setWindowTitle(title);
-    window->setAccessibleName(design.accessibleName ? latin(design.accessibleName) : title);
-    window->setFont(designedFont(design.font, systemFont()));
-    if (design.icon) {
-        window->setWindowIcon(icon(latin(design.icon)));
-    }
-    if (design.fill) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, colourOf(*design.fill));
-        window->setPalette(palette);
-        window->setAutoFillBackground(true);
-    }
-    if (design.helpKeyword) {
-        HelpViewer::setHelpKeyword(window, latin(design.helpKeyword));
-    }
-    const DialogUnits units = DialogUnits::forWidget(window);
-    built.units_ = units;
 
-    // The client area: below the menu bar, above the status bar.
-    const QSize client = units.toPixels(QSize(design.width, design.height));
-    int top = 0;
-    if (!design.menus.empty()) {
-        built.menuBar_ = new QMenuBar(window);
-        built.menuBar_->setObjectName(QStringLiteral("menuBar"));
-        built.menuBar_->setAccessibleName(QStringLiteral("Menu"));
-        for (const MenuItemDesign& menu : design.menus) {
-            QMenu* dropDown = built.menuBar_->addMenu(latin(menu.text));
+    void makeWindow() {
+        window_->setObjectName(latin(design_.name));
+        const QString title = latin(design_.title);
+        window_->setWindowTitle(title);
+        window_->setAccessibleName(design_.accessibleName ? latin(design_.accessibleName) : title);
+        window_->setFont(designedFont(design_.font, systemFont()));
+        if (design_.icon) {
+            window_->setWindowIcon(icon(latin(design_.icon)));
+        }
+        if (design_.fill) {
+            QPalette palette = window_->palette();
+            palette.setColor(QPalette::Window, colourOf(*design_.fill));
+            window_->setPalette(palette);
+            window_->setAutoFillBackground(true);
+        }
+        if (design_.helpKeyword) {
+            HelpViewer::setHelpKeyword(window_, latin(design_.helpKeyword));
+        }
+        built_.units_ = DialogUnits::forWidget(window_);
+        // The client area: below the menu bar, above the status bar.
+        client_ = built_.units_.toPixels(QSize(design_.width, design_.height));
+    }
+
+    void makeMenus() {
+        if (design_.menus.empty()) {
+            return;
+        }
+        QMenuBar* bar = built_.menuBar_ = new QMenuBar(window_);
+        bar->setObjectName(QStringLiteral("menuBar"));
+        bar->setAccessibleName(QStringLiteral("Menu"));
+        for (const MenuItemDesign& menu : design_.menus) {
+            QMenu* dropDown = bar->addMenu(latin(menu.text));
             dropDown->menuAction()->setStatusTip(latin(menu.message));
             dropDown->menuAction()->setEnabled(!menu.disabled);
             if (menu.number != 0) {
-                built.actions_[menu.number] = dropDown->menuAction();
+                built_.actions_[menu.number] = dropDown->menuAction();
             }
-            addMenuItems(dropDown, menu.items, built.actions_);
+            addMenuItems(dropDown, menu.items, built_.actions_);
         }
-        setControlKind(built.menuBar_, ControlKind::None);
-        top = built.menuBar_->sizeHint().height();
-        built.menuBar_->setGeometry(0, 0, client.width(), top);
+        setControlKind(bar, ControlKind::None);
+        top_ = bar->sizeHint().height();
+        bar->setGeometry(0, 0, client_.width(), top_);
     }
-    const QPoint clientOrigin(0, top);
 
-    std::map<QTabWidget*, TabPages*> sheets;
-    std::map<QWidget*, QTabWidget*> sheetOfPage;
-    // The sheets made so far on each parent, in the order of the table.
-    std::map<QWidget*, std::vector<QWidget*>> sheetsUnder;
-    for (const ControlDesign& c : design.controls) {
-        QWidget* parent = window;
-        TabPages* tabs = nullptr;
-        int page = -1;
-        if (c.parent) {
-            const auto it = built.byName_.find(c.parent);
-            if (it != built.byName_.end()) {
-                parent = built.controls_[it->second].widget;
-            }
-            if (it != built.byName_.end() &&
-                built.controls_[it->second].design->kind == Kind::Tab) {
-                if (QTabWidget* onSheet = sheetOfPage[parent]) {
-                    tabs = sheets[onSheet];
-                    page = onSheet->indexOf(parent);
-                    parent = onSheet->parentWidget();
+    // Every control's widget in table order, with what it shows before it is placed.
+    void makeControls() {
+        for (const ControlDesign& c : design_.controls) {
+            QWidget* parent = window_;
+            TabPages* tabs = nullptr;
+            int page = -1;
+            if (c.parent) {
+                const auto it = built_.byName_.find(c.parent);
+                if (it != built_.byName_.end()) {
+                    parent = built_.controls_[it->second].widget;
+                }
+                if (it != built_.byName_.end() &&
+                    built_.controls_[it->second].design->kind == Kind::Tab) {
+                    if (QTabWidget* onSheet = sheetOfPage_[parent]) {
+                        tabs = sheets_[onSheet];
+                        page = onSheet->indexOf(parent);
+                        parent = onSheet->parentWidget();
+                    }
                 }
             }
-        }
-        // A tab is a page of its sheet, not a widget of its own place.
-        auto* sheet = c.kind == Kind::Tab ? qobject_cast<QTabWidget*>(parent) : nullptr;
-        QWidget* widget = maker && !sheet ? maker(c, parent) : nullptr;
-        if (!widget) {
-            widget = makeWidget(c, parent, window);
-        } else if (widget->parentWidget() != parent) {
-            widget->setParent(parent);
-        }
-        widget->setObjectName(latin(c.name));
-        if (c.kind == Kind::Sheet) {
-            // A sheet is the ground its tabs' controls stand on: it lies behind every control
-            // of the window, also those made before it (a Help button over its top edge).  A
-            // sheet laid over part of an earlier one (charts beside a table) stays above it.
-            widget->lower();
-            std::vector<QWidget*>& grounds = sheetsUnder[parent];
-            for (auto earlier = grounds.rbegin(); earlier != grounds.rend(); ++earlier) {
-                (*earlier)->lower();
+            // A tab is a page of its sheet, not a widget of its own place.
+            auto* sheet = c.kind == Kind::Tab ? qobject_cast<QTabWidget*>(parent) : nullptr;
+            QWidget* widget = maker_ && !sheet ? maker_(c, parent) : nullptr;
+            if (!widget) {
+                widget = makeWidget(c, parent, window_);
+            } else if (widget->parentWidget() != parent) {
+                widget->setParent(parent);
             }
-            grounds.push_back(widget);
+            widget->setObjectName(latin(c.name));
+            if (c.kind == Kind::Sheet) {
+                layUnderControls(widget, parent);
+            }
+            dress(c, widget);
+            if (sheet) {
+                addPage(c, widget, sheet);
+            }
+            if (tabs) {
+                tabs->add(widget, page, c.hidden);
+            } else if (c.hidden && !sheet) {
+                widget->hide();
+            }
+            if (c.disabled && !sheet) {
+                widget->setEnabled(false);
+            }
+            built_.byName_[c.name] = built_.controls_.size();
+            built_.controls_.push_back(BuiltControl{&c, widget});
+            made_.push_back({parent, sheet});
         }
+    }
+
+    // A sheet is the ground its tabs' controls stand on: it lies behind every control of the
+    // window, also those made before it (a Help button over its top edge).  A sheet laid over
+    // part of an earlier one (charts beside a table) stays above it.
+    void layUnderControls(QWidget* sheet, QWidget* parent) {
+        sheet->lower();
+        std::vector<QWidget*>& grounds = sheetsUnder_[parent];
+        for (auto earlier = grounds.rbegin(); earlier != grounds.rend(); ++earlier) {
+            (*earlier)->lower();
+        }
+        grounds.push_back(sheet);
+    }
+
+    // A control's font, colour, tips, help, spoken name and the kind the resizer takes it for.
+    void dress(const ControlDesign& c, QWidget* widget) {
         if (!c.font.inherits()) {
-            widget->setFont(designedFont(c.font, window->font()));
+            widget->setFont(designedFont(c.font, window_->font()));
         }
         if (c.color && c.kind != Kind::Box) {
             setTextColour(widget, *c.color);
@@ -606,32 +409,46 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
         // with the window instead of going to its nearest edges.
         const bool besideAControl = c.kind == Kind::Button && !*c.text && c.icon;
         setControlKind(widget, besideAControl ? ControlKind::CheckBox : resizerKind(c.kind));
+    }
 
-        if (sheet) {
-            sheetOfPage[widget] = sheet;
-            if (!sheets[sheet]) {
-                sheets[sheet] = new TabPages(sheet);
+    void addPage(const ControlDesign& c, QWidget* widget, QTabWidget* sheet) {
+        sheetOfPage_[widget] = sheet;
+        if (!sheets_[sheet]) {
+            sheets_[sheet] = new TabPages(sheet);
+        }
+        const int page = sheet->addTab(widget, latin(c.text));
+        if (c.font.bold) {
+            // The captions share one font; a bold tab makes them all bold.
+            QFont captions = sheet->tabBar()->font();
+            captions.setBold(true);
+            sheet->tabBar()->setFont(captions);
+        }
+        if (c.tip) {
+            sheet->setTabToolTip(page, latin(c.tip));
+        }
+        sheet->setTabEnabled(page, !c.disabled);
+    }
+
+    // Each control at its designed place, in table order so that a parent is placed before
+    // the controls on it; tabs are their sheet's pages and have no place of their own.
+    void placeControls() {
+        const DialogUnits& units = built_.units_;
+        const QPoint clientOrigin(0, top_);
+        for (size_t i = 0; i < built_.controls_.size(); ++i) {
+            const ControlDesign& c = *built_.controls_[i].design;
+            QWidget* widget = built_.controls_[i].widget;
+            const Made& made = made_[i];
+            if (made.sheet) {
+                continue;
             }
-            const int page = sheet->addTab(widget, latin(c.text));
-            if (c.font.bold) {
-                // The captions share one font; a bold tab makes them all bold.
-                QFont captions = sheet->tabBar()->font();
-                captions.setBold(true);
-                sheet->tabBar()->setFont(captions);
-            }
-            if (c.tip) {
-                sheet->setTabToolTip(page, latin(c.tip));
-            }
-            sheet->setTabEnabled(page, !c.disabled);
-        } else {
             QRect place(units.toPixels(QPoint(c.at.x, c.at.y)) + clientOrigin,
                         naturalSize(c, widget, units));
             if (c.kind == Kind::Toolbar && c.at.width == 0) {
-                place.setWidth(client.width());
+                place.setWidth(client_.width());
             }
             // Places are the window's; a control on a page, group or panel sits in its parent.
-            if (parent != window) {
-                place.translate(-parent->mapTo(window, QPoint(0, 0)));
+            if (made.parent != window_) {
+                place.translate(-made.parent->mapTo(window_, QPoint(0, 0)));
             }
             widget->setGeometry(place);
             if (auto* label = qobject_cast<QLabel*>(widget); label && c.kind == Kind::Picture) {
@@ -644,59 +461,53 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
                 finishButton(button, c, units);
             }
         }
-        if (tabs) {
-            tabs->add(widget, page, c.hidden);
-        } else if (c.hidden && !sheet) {
-            widget->hide();
-        }
-        if (c.disabled && !sheet) {
-            widget->setEnabled(false);
-        }
-        built.byName_[c.name] = built.controls_.size();
-        built.controls_.push_back(BuiltControl{&c, widget});
-    }
-
-    // A value control without a prompt is called by the caption of the group it lies in.
-    for (const BuiltControl& control : built.controls_) {
-        const ControlDesign& c = *control.design;
-        const ControlDesign* group = c.parent ? design.control(c.parent) : nullptr;
-        if (isValueControl(c.kind) && !c.accessibleName && group && group->kind == Kind::Group &&
-            control.widget->accessibleName().isEmpty()) {
-            control.widget->setAccessibleName(spokenText(latin(group->text)));
+        for (const auto& [sheet, tabs] : sheets_) {
+            tabs->show();
         }
     }
 
-    for (const auto& [sheet, tabs] : sheets) {
-        tabs->show();
+    // What a screen reader calls the value controls: their prompt's text, or else the caption
+    // of the group they lie in; prompts also take the user there by their access keys.
+    void nameControls() {
+        for (const BuiltControl& control : built_.controls_) {
+            const ControlDesign& c = *control.design;
+            const ControlDesign* group = c.parent ? design_.control(c.parent) : nullptr;
+            if (isValueControl(c.kind) && !c.accessibleName && group &&
+                group->kind == Kind::Group && control.widget->accessibleName().isEmpty()) {
+                control.widget->setAccessibleName(spokenText(latin(group->text)));
+            }
+        }
+        for (size_t i = 0; i < built_.controls_.size(); ++i) {
+            const ControlDesign& c = *built_.controls_[i].design;
+            if (c.kind == Kind::Prompt || c.buddy) {
+                nameBuddy(i);
+            }
+        }
     }
 
-    // Prompts name their controls, and take the user there by their access keys.
-    for (size_t i = 0; i < built.controls_.size(); ++i) {
-        const ControlDesign& c = *built.controls_[i].design;
-        if (c.kind != Kind::Prompt && !c.buddy) {
-            continue;
-        }
+    void nameBuddy(size_t prompt) {
+        const ControlDesign& c = *built_.controls_[prompt].design;
         QWidget* named = nullptr;
         const ControlDesign* namedDesign = nullptr;
         if (c.buddy) {
-            named = built.control(c.buddy);
-            namedDesign = design.control(c.buddy);
+            named = built_.control(c.buddy);
+            namedDesign = design_.control(c.buddy);
         } else {
-            for (size_t j = i + 1; j < built.controls_.size(); ++j) {
-                if (isValueControl(built.controls_[j].design->kind)) {
-                    named = built.controls_[j].widget;
-                    namedDesign = built.controls_[j].design;
+            for (size_t j = prompt + 1; j < built_.controls_.size(); ++j) {
+                if (isValueControl(built_.controls_[j].design->kind)) {
+                    named = built_.controls_[j].widget;
+                    namedDesign = built_.controls_[j].design;
                     break;
                 }
-                if (built.controls_[j].design->kind == Kind::Prompt) {
+                if (built_.controls_[j].design->kind == Kind::Prompt) {
                     break;
                 }
             }
         }
         if (!named) {
-            continue;
+            return;
         }
-        if (auto* label = qobject_cast<QLabel*>(built.controls_[i].widget)) {
+        if (auto* label = qobject_cast<QLabel*>(built_.controls_[prompt].widget)) {
             label->setBuddy(named);
         }
         if (!namedDesign->accessibleName) {
@@ -717,93 +528,120 @@ DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker
     // with several of them in one window.  So the stops are linked one by one without those
     // controls, each standing there as its first child and its part, and each is then given
     // its part anew, which seats it in front of them.
-    struct Compound {
-        QWidget* control;
-        QWidget* part;
-        QWidget* firstChild;
-        Qt::FocusPolicy firstChildPolicy;
-    };
-    std::vector<Compound> compounds;
-    std::vector<QWidget*> stops;
-    for (const BuiltControl& control : built.controls_) {
-        if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
-            continue;
-        }
-        QWidget* widget = control.widget;
-        QWidget* part = widget->focusProxy();
-        if (part && widget->isAncestorOf(part)) {
-            auto* firstChild = widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            compounds.push_back({widget, part, firstChild, firstChild->focusPolicy()});
-            if (firstChild != part) {
-                // Qt links only widgets that take the focus.
-                firstChild->setFocusPolicy(Qt::TabFocus);
-                stops.push_back(firstChild);
+    void linkTabOrder() {
+        struct Compound {
+            QWidget* control;
+            QWidget* part;
+            QWidget* firstChild;
+            Qt::FocusPolicy firstChildPolicy;
+        };
+        std::vector<Compound> compounds;
+        std::vector<QWidget*> stops;
+        for (const BuiltControl& control : built_.controls_) {
+            if (!takesFocus(control.design->kind) || control.design->kind == Kind::Tab) {
+                continue;
             }
+            QWidget* widget = control.widget;
+            QWidget* part = widget->focusProxy();
+            if (part && widget->isAncestorOf(part)) {
+                auto* firstChild =
+                    widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                compounds.push_back({widget, part, firstChild, firstChild->focusPolicy()});
+                if (firstChild != part) {
+                    // Qt links only widgets that take the focus.
+                    firstChild->setFocusPolicy(Qt::TabFocus);
+                    stops.push_back(firstChild);
+                }
+            }
+            stops.push_back(part ? part : widget);
         }
-        stops.push_back(part ? part : widget);
-    }
-    for (size_t i = 1; i < stops.size(); ++i) {
-        QWidget::setTabOrder(stops[i - 1], stops[i]);
-    }
-    for (const Compound& compound : compounds) {
-        compound.firstChild->setFocusPolicy(compound.firstChildPolicy);
-        const Qt::FocusPolicy partPolicy = compound.part->focusPolicy();
-        compound.control->setFocusProxy(nullptr);
-        compound.control->setFocusProxy(compound.part);
-        compound.part->setFocusPolicy(partPolicy);
+        for (size_t i = 1; i < stops.size(); ++i) {
+            QWidget::setTabOrder(stops[i - 1], stops[i]);
+        }
+        for (const Compound& compound : compounds) {
+            compound.firstChild->setFocusPolicy(compound.firstChildPolicy);
+            const Qt::FocusPolicy partPolicy = compound.part->focusPolicy();
+            compound.control->setFocusProxy(nullptr);
+            compound.control->setFocusProxy(compound.part);
+            compound.part->setFocusPolicy(partPolicy);
+        }
     }
 
-    QSize size = client + QSize(0, top);
-    if (design.statusBar) {
-        built.statusBar_ = new QStatusBar(window);
-        built.statusBar_->setObjectName(QStringLiteral("statusBar"));
-        built.statusBar_->setAccessibleName(QStringLiteral("Status bar"));
-        built.statusBar_->setSizeGripEnabled(false);
-        setControlKind(built.statusBar_, ControlKind::None);
+    void makeStatusZones() {
+        if (!design_.statusBar) {
+            return;
+        }
+        QStatusBar* bar = built_.statusBar_ = new QStatusBar(window_);
+        bar->setObjectName(QStringLiteral("statusBar"));
+        bar->setAccessibleName(QStringLiteral("Status bar"));
+        bar->setSizeGripEnabled(false);
+        setControlKind(bar, ControlKind::None);
         int zone = 0;
-        for (int width : design.statusZones) {
-            auto* label = new QLabel(built.statusBar_);
+        for (int width : design_.statusZones) {
+            auto* label = new QLabel(bar);
             label->setObjectName(QStringLiteral("statusZone%1").arg(++zone));
             if (width > 0) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                label->setFixedWidth(units.toPixelsX(width));
-                built.statusBar_->addPermanentWidget(label);
+                label->setFixedWidth(built_.units_.toPixelsX(width));
+                bar->addPermanentWidget(label);
             } else {
-                built.statusBar_->addWidget(label, 1);
+                bar->addWidget(label, 1);
             }
-            built.statusZones_.push_back(label);
+            built_.statusZones_.push_back(label);
         }
-        const int barHeight = built.statusBar_->sizeHint().height();
-        built.statusBar_->setGeometry(0, size.height(), size.width(), barHeight);
-        size.rheight() += barHeight;
+        const int barHeight = bar->sizeHint().height();
+        bar->setGeometry(0, top_ + client_.height(), client_.width(), barHeight);
+        bottom_ = barHeight;
     }
-    std::vector<QWidget*> strips;
-    for (const BuiltControl& control : built.controls_) {
-        if (control.design->kind == Kind::Toolbar && control.design->at.width == 0) {
-            setControlKind(control.widget, ControlKind::None);
-            strips.push_back(control.widget);
+
+    // The bars stay along the edges, out of the resizer's hands; the window takes its designed
+    // size, which a resizable one keeps as its smallest.
+    void sizeForResizer() {
+        std::vector<QWidget*> strips;
+        for (const BuiltControl& control : built_.controls_) {
+            if (control.design->kind == Kind::Toolbar && control.design->at.width == 0) {
+                setControlKind(control.widget, ControlKind::None);
+                strips.push_back(control.widget);
+            }
         }
-    }
-    if (built.menuBar_ || built.statusBar_ || !strips.empty()) {
-        new EdgeKeeper(window, built.menuBar_, std::move(strips), built.statusBar_);
-    }
-    if (design.resizable) {
+        if (built_.menuBar_ || built_.statusBar_ || !strips.empty()) {
+            new EdgeKeeper(window_, built_.menuBar_, std::move(strips), built_.statusBar_);
+        }
+        const QSize size = client_ + QSize(0, top_ + bottom_);
+        if (!design_.resizable) {
+            window_->setFixedSize(size);
+            return;
+        }
         // Also what a document window of the frame takes its first size from.
-        const QSize designedMinimum = size;
+        const DialogUnits& units = built_.units_;
         const QSize minimum(
-            design.minimumWidth == kDesignedMinimum ? designedMinimum.width()
-                                                    : units.toPixelsX(design.minimumWidth),
-            design.minimumHeight == kDesignedMinimum ? designedMinimum.height()
-                                                     : units.toPixelsY(design.minimumHeight));
-        window->setMinimumSize(minimum);
+            design_.minimumWidth == kDesignedMinimum ? size.width()
+                                                     : units.toPixelsX(design_.minimumWidth),
+            design_.minimumHeight == kDesignedMinimum ? size.height()
+                                                      : units.toPixelsY(design_.minimumHeight));
+        window_->setMinimumSize(minimum);
         // A window designed without a size takes what the system gives it.
-        if (design.width > 0 && design.height > 0) {
-            window->resize(size);
+        if (design_.width > 0 && design_.height > 0) {
+            window_->resize(size);
         }
-    } else {
-        window->setFixedSize(size);
     }
-    return built;
+
+    const WindowDesign& design_;
+    const ControlMaker& maker_;
+    QWidget* const window_;
+    DesignedWindow built_;
+    QSize client_;
+    int top_ = 0;     // the menu bar's height
+    int bottom_ = 0;  // the status bar's
+    std::vector<Made> made_;
+    std::map<QTabWidget*, TabPages*> sheets_;
+    std::map<QWidget*, QTabWidget*> sheetOfPage_;
+    // The sheets made so far on each parent, in the order of the table.
+    std::map<QWidget*, std::vector<QWidget*>> sheetsUnder_;
+};
+
+DesignedWindow buildWindow(const WindowDesign& design, const ControlMaker& maker, QWidget* window) {
+    return WindowBuilder(design, maker, window).build();
 }
 
 }  // namespace velmora::ui

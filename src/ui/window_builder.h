@@ -35,6 +35,7 @@ class QWidget;
 
 namespace velmora::ui {
 
+class WindowBuilder;
 class WindowResizer;
 
 // Makes the widget of a control the window makes itself (a list control over its engine, say),
@@ -61,10 +62,20 @@ class DesignedWindow {
 
     // Controls in table order.
     const std::vector<BuiltControl>& controls() const { return controls_; }
+    // The control of that name; null when the design has none.
     QWidget* control(const char* name) const;
+    // The control of that name and type that the window's code binds.  A name the design lacks
+    // or a widget of another type is a fault of the code, not of the user's doing: it stops the
+    // program there and then, naming the window, the control and the type, so that a typo
+    // shows the first time the window is built instead of leaving a button that does nothing.
     template <typename T>
-    T* control(const char* name) const {
-        return qobject_cast<T*>(control(name));
+    T* require(const char* name) const {
+        QWidget* found = control(name);
+        T* typed = qobject_cast<T*>(found);
+        if (!typed) {
+            missingControl(name, T::staticMetaObject.className(), found);
+        }
+        return typed;
     }
     QWidget* controlNumbered(int number) const;
     // The controls that show a record field, in table order.
@@ -85,7 +96,10 @@ class DesignedWindow {
     void dropResizer();
 
   private:
-    friend DesignedWindow buildWindow(const WindowDesign&, const ControlMaker&, QWidget*);
+    friend class WindowBuilder;
+
+    [[noreturn]] void missingControl(const char* name, const char* type,
+                                     const QWidget* found) const;
 
     const WindowDesign* design_ = nullptr;
     QPointer<QWidget> window_;

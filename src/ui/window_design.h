@@ -27,7 +27,7 @@
 //         return design;
 //     }
 //     DesignedWindow built = buildWindow(scalesFormDesign());
-//     auto* ok = built.control<QPushButton>("okButton");
+//     auto* ok = built.require<QPushButton>("okButton");
 //
 // Rules of the table:
 // - Places are in the window's dialog units, relative to its client area (below a menu bar),

@@ -261,7 +261,6 @@ TEST_F(MainFrame, AThreadItemStartsItsProcedureOnANewThreadEachTime) {
     settle();
     ASSERT_EQ(made_.size(), 2u);
     EXPECT_NE(&made_[0]->thread(), &made_[1]->thread()) << "two independent browses";
-    EXPECT_EQ(made_[0]->thread().stackSize(), 50000);
     EXPECT_TRUE(made_[0]->isRunning() && made_[1]->isRunning());
     EXPECT_EQ(made_[0]->localRequest(), 0);
     EXPECT_TRUE(frame_->frameWindow()->menuBar()->isEnabled()) << "the frame goes on at once";

@@ -72,7 +72,7 @@ class ExportWindowTest : public ExchangeWindowTest {
         WindowExportFile* started = window.get();
         QObject::connect(started, &runtime::Procedure::ended,
                          [this](int32_t response) { responses.push_back(response); });
-        threadNumber = runtime::Procedure::start(std::move(window), 25000);
+        threadNumber = runtime::Procedure::start(std::move(window));
         EXPECT_NE(threadNumber, 0);
         settle();
         return started;

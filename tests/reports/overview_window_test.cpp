@@ -105,7 +105,7 @@ class OverviewWindowTest : public ReportWindowTest {
     OverviewWindow* open() {
         auto made = std::make_unique<OverviewWindow>();
         OverviewWindow* window = made.get();
-        EXPECT_NE(runtime::Procedure::start(std::move(made), 25000), 0);
+        EXPECT_NE(runtime::Procedure::start(std::move(made)), 0);
         settle();
         EXPECT_TRUE(window->windowOpened());
         return window;

@@ -162,7 +162,7 @@ class ReportWindowTest : public ::testing::Test {
                              *ended = true;
                              *response = r;
                          });
-        EXPECT_NE(runtime::Procedure::start(std::move(report), 25000), 0);
+        EXPECT_NE(runtime::Procedure::start(std::move(report)), 0);
         return started;
     }
     // Each timer event's slice spent by its first batch, as on a slow machine: for what must

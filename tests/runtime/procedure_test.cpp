@@ -209,10 +209,13 @@ TEST_F(Procedures, ConditionsSeeTheFieldsOfTheFilesOpenedAndTheVariablesMadeKnow
     auto reset = std::make_shared<std::string>("UP");
     TestWindow* browse = startWindow("Browseroster", [reset](TestWindow& w) {
         w.files = {data::FileId::Roster, data::FileId::Rruser};
-        w.onPrepare = [reset](TestWindow& self) { self.makeKnown("BRW1::Sort1:Reset:roa:rptmark", *reset); };
+        w.onPrepare = [reset](TestWindow& self) {
+            self.makeKnown("BRW1::Sort1:Reset:roa:rptmark", *reset);
+        };
     });
     ASSERT_TRUE(browse);
-    data::Record& user = data::slotFor(data::FileId::Rruser, browse->thread().files()).file.record();
+    data::Record& user =
+        data::slotFor(data::FileId::Rruser, browse->thread().files()).file.record();
     user.setString(data::rruser::USERNAME, "Henry");
     const char* known[] = {"ros:MODROAD = ''", "ROS:NOTES = ''", "rru:username = 'Henry'",
                            "brw1::sort1:reset:roa:rptmark = 'UP'"};
@@ -289,19 +292,6 @@ TEST_F(Procedures, AtMostSixtyThreeThreadsAndTheSixtyFourthStartIsIgnored) {
     settle();
     TestWindow* again = startWindow("Browseroadname");
     EXPECT_NE(again, nullptr) << "a thread that ended makes room for another";
-}
-
-TEST_F(Procedures, StackSizesBelowTheMinimumAreRaised) {
-    const std::pair<int, int> cases[] = {
-        {0, 20000}, {100, 20000}, {19999, 20000}, {25000, 25000}, {50000, 50000}};
-    for (const auto& [asked, kept] : cases) {
-        auto window = std::make_unique<TestWindow>("About");
-        TestWindow* started = window.get();
-        ASSERT_NE(Procedure::start(std::move(window), asked), 0);
-        EXPECT_EQ(started->thread().stackSize(), kept) << "asked " << asked;
-        started->finish();
-        settle();
-    }
 }
 
 TEST_F(Procedures, ThreadNumbersAreNeverGivenOutTwice) {

@@ -92,6 +92,17 @@ const WindowDesign& formDesign() {
     return design;
 }
 
+// The window's code binds its controls by name: a name the table lacks (a typo) or a control
+// of another type stops the program the first time the window is built, naming both, instead
+// of handing back null and leaving a button that does nothing.
+TEST(WindowBuilderDeathTest, ARequiredControlMissingOrOfAnotherTypeStopsTheProgramAndSaysWhich) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(buildWindow(formDesign()).require<QPushButton>("okButon"),
+                 "testForm has no control okButon \\(a QPushButton\\)");
+    EXPECT_DEATH(buildWindow(formDesign()).require<QLineEdit>("okButton"),
+                 "testForm: control okButton is a QPushButton, not a QLineEdit");
+}
+
 TEST(WindowBuilder, PlacesEveryControlAsDesignedWithItsFontNamesAndTabOrder) {
     DesignedWindow built = buildWindow(formDesign());
     std::unique_ptr<QWidget> window(built.window());
@@ -102,42 +113,42 @@ TEST(WindowBuilder, PlacesEveryControlAsDesignedWithItsFontNamesAndTabOrder) {
     EXPECT_EQ(window->minimumSize(), window->size()) << "resizable, no smaller than designed";
     EXPECT_EQ(window->width(), units.toPixelsX(200));
 
-    auto* name = built.control<QLineEdit>("name");
+    auto* name = built.require<QLineEdit>("name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->geometry(), units.rect(40, 5, 4 * 6 + 4, 10)) << "sized by its picture";
     EXPECT_EQ(name->accessibleName(), "Name") << "named by its prompt";
-    EXPECT_EQ(built.control<QLabel>("namePrompt")->buddy(), name);
+    EXPECT_EQ(built.require<QLabel>("namePrompt")->buddy(), name);
     EXPECT_EQ(controlKindOf(name), ControlKind::Entry);
 
-    auto* cost = built.control<QLineEdit>("cost");
+    auto* cost = built.require<QLineEdit>("cost");
     EXPECT_EQ(cost->geometry(), units.rect(40, 20, 50, 12));
     EXPECT_FALSE(cost->isEnabled());
     EXPECT_EQ(cost->accessibleName(), "Cost");
 
-    auto* note = built.control<QLabel>("note");
+    auto* note = built.require<QLabel>("note");
     EXPECT_EQ(note->font().family(), kMsSansSerif) << "the window's family";
     EXPECT_EQ(note->font().pointSizeF(), 10);
     EXPECT_TRUE(note->font().bold());
     EXPECT_EQ(note->palette().color(QPalette::WindowText), QColor(Qt::blue));
     EXPECT_EQ(controlKindOf(note), ControlKind::String);
 
-    auto* ok = built.control<QPushButton>("okButton");
+    auto* ok = built.require<QPushButton>("okButton");
     EXPECT_EQ(ok->geometry(), units.rect(5, 90, 60, 25));
     EXPECT_EQ(ok->accessibleName(), "OK");
     EXPECT_EQ(ok->toolTip(), "Save");
     EXPECT_EQ(ok->iconSize().height(), iconSide(ok->height(), units));
-    EXPECT_FALSE(built.control<QPushButton>("hiddenButton")->isVisibleTo(window.get()));
+    EXPECT_FALSE(built.require<QPushButton>("hiddenButton")->isVisibleTo(window.get()));
     EXPECT_EQ(HelpViewer::helpKeyword(built.control("hiddenButton")), "Own topic");
 
     // A control inside a group is placed in the window's units, like the rest.
-    auto* across = built.control<QSpinBox>("across");
-    EXPECT_EQ(across->parentWidget(), built.control<QGroupBox>("group"));
+    auto* across = built.require<QSpinBox>("across");
+    EXPECT_EQ(across->parentWidget(), built.require<QGroupBox>("group"));
     EXPECT_EQ(QRect(across->mapTo(window.get(), QPoint()), across->size()),
               units.rect(110, 45, 30, 12));
     EXPECT_EQ(across->accessibleName(), "Pages") << "named by its group's caption";
     EXPECT_EQ(across->minimum(), 1);
     EXPECT_EQ(across->maximum(), 10);
-    EXPECT_EQ(built.control<QProgressBar>("bar")->maximum(), 100);
+    EXPECT_EQ(built.require<QProgressBar>("bar")->maximum(), 100);
 
     // Tab order follows the table; prompts, texts and groups take no part.
     std::vector<QWidget*> chain;
@@ -221,7 +232,7 @@ TEST(WindowBuilder, TabsCarryTheirControlsAndMenusAnswerByNumber) {
     DesignedWindow built = buildWindow(design);
     std::unique_ptr<QWidget> window(built.window());
     const DialogUnits& units = built.units();
-    auto* sheet = built.control<QTabWidget>("sheet");
+    auto* sheet = built.require<QTabWidget>("sheet");
     ASSERT_EQ(sheet->count(), 2);
     EXPECT_EQ(sheet->tabText(1), "Second");
     EXPECT_TRUE(sheet->tabBar()->font().bold());
@@ -236,8 +247,8 @@ TEST(WindowBuilder, TabsCarryTheirControlsAndMenusAnswerByNumber) {
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto* one = built.control<QPushButton>("onFirst");
-    auto* two = built.control<QPushButton>("onSecond");
+    auto* one = built.require<QPushButton>("onFirst");
+    auto* two = built.require<QPushButton>("onSecond");
     EXPECT_EQ(QRect(one->mapTo(window.get(), QPoint()), one->size()),
               units.rect(10, 60, 50, 20).translated(0, top))
         << "placed in the window's units although it lies on a tab";

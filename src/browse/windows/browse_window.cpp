@@ -46,7 +46,7 @@ QWidget* BrowseWindow::createWindow() {
     });
     QWidget* window = built_.window();
 
-    list_ = built_.control<ListControl>("list");
+    list_ = built_.require<ListControl>("list");
     const ui::ControlDesign* listDesign = design_.control("list");
     list_->table()->setAccessibleName(QLatin1String(listDesign->accessibleName));
     list_->table()->setStatusTip(QLatin1String(listDesign->message));
@@ -72,7 +72,7 @@ QWidget* BrowseWindow::createWindow() {
     setDialogButtons(nullptr, button(ExitButton));
 
     if (parts_.sheet) {
-        sheet_ = built_.control<QTabWidget>(parts_.sheet);
+        sheet_ = built_.require<QTabWidget>(parts_.sheet);
         if (sheet_ && parts_.openingTab > 1) {
             sheet_->setCurrentIndex(parts_.openingTab - 1);
         }
@@ -116,7 +116,7 @@ void BrowseWindow::bindParts() {
         });
     }
     for (const BrowseWindowParts::Choose& choose : parts_.choose) {
-        auto* pushButton = built_.control<QPushButton>(choose.control);
+        auto* pushButton = built_.require<QPushButton>(choose.control);
         const QString procedure = QLatin1String(choose.procedure);
         const int sort = choose.sort;
         connect(pushButton, &QPushButton::clicked, this, [this, procedure, sort] {
@@ -139,7 +139,7 @@ void BrowseWindow::bindParts() {
         });
     }
     for (const BrowseWindowParts::Print& print : parts_.print) {
-        auto* pushButton = built_.control<QPushButton>(print.control);
+        auto* pushButton = built_.require<QPushButton>(print.control);
         const QString report = QLatin1String(print.report);
         const int sort = print.sort;
         printButtons_.emplace_back(pushButton, report);
@@ -149,7 +149,7 @@ void BrowseWindow::bindParts() {
                 if (hooks_) {
                     hooks_->lendChoice(sort);
                 }
-                Procedure::start(report, 25000);
+                Procedure::start(report);
             }
         });
     }
@@ -160,7 +160,7 @@ void BrowseWindow::bindParts() {
         enablePrintButtons();
     }
     for (const BrowseWindowParts::Shown& shown : parts_.shown) {
-        shown_.emplace_back(built_.control<QLabel>(shown.control), shown);
+        shown_.emplace_back(built_.require<QLabel>(shown.control), shown);
     }
     bindFindBox();
 }

@@ -6,7 +6,7 @@
 // design the list is the control named "list", each button carries its BrowseControl as its
 // number, and entries show the record field they name.
 //
-//     Procedure::start(makeBrowseroadname(), 50000);                    // from the menu
+//     Procedure::start(makeBrowseroadname());                    // from the menu
 //     caller.call("Browseroadname", RequestSelect, [](CallResult r) { ... });
 
 #include <QPointer>

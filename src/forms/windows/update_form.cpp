@@ -151,7 +151,7 @@ QWidget* UpdateForm::createWindow() {
         shown_.emplace_back();
     }
     if (engine_->file().def().hasMemo()) {
-        notes_ = built_.control<ui::NotesEntry>(engine_->file().def().memo.label.data());
+        notes_ = built_.require<ui::NotesEntry>(engine_->file().def().memo.label.data());
         if (notes_) {
             notes_->installEventFilter(this);
             connect(notes_, &ui::NotesEntry::notesEdited, this,
@@ -174,13 +174,14 @@ QWidget* UpdateForm::createWindow() {
         }
     }
 
-    ok_ = built_.control<QPushButton>("okButton");
+    ok_ = built_.require<QPushButton>("okButton");
     connect(ok_, &QPushButton::clicked, this, [this] { pressOk(); });
-    cancel_ = built_.control<QPushButton>("cancelButton");
+    cancel_ = built_.require<QPushButton>("cancelButton");
     connect(cancel_, &QPushButton::clicked, this, [this] { apply(engine_->onCancel()); });
     setDialogButtons(ok_, cancel_);
-    help_ = built_.control<QPushButton>("helpButton");
-    if (help_) {
+    // Not every form has a Help button (the user form has none).
+    if (design_.control("helpButton")) {
+        help_ = built_.require<QPushButton>("helpButton");
         connect(help_, &QPushButton::clicked, this,
                 [this] { ui::HelpViewer::showHelpFor(content()); });
     }

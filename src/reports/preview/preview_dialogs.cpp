@@ -71,12 +71,12 @@ JumpWindow::JumpWindow(int page, int lastPage, std::shared_ptr<int> chosen)
 
 QWidget* JumpWindow::createWindow() {
     built_ = ui::buildWindow(jumpWindowDesign());
-    pageBox_ = built_.control<ui::BoundedSpinBox>("pageBox");
+    pageBox_ = built_.require<ui::BoundedSpinBox>("pageBox");
     pageBox_->setRange(1, lastPage_);
     pageBox_->setValue(page_);
-    connect(built_.control<QPushButton>("okButton"), &QPushButton::clicked, this,
+    connect(built_.require<QPushButton>("okButton"), &QPushButton::clicked, this,
             &JumpWindow::accept);
-    connect(built_.control<QPushButton>("cancelButton"), &QPushButton::clicked, this,
+    connect(built_.require<QPushButton>("cancelButton"), &QPushButton::clicked, this,
             [this] { postCloseRequest(); });
     showFocusMessages(built_.window());
     return built_.window();
@@ -118,14 +118,14 @@ DisplayWindow::DisplayWindow(std::shared_ptr<ThumbnailGrid> grid)
 QWidget* DisplayWindow::createWindow() {
     built_ = ui::buildWindow(displayWindowDesign());
     const auto bind = [this](const char* name, int ThumbnailGrid::*value) {
-        auto* box = built_.control<ui::BoundedSpinBox>(name);
+        auto* box = built_.require<ui::BoundedSpinBox>(name);
         box->setValue((*grid_).*value);
         connect(box, &QSpinBox::valueChanged, this,
                 [this, value](int chosen) { (*grid_).*value = chosen; });
     };
     bind("acrossBox", &ThumbnailGrid::across);
     bind("downBox", &ThumbnailGrid::down);
-    connect(built_.control<QPushButton>("okButton"), &QPushButton::clicked, this, [this] {
+    connect(built_.require<QPushButton>("okButton"), &QPushButton::clicked, this, [this] {
         setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
     });

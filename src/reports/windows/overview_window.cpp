@@ -96,12 +96,16 @@ QWidget* OverviewWindow::createWindow() {
                    : static_cast<QWidget*>(new OverviewChartView(on));
     });
     QWidget* window = built_.window();
-    groupingSheet_ = built_.control<QTabWidget>(kGroupingSheet);
-    chartSheet_ = built_.control<QTabWidget>(kChartSheet);
-    hint_ = built_.control<QLabel>(kHint);
+    groupingSheet_ = built_.require<QTabWidget>(kGroupingSheet);
+    chartSheet_ = built_.require<QTabWidget>(kChartSheet);
+    hint_ = built_.require<QLabel>(kHint);
+    totals_.clear();
+    for (const char* total : kTotals) {
+        totals_.push_back(built_.require<QLabel>(total));
+    }
 
     tableModel_ = new OverviewTableModel(this);
-    table_ = built_.control<QTableView>(kTable);
+    table_ = built_.require<QTableView>(kTable);
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,8 +128,8 @@ QWidget* OverviewWindow::createWindow() {
 
     valueModel_ = new ChartModel(ChartKind::Value, this);
     costValueModel_ = new ChartModel(ChartKind::CostAndValue, this);
-    valueChart_ = built_.control<OverviewChartView>(kValueChart);
-    costValueChart_ = built_.control<OverviewChartView>(kCostValueChart);
+    valueChart_ = built_.require<OverviewChartView>(kValueChart);
+    costValueChart_ = built_.require<OverviewChartView>(kCostValueChart);
     for (auto [view, model] :
          {std::pair{valueChart_, valueModel_}, std::pair{costValueChart_, costValueModel_}}) {
         view->setChartModel(model);
@@ -143,13 +147,13 @@ QWidget* OverviewWindow::createWindow() {
             readFigures();
         }
     });
-    printButton_ = built_.control<QPushButton>(kPrintButton);
-    saveChartButton_ = built_.control<QPushButton>(kSaveChartButton);
+    printButton_ = built_.require<QPushButton>(kPrintButton);
+    saveChartButton_ = built_.require<QPushButton>(kSaveChartButton);
     connect(printButton_, &QPushButton::clicked, this, &OverviewWindow::print);
     connect(saveChartButton_, &QPushButton::clicked, this, &OverviewWindow::chooseChartFile);
-    connect(built_.control<QPushButton>(kHelpButton), &QPushButton::clicked, window,
+    connect(built_.require<QPushButton>(kHelpButton), &QPushButton::clicked, window,
             [window] { ui::HelpViewer::showHelpFor(window); });
-    auto* close = built_.control<QPushButton>(kCloseButton);
+    auto* close = built_.require<QPushButton>(kCloseButton);
     connect(close, &QPushButton::clicked, this, &Procedure::postCloseRequest);
     setDialogButtons(nullptr, close);
     // Printing goes through the preview: without it there is no printing.
@@ -199,7 +203,7 @@ void OverviewWindow::showFigures() {
                                screenText(moneyText(total.gain)),
                                screenText(percentText(total.gainPercent))};
     for (size_t i = 0; i < std::size(kTotals); ++i) {
-        built_.control<QLabel>(kTotals[i])->setText(figures[i]);
+        totals_[i]->setText(figures[i]);
     }
     // The highlight stays on its group where it can.
     const QModelIndex current = table_->currentIndex();
@@ -297,7 +301,7 @@ bool OverviewWindow::openRoster(const OverviewRow& row) {
         case Grouping::Status:
             break;
     }
-    return browse && Procedure::start(QLatin1String(browse), 25000) != 0;
+    return browse && Procedure::start(QLatin1String(browse)) != 0;
 }
 
 bool OverviewWindow::saveChart(const QString& path) const {

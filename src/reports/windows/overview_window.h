@@ -9,7 +9,7 @@
 // writes the chart shown as a PNG picture or a PDF file.  Started from the frame's menu on a
 // thread of its own; the figures are read anew whenever the window gains the focus.
 //
-//     Procedure::start(std::make_unique<OverviewWindow>(), 25000);
+//     Procedure::start(std::make_unique<OverviewWindow>());
 
 #include <QPointer>
 #include <QString>
@@ -86,6 +86,7 @@ class OverviewWindow : public runtime::Procedure {
     ChartModel* valueModel_ = nullptr;
     ChartModel* costValueModel_ = nullptr;
     QLabel* hint_ = nullptr;
+    std::vector<QLabel*> totals_;  // in the order of kTotals
     QPushButton* printButton_ = nullptr;
     QPushButton* saveChartButton_ = nullptr;
     Overview overview_;

@@ -99,10 +99,10 @@ bool ReportProcedure::prepare() {
 QWidget* ReportProcedure::createWindow() {
     built_ = ui::buildWindow(progressWindowDesign());
     QWidget* window = built_.window();
-    upperText_ = built_.control<QLabel>("upperText");
-    bar_ = built_.control<QProgressBar>("progressBar");
-    lowerText_ = built_.control<QLabel>("lowerText");
-    cancelButton_ = built_.control<QPushButton>("cancelButton");
+    upperText_ = built_.require<QLabel>("upperText");
+    bar_ = built_.require<QProgressBar>("progressBar");
+    lowerText_ = built_.require<QLabel>("lowerText");
+    cancelButton_ = built_.require<QPushButton>("cancelButton");
     connect(cancelButton_, &QPushButton::clicked, this, &ReportProcedure::cancel);
 
     timer_ = new QTimer(window);

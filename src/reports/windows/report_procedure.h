@@ -9,8 +9,7 @@
 // fails leaves the pages there to print again).  Every page image is removed in the end,
 // printed or not.
 //
-//     Procedure::start(std::make_unique<ReportProcedure>(*findReport("ReportCompleteRoster")),
-//                      25000);
+//     Procedure::start(std::make_unique<ReportProcedure>(*findReport("ReportCompleteRoster")));
 
 #include <chrono>
 #include <functional>

@@ -130,7 +130,7 @@ class BrowseWindowsTest : public ::testing::Test {
     }
 
     BrowseWindow* start(const QString& name) {
-        const int number = Procedure::start(name, 50000);
+        const int number = Procedure::start(name);
         settle();
         ProcedureThread* thread = ProcedureThreads::instance().find(number);
         return thread ? dynamic_cast<BrowseWindow*>(thread->front()) : nullptr;

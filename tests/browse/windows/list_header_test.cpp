@@ -54,7 +54,7 @@ TEST(ListHeaderTest, EveryBrowseShowsItsHeadersWhole) {
     for (const char* procedure :
          {names::Browseroadname, names::Browserrcat, names::Browsescales, names::viewUser,
           names::Browseroster, names::browsestandad, names::PickInsCat}) {
-        const int number = runtime::Procedure::start(QLatin1String(procedure), 50000);
+        const int number = runtime::Procedure::start(QLatin1String(procedure));
         settle();
         runtime::ProcedureThread* thread = runtime::ProcedureThreads::instance().find(number);
         auto* window = thread ? dynamic_cast<BrowseWindow*>(thread->front()) : nullptr;

@@ -41,7 +41,7 @@ class EntireRoster : public test::FormsTest {
         runtime::testing::removeSettings();
         FrameToolbar::instance().reset();
         app::registerAllProcedures();
-        const int number = Procedure::start(QLatin1String(names::browsestandad), 50000);
+        const int number = Procedure::start(QLatin1String(names::browsestandad));
         settle();
         ProcedureThread* thread = ProcedureThreads::instance().find(number);
         browse_ = thread ? dynamic_cast<BrowseWindow*>(thread->front()) : nullptr;

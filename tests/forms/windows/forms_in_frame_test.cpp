@@ -113,7 +113,7 @@ TEST_F(FormsInFrame, FormIsADocumentWindowNoSmallerThanDesigned) {
 // its title bar.
 TEST_F(FormsInFrame, ADocumentWithoutAMinimumSizeOpensAtItsDesignedSize) {
     app::registerAllProcedures();
-    const int number = Procedure::start(QLatin1String(names::PickInsCat), 25000);
+    const int number = Procedure::start(QLatin1String(names::PickInsCat));
     settle();
     ProcedureThread* thread = ProcedureThreads::instance().find(number);
     ASSERT_NE(thread, nullptr);
@@ -350,7 +350,7 @@ TEST_F(FormsInFrame, TheFrameOpensLargeEnoughForItsLargestWindows) {
     EXPECT_LE(frame_->frameWindow()->width(), screen.width());
     EXPECT_LE(frame_->frameWindow()->height(), screen.height());
     for (const char* name : {names::Browseroster, names::PickInsCat, names::browsestandad}) {
-        const int number = Procedure::start(QLatin1String(name), 25000);
+        const int number = Procedure::start(QLatin1String(name));
         settle();
         ProcedureThread* thread = ProcedureThreads::instance().find(number);
         ASSERT_NE(thread, nullptr) << name;

@@ -76,7 +76,7 @@ class RosterWindows : public test::FormsTest {
     }
 
     BrowseWindow* start(const char* name) {
-        const int number = Procedure::start(QLatin1String(name), 25000);
+        const int number = Procedure::start(QLatin1String(name));
         settle();
         ProcedureThread* thread = ProcedureThreads::instance().find(number);
         return thread ? dynamic_cast<BrowseWindow*>(thread->front()) : nullptr;

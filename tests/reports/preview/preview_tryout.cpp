@@ -85,6 +85,6 @@ int main(int argc, char** argv) {
     reports::preview::registerPreviewProcedures();
 
     const test::TestPages pages(count);
-    runtime::Procedure::start(std::make_unique<TryoutReport>(pages.list(), pdf), 25000);
+    runtime::Procedure::start(std::make_unique<TryoutReport>(pages.list(), pdf));
     return application.exec();
 }
