@@ -171,7 +171,7 @@ void BM_Runner(benchmark::State& state, Measured measured) {
         bool ended = false;
         QObject::connect(report, &runtime::Procedure::ended, [&ended](int32_t) { ended = true; });
         const Clock::time_point started = Clock::now();
-        if (runtime::Procedure::start(std::move(procedure), 25000) == 0) {
+        if (runtime::Procedure::start(std::move(procedure)) == 0) {
             state.SkipWithError("the report did not start");
             return;
         }

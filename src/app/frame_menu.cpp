@@ -63,7 +63,7 @@ std::vector<MenuDef> makeTable() {
             standard(MenuCommand::Copy, "&Copy", "Copy item to Windows Clipboard"),
             standard(MenuCommand::Paste, "&Paste", "Paste contents of Windows Clipboard"),
             separator(),
-            withShortcut(thread("&Find...", names::FindModels, 50000,
+            withShortcut(thread("&Find...", names::FindModels,
                                 "Find the models that have the words you type"),
                          "Ctrl+F"),
         },

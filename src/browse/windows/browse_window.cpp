@@ -168,9 +168,9 @@ void BrowseWindow::bindParts() {
 void BrowseWindow::bindFindBox() {
     if (!find_.entry)
         return;
-    auto* entry = built_.control<QLineEdit>(find_.entry);
+    auto* entry = built_.require<QLineEdit>(find_.entry);
     if (find_.syntax)
-        built_.control<QLabel>(find_.syntax)->setWordWrap(true);
+        built_.require<QLabel>(find_.syntax)->setWordWrap(true);
     connect(entry, &QLineEdit::returnPressed, this, [this, entry] {
         if (!isRunning() || isWaiting() || !engine_)
             return;
@@ -181,19 +181,19 @@ void BrowseWindow::bindFindBox() {
 }
 
 void BrowseWindow::showFound() {
-    built_.control<QLabel>(find_.note)->setText(QString::fromStdString(find_.found->note()));
+    built_.require<QLabel>(find_.note)->setText(QString::fromStdString(find_.found->note()));
     // The words that cannot be searched are told where the syntax stands, until the next search.
     const std::string& problem = find_.found->problem();
     const QString told =
         QString::fromStdString(problem.empty() ? data::searchSyntaxText() : problem);
     if (find_.syntax) {
-        built_.control<QLabel>(find_.syntax)->setText(told);
+        built_.require<QLabel>(find_.syntax)->setText(told);
         return;
     }
     // Without a line for it the note says the words were not searched, the box's tip why.
     if (!problem.empty())
-        built_.control<QLabel>(find_.note)->setText(QStringLiteral("Words not searched."));
-    built_.control<QLineEdit>(find_.entry)->setToolTip(told);
+        built_.require<QLabel>(find_.note)->setText(QStringLiteral("Words not searched."));
+    built_.require<QLineEdit>(find_.entry)->setToolTip(told);
 }
 
 void BrowseWindow::enablePrintButtons() {
@@ -222,7 +222,7 @@ void BrowseWindow::onWindowOpened() {
     opened_ = true;
     handle(BrowseEvent::window(EventKind::WindowOpened));
     if (find_.focusOnOpening)
-        built_.control<QLineEdit>(find_.entry)->setFocus(Qt::OtherFocusReason);
+        built_.require<QLineEdit>(find_.entry)->setFocus(Qt::OtherFocusReason);
     showStatusText();
 }
 
