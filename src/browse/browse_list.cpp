@@ -142,6 +142,9 @@ void BrowseList::beginReads() {
 }
 
 void BrowseList::endReads() {
+    // Whatever happens next (the event ends, a box or the form waits for the user), the list
+    // shows the page as it now stands.
+    showPage();
     burst_.reset();
 }
 
@@ -305,33 +308,48 @@ void BrowseList::postPressed(int32_t control) {
 
 // --- the frame's toolbar -----------------------------------------------------------------------
 
-void BrowseList::showToolbar() {
+void BrowseList::setToolbar(int32_t control, bool enabled) {
+    // The toolbar is told only what it does not already show: most events change nothing on
+    // it, and another window may have changed it meanwhile.
     ToolbarPort& toolbar = *ports_.toolbar;
+    if (toolbar.isEnabled(control) != enabled) {
+        toolbar.setEnabled(control, enabled);
+    }
+}
+
+void BrowseList::showToolbar() {
     for (int32_t c = runtime::ToolbarLastPage; c <= runtime::ToolbarLocate; ++c) {
-        toolbar.setEnabled(c, true);
+        setToolbar(c, true);
     }
     if (spec_.hasHelp) {
-        toolbar.setEnabled(runtime::ToolbarHelp, buttonEnabled(HelpButton));
+        setToolbar(runtime::ToolbarHelp, buttonEnabled(HelpButton));
     }
     const ToolbarTargets& t = state_.targets;
     if (t.SELECTBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarSelect, buttonEnabled(SelectButton));
+        setToolbar(runtime::ToolbarSelect, buttonEnabled(SelectButton));
     }
     if (t.INSERTBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarInsert, buttonEnabled(InsertButton));
+        setToolbar(runtime::ToolbarInsert, buttonEnabled(InsertButton));
     }
     if (t.CHANGEBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarChange, buttonEnabled(ChangeButton));
+        setToolbar(runtime::ToolbarChange, buttonEnabled(ChangeButton));
     }
     if (t.DELETEBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarDelete, buttonEnabled(DeleteButton));
+        setToolbar(runtime::ToolbarDelete, buttonEnabled(DeleteButton));
     }
-    toolbar.setEnabled(runtime::ToolbarHistory, false);
+    setToolbar(runtime::ToolbarHistory, false);
     state_.ToolbarMode = 2;
+    ToolbarPort& toolbar = *ports_.toolbar;
+    bool changed = false;
     for (const ToolbarTip& tip : kToolbarTips) {
-        toolbar.setToolTip(tip.control, tip.text);
+        if (toolbar.toolTip(tip.control) != tip.text) {
+            toolbar.setToolTip(tip.control, tip.text);
+            changed = true;
+        }
     }
-    toolbar.redisplayToolbar();
+    if (changed) {
+        toolbar.redisplayToolbar();
+    }
 }
 
 void BrowseList::onToolbarCommand(const BrowseEvent& event) {
@@ -372,15 +390,8 @@ void BrowseList::onToolbarCommand(const BrowseEvent& event) {
         endReads();
         ports_.window->contextHelp();
     }
-    ToolbarPort& toolbar = *ports_.toolbar;
-    toolbar.setEnabled(runtime::ToolbarDelete, false);
-    toolbar.setEnabled(runtime::ToolbarChange, false);
-    if (t.DELETEBUTTON != 0 && buttonEnabled(DeleteButton)) {
-        toolbar.setEnabled(runtime::ToolbarDelete, true);
-    }
-    if (t.CHANGEBUTTON != 0 && buttonEnabled(ChangeButton)) {
-        toolbar.setEnabled(runtime::ToolbarChange, true);
-    }
+    setToolbar(runtime::ToolbarDelete, t.DELETEBUTTON != 0 && buttonEnabled(DeleteButton));
+    setToolbar(runtime::ToolbarChange, t.CHANGEBUTTON != 0 && buttonEnabled(ChangeButton));
     switch (control) {
         case runtime::ToolbarInsert:
             postPressed(t.INSERTBUTTON);
@@ -469,7 +480,20 @@ int BrowseList::clampedSelection() const {
 
 void BrowseList::emptyPage() {
     page_.clear();
-    ports_.list->pageChanged();
+    pageDirty_ = true;
+}
+
+void BrowseList::showPage() {
+    if (pageDirty_) {
+        pageDirty_ = false;
+        ports_.list->pageChanged();
+    }
+}
+
+void BrowseList::selectInList(int row) {
+    // The list forgets its highlight when it takes a new page.
+    showPage();
+    ports_.list->selectRow(row);
 }
 
 PageRow BrowseList::rowFromRecord() {
@@ -517,16 +541,12 @@ void BrowseList::readRows() {
     } else {
         s.SkipAnchor = false;
     }
-    bool changed = false;
     while (s.RowsToRead > 0) {
         const int code = forward ? view_.next() : view_.previous();
         if (code == NoRecordErr) {
             break;
         }
         if (code != NoError) {
-            if (changed) {
-                ports_.list->pageChanged();
-            }
             readFailed();
             return;
         }
@@ -549,14 +569,11 @@ void BrowseList::readRows() {
             } else {
                 page_.insert(page_.begin(), rowFromRecord());
             }
-            changed = true;
+            pageDirty_ = true;
         }
         --s.RowsToRead;
     }
     s.AddRows = true;
-    if (changed) {
-        ports_.list->pageChanged();
-    }
 }
 
 void BrowseList::reloadPage() {
@@ -605,7 +622,7 @@ void BrowseList::reloadPage() {
             }
         }
         s.CurrentRow = current;
-        ports_.list->selectRow(s.CurrentRow);
+        selectInList(s.CurrentRow);
         recordFromRow(s.CurrentRow);
         setButton(ChangeButton, true);
         setButton(DeleteButton, true);
@@ -710,7 +727,7 @@ void BrowseList::onScrollEvent(ScrollAction action) {
             return;
     }
     if (RowCount() > 0) {
-        ports_.list->selectRow(s.CurrentRow);
+        selectInList(s.CurrentRow);
     }
     postNewSelection();
     if (activeSortOrder().locator == LocatorKind::Incremental) {
@@ -974,7 +991,7 @@ void BrowseList::stepLocate(char c) {
         recordFromRow(state_.CurrentRow);
     }
     if (firstCharacter() == data::upperAscii(c)) {
-        ports_.list->selectRow(state_.CurrentRow);
+        selectInList(state_.CurrentRow);
     } else {
         positionOnSearchValue(std::string(1, c));
     }
@@ -1114,7 +1131,7 @@ void BrowseList::afterNavigation() {
     if (RowCount() == 0) {
         return;
     }
-    ports_.list->selectRow(s.CurrentRow);
+    selectInList(s.CurrentRow);
     onNewSelection(BrowseEvent::newSelection());
     view_.regetWatched(page_[s.CurrentRow - 1].POSITION);
     view_.close();
@@ -1126,7 +1143,7 @@ void BrowseList::finishUpdate() {
     if (updateKind_ == UpdateKind::Delete) {
         if (completed && s.CurrentRow >= 1 && s.CurrentRow <= RowCount()) {
             page_.erase(page_.begin() + (s.CurrentRow - 1));
-            ports_.list->pageChanged();
+            pageDirty_ = true;
         }
         s.ReloadMode = ReloadFromPage;
         reloadPage();

@@ -321,6 +321,10 @@ void BrowseWindow::setToolTip(int32_t control, const std::string& toolTip) {
     runtime::FrameToolbar::instance().setToolTip(control, QString::fromStdString(toolTip));
 }
 
+std::string BrowseWindow::toolTip(int32_t control) const {
+    return runtime::FrameToolbar::instance().toolTip(control).toStdString();
+}
+
 void BrowseWindow::callUpdateForm(int32_t request) {
     thread().NavigationRequest = 0;
     call(QString::fromStdString(spec_.updateForm), request, [this](runtime::CallResult result) {

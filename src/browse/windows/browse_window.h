@@ -128,6 +128,7 @@ class BrowseWindow : public runtime::Procedure,
     void setEnabled(int32_t control, bool enabled) override;
     bool isEnabled(int32_t control) const override;
     void setToolTip(int32_t control, const std::string& toolTip) override;
+    std::string toolTip(int32_t control) const override;
     // UpdateFormPort
     void callUpdateForm(int32_t request) override;
 
