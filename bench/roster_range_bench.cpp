@@ -169,7 +169,7 @@ void runStep(benchmark::State& state, const std::string& name, long models, int 
             b.tab = tab == 5 ? 1 : tab == 4 ? 1 : 4;  // away and back: a fresh view set-up
             b.send(BrowseEvent::window(EventKind::GainedFocus));
             b.tab = tab == 5 ? 1 : tab;
-            b.browse->view().setSort(b.browse->activeSortOrder());
+            b.browse->view().setSort(b.browse->activeSortOrder(), b.hooks->rangeValue(b.tab));
         }
         instructions.resume();
         state.ResumeTiming();

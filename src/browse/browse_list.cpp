@@ -441,7 +441,7 @@ void BrowseList::refreshList() {
     }
     if (s.ActiveSort != s.LastSort || s.SortChanged || s.ForceReload) {
         hooks_->takeRange(s.ActiveSort);
-        view_.setSort(activeSortOrder());
+        view_.setSort(activeSortOrder(), hooks_->rangeValue(s.ActiveSort));
         fetchHighlighted();
         restartView();
         if (s.LastSort == 0) {

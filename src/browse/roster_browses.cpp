@@ -1,7 +1,5 @@
 #include "browse/roster_browses.h"
 
-#include "runtime/procedure_names.h"
-
 #include <string>
 #include <utility>
 
@@ -39,14 +37,25 @@ std::vector<MenuItem> modelMenu() {
     };
 }
 
-SortOrder rangedOrder(int key, int searchField, std::vector<int> cleared, std::string filter) {
+SortOrder rangedOrder(int key, int searchField, std::vector<int> cleared, std::string filter,
+                      SortRange range) {
     SortOrder sort;
     sort.key = key;
     sort.searchField = searchField;
     sort.locator = LocatorKind::Incremental;
     sort.clearedByLocator = std::move(cleared);
     sort.filterText = std::move(filter);
+    sort.range = range;
     return sort;
+}
+
+// The models of the category chosen from RRCAT, kept in `resetName`.
+constexpr SortRange categoryRange(const char* resetName) {
+    return {.kind = RangeKind::Equal,
+            .field = ros::CATEGORY,
+            .lookup = data::FileId::Rrcat,
+            .lookupField = data::rrcat::CATEGORY,
+            .resetName = resetName};
 }
 
 }  // namespace
@@ -62,18 +71,29 @@ BrowseSpec browserosterSpec() {
                       ros::MODSCALE, ros::MODMFGR,  ros::RECORDNUMBER, ros::MODMATERIAL};
     SortOrder byMaker =
         rangedOrder(ros::MODELINFO, ros::MODMFGR, {ros::MODMODEL, ros::MODMATERIAL, ros::MODSCALE},
-                    "(ros:modmfgr>'')");
+                    "(ros:modmfgr>'')", {.kind = RangeKind::NotBlank, .field = ros::MODMFGR});
     byMaker.clearsLocatorOnEntry = true;
     spec.sorts = {
         rangedOrder(ros::STANDARD, ros::CATEGORY, {ros::MODMODEL, ros::MODNUMBER},
                     "UPPER(ros:MODROAD) = UPPER(BRW1::Sort1:Reset:roa:rptmark) AND "
-                    "(roa:rptmark=ros:modroad)"),
+                    "(roa:rptmark=ros:modroad)",
+                    {.kind = RangeKind::Equal,
+                     .field = ros::MODROAD,
+                     .lookup = data::FileId::Roadname,
+                     .lookupField = data::roadname::RPTMARK,
+                     .resetName = "BRW1::Sort1:Reset:roa:rptmark"}),
         rangedOrder(ros::STANDARD, ros::MODMODEL, {ros::MODNUMBER},
                     "UPPER(ros:CATEGORY) = UPPER(BRW1::Sort2:Reset:cat:category) AND "
-                    "(cat:category=ros:category)"),
+                    "(cat:category=ros:category)",
+                    categoryRange("BRW1::Sort2:Reset:cat:category")),
         rangedOrder(ros::SCALE, ros::CATEGORY, {ros::MODROAD, ros::MODNUMBER},
                     "UPPER(ros:MODSCALE) = UPPER(BRW1::Sort3:Reset:sca:scale) AND "
-                    "(sca:scale=ros:modscale)"),
+                    "(sca:scale=ros:modscale)",
+                    {.kind = RangeKind::Equal,
+                     .field = ros::MODSCALE,
+                     .lookup = data::FileId::Scales,
+                     .lookupField = data::scales::SCALE,
+                     .resetName = "BRW1::Sort3:Reset:sca:scale"}),
         byMaker,
     };
     // "35L(4)|F~Model RR~C(0)@s6@129L(4)|F~Equipment Category~@s30@90L(4)|F~Model~@s20@
@@ -103,7 +123,8 @@ BrowseSpec pickInsCatSpec() {
                       ros::CURRENTVALUE, ros::RECORDNUMBER, ros::CATEGORY, ros::MODMODEL};
     spec.sorts = {rangedOrder(ros::STANDARD, ros::MODMODEL, {ros::MODNUMBER},
                               "UPPER(ros:CATEGORY) = UPPER(BRW1::Sort1:Reset:cat:category) AND "
-                              "(cat:category=ros:category)")};
+                              "(cat:category=ros:category)",
+                              categoryRange("BRW1::Sort1:Reset:cat:category"))};
     // "35L(4)|F~Model RR~C(0)@s6@60L(5)|F~Road Number~C(2)@n_12@23L(2)|F~Scale~L(1)@s4@
     // 80L(2)|F~Model Manufacturer~@s20@40L(2)|F~Current Value~L(1)@n10.2@"
     spec.columns = {

@@ -73,13 +73,17 @@ QWidget* BrowseWindow::createWindow() {
             sheet_->setCurrentIndex(parts_.openingTab - 1);
         }
     }
-    if (parts_.ranges) {
+    const bool chosenRanges =
+        std::any_of(spec_.sorts.begin(), spec_.sorts.end(),
+                    [](const SortOrder& sort) { return sort.range.kind == RangeKind::Equal; });
+    if (chosenRanges) {
         std::function<int()> currentTab;
         if (sheet_) {
             currentTab = [this] { return sheet_->currentIndex() + 1; };
         }
         hooks_ = std::make_unique<RosterRangeHooks>(
-            parts_.ranges(
+            rangeSources(
+                spec_.sorts,
                 [this](data::FileId id) -> data::Record& { return slot(id).file.record(); }),
             std::move(currentTab));
         hooks_->makeKnown(

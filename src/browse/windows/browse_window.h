@@ -34,12 +34,9 @@ namespace velmora::browse {
 
 class ListControl;
 
-// What a browse with ranges and tabs (the roster browses) adds to the plain window; the
-// default is a browse of its own file alone.
+// What a browse with tabs and chosen ranges (the roster browses) adds to the plain window; the
+// default is a browse of its own file alone.  The ranges themselves are the spec's sort orders'.
 struct BrowseWindowParts {
-    // The range sources over the lookup files' shared record buffers; none: no ranges.
-    std::function<std::vector<RangeSource>(const std::function<data::Record&(data::FileId)>&)>
-        ranges;
     // The sheet whose current tab (the first is 1) is the sort order in force.
     const char* sheet = nullptr;
     // The tab the window opens on; the first refresh shows that tab's range from its start.

@@ -231,11 +231,6 @@ std::unique_ptr<runtime::Procedure> makebrowsestandad() {
 std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
     using data::FileId;
     BrowseWindowParts parts{
-        .ranges =
-            [](const auto& record) {
-                return browserosterRanges(record(FileId::Roadname), record(FileId::Rrcat),
-                                          record(FileId::Scales));
-            },
         .sheet = kRosterSheet,
         .openingTab = openingTab,
         .choose = {{"selectRoadname", names::Browseroadname, 1},
@@ -255,7 +250,6 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
 std::unique_ptr<runtime::Procedure> makePickInsCat() {
     using data::FileId;
     BrowseWindowParts parts{
-        .ranges = [](const auto& record) { return pickInsCatRanges(record(FileId::Rrcat)); },
         .choose = {{"selectCategory", names::Browserrcat}},
         .print = {{"printCategory", names::ReportInsuranceCategory}},
         .shown = {{"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY}},
