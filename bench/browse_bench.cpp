@@ -181,9 +181,12 @@ void registerSteps() {
     for (bool roster : {false, true}) {
         for (const Named& s : steps) {
             const std::string name = std::string(roster ? "Roster1M/" : "Roadname100k/") + s.name;
-            benchmark::RegisterBenchmark(name.c_str(), [name, roster, s](benchmark::State& state) {
-                runStep(state, name, roster, s.step);
-            })->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [name, roster, s](benchmark::State& state) {
+                                             runStep(state, name, roster, s.step);
+                                         })
+                ->Unit(benchmark::kMicrosecond)
+                ->Apply(bench::fixedIterationsFromEnvironment);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <valgrind/callgrind.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -76,6 +77,15 @@ void InstructionCount::report(benchmark::State& state, const std::string& name) 
     if (available()) {
         state.counters["instr"] =
             benchmark::Counter(static_cast<double>(total()), benchmark::Counter::kAvgIterations);
+    }
+}
+
+void fixedIterationsFromEnvironment(benchmark::internal::Benchmark* benchmark) {
+    if (const char* iterations = std::getenv("VELMORA_BENCH_ITERATIONS")) {
+        const long n = std::strtol(iterations, nullptr, 10);
+        if (n > 0) {
+            benchmark->Iterations(n);
+        }
     }
 }
 

@@ -37,4 +37,9 @@ class InstructionCount {
     int fd_ = -1;
 };
 
+// With VELMORA_BENCH_ITERATIONS=N a benchmark runs N iterations exactly, so that counts taken
+// under callgrind before and after a change cover the same steps (a step's cost may depend on
+// which turn it is).
+void fixedIterationsFromEnvironment(benchmark::internal::Benchmark* benchmark);
+
 }  // namespace velmora::bench

@@ -244,15 +244,19 @@ void registerAll() {
         for (int tab = 1; tab <= 5; ++tab) {
             const std::string base = std::string(tabs[tab]) + "/" + std::to_string(models);
             const std::string bare = base + "/Bare";
-            benchmark::RegisterBenchmark(bare.c_str(), [bare, models, tab](benchmark::State& s) {
-                runBare(s, bare, models, tab);
-            })->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(
+                bare.c_str(),
+                [bare, models, tab](benchmark::State& s) { runBare(s, bare, models, tab); })
+                ->Unit(benchmark::kMicrosecond)
+                ->Apply(bench::fixedIterationsFromEnvironment);
             for (const auto& [stepName, step] : steps) {
                 const std::string name = base + "/Store/" + stepName;
-                benchmark::RegisterBenchmark(name.c_str(), [name, models, tab,
-                                                            step = step](benchmark::State& s) {
-                    runStep(s, name, models, tab, step);
-                })->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [name, models, tab, step = step](benchmark::State& s) {
+                                                 runStep(s, name, models, tab, step);
+                                             })
+                    ->Unit(benchmark::kMicrosecond)
+                    ->Apply(bench::fixedIterationsFromEnvironment);
             }
         }
     }
