@@ -73,6 +73,21 @@ QWidget* BrowseWindow::createWindow() {
             sheet_->setCurrentIndex(parts_.openingTab - 1);
         }
     }
+    makeRangeHooks();
+
+    data::DataFile& file = slot(spec_.file).file;
+    engine_ = std::make_unique<BrowseList>(spec_, file, BrowsePorts{list_, this, this, this},
+                                           localRequest(), hooks_.get());
+    engine_->view().setNames(&names());
+    list_->setBrowse(engine_.get());
+    list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
+    bindParts();
+    engine_->open();
+    return window;
+}
+
+void BrowseWindow::makeRangeHooks() {
+    // Orders whose range value the user chooses keep the window's own choices.
     const bool chosenRanges =
         std::any_of(spec_.sorts.begin(), spec_.sorts.end(),
                     [](const SortOrder& sort) { return sort.range.kind == RangeKind::Equal; });
@@ -91,16 +106,6 @@ QWidget* BrowseWindow::createWindow() {
             [this](const data::Record& choice) { makeKnown(choice); });
         hooks_->onPageEmpty = [this](bool) { enablePrintButtons(); };
     }
-
-    data::DataFile& file = slot(spec_.file).file;
-    engine_ = std::make_unique<BrowseList>(spec_, file, BrowsePorts{list_, this, this, this},
-                                           localRequest(), hooks_.get());
-    engine_->view().setNames(&names());
-    list_->setBrowse(engine_.get());
-    list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
-    bindParts();
-    engine_->open();
-    return window;
 }
 
 void BrowseWindow::bindParts() {

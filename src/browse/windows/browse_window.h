@@ -106,6 +106,7 @@ class BrowseWindow : public runtime::Procedure,
   private:
     void handle(const BrowseEvent& event);
     void showStatusText() const;
+    void makeRangeHooks();
     void bindParts();
     void enablePrintButtons();
 
