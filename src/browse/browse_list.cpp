@@ -1,6 +1,7 @@
 #include "browse/browse_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "browse/menu_text.h"
@@ -541,12 +542,16 @@ void BrowseList::readRows() {
     } else {
         s.SkipAnchor = false;
     }
+    // The rows read are gathered aside, in the order read, and join the page at its edge at
+    // once, as many dropped at the other edge.
+    std::vector<PageRow> read;
     while (s.RowsToRead > 0) {
         const int code = forward ? view_.next() : view_.previous();
         if (code == NoRecordErr) {
             break;
         }
         if (code != NoError) {
+            addToPage(std::move(read), forward);
             readFailed();
             return;
         }
@@ -557,23 +562,34 @@ void BrowseList::readRows() {
             }
         }
         if (s.AddRows) {
-            if (RowCount() >= visibleRows()) {
-                if (forward) {
-                    page_.erase(page_.begin());
-                } else {
-                    page_.pop_back();
-                }
-            }
-            if (forward) {
-                page_.push_back(rowFromRecord());
-            } else {
-                page_.insert(page_.begin(), rowFromRecord());
-            }
-            pageDirty_ = true;
+            read.push_back(rowFromRecord());
         }
         --s.RowsToRead;
     }
+    addToPage(std::move(read), forward);
     s.AddRows = true;
+}
+
+void BrowseList::addToPage(std::vector<PageRow> rows, bool forward) {
+    if (rows.empty()) {
+        return;
+    }
+    // A page the list has grown too small for keeps its rows until it is rebuilt.
+    const size_t keep = std::max(page_.size(), static_cast<size_t>(visibleRows()));
+    if (forward) {
+        page_.insert(page_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+        if (page_.size() > keep) {
+            page_.erase(page_.begin(), page_.end() - static_cast<std::ptrdiff_t>(keep));
+        }
+    } else {
+        page_.insert(page_.begin(), std::make_move_iterator(rows.rbegin()),
+                     std::make_move_iterator(rows.rend()));
+        if (page_.size() > keep) {
+            page_.resize(keep);
+        }
+    }
+    pageDirty_ = true;
 }
 
 void BrowseList::reloadPage() {

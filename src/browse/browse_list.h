@@ -152,6 +152,7 @@ class BrowseList {
 
     // The page.
     void readRows();
+    void addToPage(std::vector<PageRow> rows, bool forward);
     PageRow rowFromRecord();
     void recordFromRow(int row);
     void emptyPage();
