@@ -544,14 +544,15 @@ void BrowseList::readRows() {
     }
     // The rows read are gathered aside, in the order read, and join the page at its edge at
     // once, as many dropped at the other edge.
-    std::vector<PageRow> read;
+    std::vector<PageRow>& read = readAside_;
+    read.clear();
     while (s.RowsToRead > 0) {
         const int code = forward ? view_.next() : view_.previous();
         if (code == NoRecordErr) {
             break;
         }
         if (code != NoError) {
-            addToPage(std::move(read), forward);
+            addToPage(forward);
             readFailed();
             return;
         }
@@ -566,30 +567,40 @@ void BrowseList::readRows() {
         }
         --s.RowsToRead;
     }
-    addToPage(std::move(read), forward);
+    addToPage(forward);
     s.AddRows = true;
 }
 
-void BrowseList::addToPage(std::vector<PageRow> rows, bool forward) {
+void BrowseList::addToPage(bool forward) {
+    std::vector<PageRow>& rows = readAside_;
     if (rows.empty()) {
         return;
     }
+    pageDirty_ = true;
     // A page the list has grown too small for keeps its rows until it is rebuilt.
     const size_t keep = std::max(page_.size(), static_cast<size_t>(visibleRows()));
-    if (forward) {
+    if (!forward) {
+        std::reverse(rows.begin(), rows.end());
+    }
+    if (page_.empty()) {
+        // A page read whole is the rows as read: the two lists trade places, each keeping its
+        // room for the next read.
+        page_.swap(rows);
+    } else if (forward) {
         page_.insert(page_.end(), std::make_move_iterator(rows.begin()),
                      std::make_move_iterator(rows.end()));
-        if (page_.size() > keep) {
-            page_.erase(page_.begin(), page_.end() - static_cast<std::ptrdiff_t>(keep));
-        }
     } else {
-        page_.insert(page_.begin(), std::make_move_iterator(rows.rbegin()),
-                     std::make_move_iterator(rows.rend()));
-        if (page_.size() > keep) {
+        page_.insert(page_.begin(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    }
+    rows.clear();
+    if (page_.size() > keep) {
+        if (forward) {
+            page_.erase(page_.begin(), page_.end() - static_cast<std::ptrdiff_t>(keep));
+        } else {
             page_.resize(keep);
         }
     }
-    pageDirty_ = true;
 }
 
 void BrowseList::reloadPage() {

@@ -152,7 +152,8 @@ class BrowseList {
 
     // The page.
     void readRows();
-    void addToPage(std::vector<PageRow> rows, bool forward);
+    // Joins the rows read aside (readAside_) to the page at its edge.
+    void addToPage(bool forward);
     PageRow rowFromRecord();
     void recordFromRow(int row);
     void emptyPage();
@@ -212,6 +213,7 @@ class BrowseList {
     BrowseState state_;
     std::vector<PageRow> page_;
     bool pageDirty_ = false;
+    std::vector<PageRow> readAside_;
     // Where each row field starts in a row's bytes; one more entry for the end.
     std::vector<size_t> rowFieldStarts_;
     std::vector<ThumbStops> stops_;
