@@ -20,6 +20,7 @@
 #include "browse/lookup_browses.h"
 #include "browse/roster_browses.h"
 #include "data/store.h"
+#include "instruction_count.h"
 
 using namespace velmora;
 using namespace velmora::browse;
@@ -117,12 +118,14 @@ OpenBrowse& opened(bool roster) {
 
 enum class Step { PageDown, PageUp, Top, Bottom, Locate, ThumbDrag };
 
-void runStep(benchmark::State& state, bool roster, Step step) {
+void runStep(benchmark::State& state, const std::string& name, bool roster, Step step) {
     OpenBrowse& b = opened(roster);
     // Somewhere in the middle, so that paging has room either way.
     b.send(BrowseEvent::thumbDragged(50));
     int64_t mostReads = 0;
     int turn = 0;
+    bench::InstructionCount instructions;
+    instructions.resume();
     for (auto _ : state) {
         BrowseEvent event;
         switch (step) {
@@ -152,10 +155,14 @@ void runStep(benchmark::State& state, bool roster, Step step) {
         // Paging ran into an end of the order: start again from the middle, off the clock.
         if ((step == Step::PageDown || step == Step::PageUp) && b.browse->state().RowsToRead > 0) {
             state.PauseTiming();
+            instructions.pause();
             b.send(BrowseEvent::thumbDragged(2 + turn % 98));
+            instructions.resume();
             state.ResumeTiming();
         }
     }
+    instructions.pause();
+    instructions.report(state, name);
     if (b.browse->RowCount() != kRows) {
         state.SkipWithError("the page is not full");
     }
@@ -174,9 +181,12 @@ void registerSteps() {
     for (bool roster : {false, true}) {
         for (const Named& s : steps) {
             const std::string name = std::string(roster ? "Roster1M/" : "Roadname100k/") + s.name;
-            benchmark::RegisterBenchmark(name.c_str(), [roster, s](benchmark::State& state) {
-                runStep(state, roster, s.step);
-            })->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [name, roster, s](benchmark::State& state) {
+                                             runStep(state, name, roster, s.step);
+                                         })
+                ->Unit(benchmark::kMicrosecond)
+                ->Apply(bench::fixedIterationsFromEnvironment);
         }
     }
 }

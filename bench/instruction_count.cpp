@@ -5,9 +5,32 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <valgrind/callgrind.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace velmora::bench {
+
+namespace {
+
+// Under callgrind (valgrind --tool=callgrind --collect-atstart=no) the counted stretches are
+// what it collects, and each benchmark's run ends in a dump of its own named after it.
+bool underCallgrind() {
+    return RUNNING_ON_VALGRIND != 0;
+}
+
+bool callgrindCollecting = false;
+
+void collect(bool on) {
+    if (underCallgrind() && callgrindCollecting != on) {
+        callgrindCollecting = on;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+}
+
+}  // namespace
 
 InstructionCount::InstructionCount() {
     perf_event_attr attr;
@@ -27,11 +50,13 @@ InstructionCount::~InstructionCount() {
 }
 
 void InstructionCount::resume() {
+    collect(true);
     if (fd_ >= 0)
         ::ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
 }
 
 void InstructionCount::pause() {
+    collect(false);
     if (fd_ >= 0)
         ::ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
 }
@@ -43,10 +68,24 @@ uint64_t InstructionCount::total() const {
     return count;
 }
 
-void InstructionCount::report(benchmark::State& state) const {
+void InstructionCount::report(benchmark::State& state, const std::string& name) const {
+    if (underCallgrind()) {
+        collect(false);
+        const std::string dump = name + " iterations=" + std::to_string(state.iterations());
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    }
     if (available()) {
-        state.counters["instr"] = benchmark::Counter(static_cast<double>(total()),
-                                                     benchmark::Counter::kAvgIterations);
+        state.counters["instr"] =
+            benchmark::Counter(static_cast<double>(total()), benchmark::Counter::kAvgIterations);
+    }
+}
+
+void fixedIterationsFromEnvironment(benchmark::internal::Benchmark* benchmark) {
+    if (const char* iterations = std::getenv("VELMORA_BENCH_ITERATIONS")) {
+        const long n = std::strtol(iterations, nullptr, 10);
+        if (n > 0) {
+            benchmark->Iterations(n);
+        }
     }
 }
 

@@ -148,7 +148,7 @@ Open& opened(long models, int tab) {
 
 enum class Step { Open, PageDown, PageUp, Bottom, Locate, ThumbDrag };
 
-void runStep(benchmark::State& state, long models, int tab, Step step) {
+void runStep(benchmark::State& state, const std::string& name, long models, int tab, Step step) {
     Open& b = opened(models, tab);
     int64_t mostReads = 0;
     int turn = 0;
@@ -169,7 +169,7 @@ void runStep(benchmark::State& state, long models, int tab, Step step) {
             b.tab = tab == 5 ? 1 : tab == 4 ? 1 : 4;  // away and back: a fresh view set-up
             b.send(BrowseEvent::window(EventKind::GainedFocus));
             b.tab = tab == 5 ? 1 : tab;
-            b.browse->view().setSort(b.browse->activeSortOrder());
+            b.browse->view().setSort(b.browse->activeSortOrder(), b.hooks->rangeValue(b.tab));
         }
         instructions.resume();
         state.ResumeTiming();
@@ -199,14 +199,14 @@ void runStep(benchmark::State& state, long models, int tab, Step step) {
         mostReads = std::max(mostReads, b.browse->view().reads());
     }
     instructions.pause();
-    instructions.report(state);
+    instructions.report(state, name);
     // A category of 1 in 1000 fills only part of a page on the small roster.
     state.counters["rows"] = b.browse->RowCount();
     state.counters["reads"] = static_cast<double>(mostReads);
 }
 
 // The first page of the same range read by bare SQLite through the same index.
-void runBare(benchmark::State& state, long models, int tab) {
+void runBare(benchmark::State& state, const std::string& name, long models, int tab) {
     const std::string dir = roster(models);
     bench::BareFile bare(dir + "/ROSTER.vdb");
     const char* where = tab == 1   ? "\"MODROAD\" = 'R07'"
@@ -230,7 +230,7 @@ void runBare(benchmark::State& state, long models, int tab) {
         sqlite3_reset(stmt);
     }
     instructions.pause();
-    instructions.report(state);
+    instructions.report(state, name);
     benchmark::DoNotOptimize(seen);
     sqlite3_finalize(stmt);
 }
@@ -243,16 +243,20 @@ void registerAll() {
     for (long models : {10000L, 1000000L}) {
         for (int tab = 1; tab <= 5; ++tab) {
             const std::string base = std::string(tabs[tab]) + "/" + std::to_string(models);
-            benchmark::RegisterBenchmark((base + "/Bare").c_str(), [models,
-                                                                    tab](benchmark::State& s) {
-                runBare(s, models, tab);
-            })->Unit(benchmark::kMicrosecond);
-            for (const auto& [name, step] : steps) {
-                benchmark::RegisterBenchmark((base + "/Store/" + name).c_str(),
-                                             [models, tab, step = step](benchmark::State& s) {
-                                                 runStep(s, models, tab, step);
+            const std::string bare = base + "/Bare";
+            benchmark::RegisterBenchmark(
+                bare.c_str(),
+                [bare, models, tab](benchmark::State& s) { runBare(s, bare, models, tab); })
+                ->Unit(benchmark::kMicrosecond)
+                ->Apply(bench::fixedIterationsFromEnvironment);
+            for (const auto& [stepName, step] : steps) {
+                const std::string name = base + "/Store/" + stepName;
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [name, models, tab, step = step](benchmark::State& s) {
+                                                 runStep(s, name, models, tab, step);
                                              })
-                    ->Unit(benchmark::kMicrosecond);
+                    ->Unit(benchmark::kMicrosecond)
+                    ->Apply(bench::fixedIterationsFromEnvironment);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "browse/browse_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "browse/menu_text.h"
@@ -142,6 +143,9 @@ void BrowseList::beginReads() {
 }
 
 void BrowseList::endReads() {
+    // Whatever happens next (the event ends, a box or the form waits for the user), the list
+    // shows the page as it now stands.
+    showPage();
     burst_.reset();
 }
 
@@ -305,33 +309,48 @@ void BrowseList::postPressed(int32_t control) {
 
 // --- the frame's toolbar -----------------------------------------------------------------------
 
-void BrowseList::showToolbar() {
+void BrowseList::setToolbar(int32_t control, bool enabled) {
+    // The toolbar is told only what it does not already show: most events change nothing on
+    // it, and another window may have changed it meanwhile.
     ToolbarPort& toolbar = *ports_.toolbar;
+    if (toolbar.isEnabled(control) != enabled) {
+        toolbar.setEnabled(control, enabled);
+    }
+}
+
+void BrowseList::showToolbar() {
     for (int32_t c = runtime::ToolbarLastPage; c <= runtime::ToolbarLocate; ++c) {
-        toolbar.setEnabled(c, true);
+        setToolbar(c, true);
     }
     if (spec_.hasHelp) {
-        toolbar.setEnabled(runtime::ToolbarHelp, buttonEnabled(HelpButton));
+        setToolbar(runtime::ToolbarHelp, buttonEnabled(HelpButton));
     }
     const ToolbarTargets& t = state_.targets;
     if (t.SELECTBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarSelect, buttonEnabled(SelectButton));
+        setToolbar(runtime::ToolbarSelect, buttonEnabled(SelectButton));
     }
     if (t.INSERTBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarInsert, buttonEnabled(InsertButton));
+        setToolbar(runtime::ToolbarInsert, buttonEnabled(InsertButton));
     }
     if (t.CHANGEBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarChange, buttonEnabled(ChangeButton));
+        setToolbar(runtime::ToolbarChange, buttonEnabled(ChangeButton));
     }
     if (t.DELETEBUTTON != 0) {
-        toolbar.setEnabled(runtime::ToolbarDelete, buttonEnabled(DeleteButton));
+        setToolbar(runtime::ToolbarDelete, buttonEnabled(DeleteButton));
     }
-    toolbar.setEnabled(runtime::ToolbarHistory, false);
+    setToolbar(runtime::ToolbarHistory, false);
     state_.ToolbarMode = 2;
+    ToolbarPort& toolbar = *ports_.toolbar;
+    bool changed = false;
     for (const ToolbarTip& tip : kToolbarTips) {
-        toolbar.setToolTip(tip.control, tip.text);
+        if (toolbar.toolTip(tip.control) != tip.text) {
+            toolbar.setToolTip(tip.control, tip.text);
+            changed = true;
+        }
     }
-    toolbar.redisplayToolbar();
+    if (changed) {
+        toolbar.redisplayToolbar();
+    }
 }
 
 void BrowseList::onToolbarCommand(const BrowseEvent& event) {
@@ -372,15 +391,8 @@ void BrowseList::onToolbarCommand(const BrowseEvent& event) {
         endReads();
         ports_.window->contextHelp();
     }
-    ToolbarPort& toolbar = *ports_.toolbar;
-    toolbar.setEnabled(runtime::ToolbarDelete, false);
-    toolbar.setEnabled(runtime::ToolbarChange, false);
-    if (t.DELETEBUTTON != 0 && buttonEnabled(DeleteButton)) {
-        toolbar.setEnabled(runtime::ToolbarDelete, true);
-    }
-    if (t.CHANGEBUTTON != 0 && buttonEnabled(ChangeButton)) {
-        toolbar.setEnabled(runtime::ToolbarChange, true);
-    }
+    setToolbar(runtime::ToolbarDelete, t.DELETEBUTTON != 0 && buttonEnabled(DeleteButton));
+    setToolbar(runtime::ToolbarChange, t.CHANGEBUTTON != 0 && buttonEnabled(ChangeButton));
     switch (control) {
         case runtime::ToolbarInsert:
             postPressed(t.INSERTBUTTON);
@@ -430,7 +442,7 @@ void BrowseList::refreshList() {
     }
     if (s.ActiveSort != s.LastSort || s.SortChanged || s.ForceReload) {
         hooks_->takeRange(s.ActiveSort);
-        view_.setSort(activeSortOrder());
+        view_.setSort(activeSortOrder(), hooks_->rangeValue(s.ActiveSort));
         fetchHighlighted();
         restartView();
         if (s.LastSort == 0) {
@@ -469,7 +481,20 @@ int BrowseList::clampedSelection() const {
 
 void BrowseList::emptyPage() {
     page_.clear();
-    ports_.list->pageChanged();
+    pageDirty_ = true;
+}
+
+void BrowseList::showPage() {
+    if (pageDirty_) {
+        pageDirty_ = false;
+        ports_.list->pageChanged();
+    }
+}
+
+void BrowseList::selectInList(int row) {
+    // The list forgets its highlight when it takes a new page.
+    showPage();
+    ports_.list->selectRow(row);
 }
 
 PageRow BrowseList::rowFromRecord() {
@@ -517,16 +542,17 @@ void BrowseList::readRows() {
     } else {
         s.SkipAnchor = false;
     }
-    bool changed = false;
+    // The rows read are gathered aside, in the order read, and join the page at its edge at
+    // once, as many dropped at the other edge.
+    std::vector<PageRow>& read = readAside_;
+    read.clear();
     while (s.RowsToRead > 0) {
         const int code = forward ? view_.next() : view_.previous();
         if (code == NoRecordErr) {
             break;
         }
         if (code != NoError) {
-            if (changed) {
-                ports_.list->pageChanged();
-            }
+            addToPage(forward);
             readFailed();
             return;
         }
@@ -537,25 +563,43 @@ void BrowseList::readRows() {
             }
         }
         if (s.AddRows) {
-            if (RowCount() >= visibleRows()) {
-                if (forward) {
-                    page_.erase(page_.begin());
-                } else {
-                    page_.pop_back();
-                }
-            }
-            if (forward) {
-                page_.push_back(rowFromRecord());
-            } else {
-                page_.insert(page_.begin(), rowFromRecord());
-            }
-            changed = true;
+            read.push_back(rowFromRecord());
         }
         --s.RowsToRead;
     }
+    addToPage(forward);
     s.AddRows = true;
-    if (changed) {
-        ports_.list->pageChanged();
+}
+
+void BrowseList::addToPage(bool forward) {
+    std::vector<PageRow>& rows = readAside_;
+    if (rows.empty()) {
+        return;
+    }
+    pageDirty_ = true;
+    // A page the list has grown too small for keeps its rows until it is rebuilt.
+    const size_t keep = std::max(page_.size(), static_cast<size_t>(visibleRows()));
+    if (!forward) {
+        std::reverse(rows.begin(), rows.end());
+    }
+    if (page_.empty()) {
+        // A page read whole is the rows as read: the two lists trade places, each keeping its
+        // room for the next read.
+        page_.swap(rows);
+    } else if (forward) {
+        page_.insert(page_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    } else {
+        page_.insert(page_.begin(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    }
+    rows.clear();
+    if (page_.size() > keep) {
+        if (forward) {
+            page_.erase(page_.begin(), page_.end() - static_cast<std::ptrdiff_t>(keep));
+        } else {
+            page_.resize(keep);
+        }
     }
 }
 
@@ -605,7 +649,7 @@ void BrowseList::reloadPage() {
             }
         }
         s.CurrentRow = current;
-        ports_.list->selectRow(s.CurrentRow);
+        selectInList(s.CurrentRow);
         recordFromRow(s.CurrentRow);
         setButton(ChangeButton, true);
         setButton(DeleteButton, true);
@@ -710,7 +754,7 @@ void BrowseList::onScrollEvent(ScrollAction action) {
             return;
     }
     if (RowCount() > 0) {
-        ports_.list->selectRow(s.CurrentRow);
+        selectInList(s.CurrentRow);
     }
     postNewSelection();
     if (activeSortOrder().locator == LocatorKind::Incremental) {
@@ -974,7 +1018,7 @@ void BrowseList::stepLocate(char c) {
         recordFromRow(state_.CurrentRow);
     }
     if (firstCharacter() == data::upperAscii(c)) {
-        ports_.list->selectRow(state_.CurrentRow);
+        selectInList(state_.CurrentRow);
     } else {
         positionOnSearchValue(std::string(1, c));
     }
@@ -1114,7 +1158,7 @@ void BrowseList::afterNavigation() {
     if (RowCount() == 0) {
         return;
     }
-    ports_.list->selectRow(s.CurrentRow);
+    selectInList(s.CurrentRow);
     onNewSelection(BrowseEvent::newSelection());
     view_.regetWatched(page_[s.CurrentRow - 1].POSITION);
     view_.close();
@@ -1126,7 +1170,7 @@ void BrowseList::finishUpdate() {
     if (updateKind_ == UpdateKind::Delete) {
         if (completed && s.CurrentRow >= 1 && s.CurrentRow <= RowCount()) {
             page_.erase(page_.begin() + (s.CurrentRow - 1));
-            ports_.list->pageChanged();
+            pageDirty_ = true;
         }
         s.ReloadMode = ReloadFromPage;
         reloadPage();

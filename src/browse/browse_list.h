@@ -17,8 +17,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browse/browse_events.h"
@@ -139,6 +139,7 @@ class BrowseList {
     // Window and controls.
     void onToolbarCommand(const BrowseEvent& event);
     void showToolbar();
+    void setToolbar(int32_t control, bool enabled);
     void onButton(int32_t control);
     void setButton(BrowseControl button, bool enabled);
     bool hasButton(BrowseControl button) const;
@@ -151,9 +152,15 @@ class BrowseList {
 
     // The page.
     void readRows();
+    // Joins the rows read aside (readAside_) to the page at its edge.
+    void addToPage(bool forward);
     PageRow rowFromRecord();
     void recordFromRow(int row);
     void emptyPage();
+    // The page is built in place while a step reads; the list is told once, when the step
+    // is done with it (or before it highlights a row of it).
+    void showPage();
+    void selectInList(int row);
     void reloadPage();
     void positionList(uint8_t mode);
     void restartView();
@@ -205,6 +212,8 @@ class BrowseList {
     BrowseHooks* hooks_;
     BrowseState state_;
     std::vector<PageRow> page_;
+    bool pageDirty_ = false;
+    std::vector<PageRow> readAside_;
     // Where each row field starts in a row's bytes; one more entry for the end.
     std::vector<size_t> rowFieldStarts_;
     std::vector<ThumbStops> stops_;

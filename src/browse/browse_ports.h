@@ -57,6 +57,7 @@ class ToolbarPort {
     virtual void setEnabled(int32_t control, bool enabled) = 0;
     virtual bool isEnabled(int32_t control) const = 0;
     virtual void setToolTip(int32_t control, const std::string& toolTip) = 0;
+    virtual std::string toolTip(int32_t control) const = 0;
     virtual void redisplayToolbar() {}
 };
 

@@ -28,6 +28,22 @@ enum class ThumbKind : uint8_t {
 // Records the view keeps; an empty function keeps all.
 using RecordFilter = std::function<bool(const data::Record&)>;
 
+// A sort order's range: its reads keep to the records whose `field` equals the value in force,
+// or is not blank.  The value in force is the window's choice of a lookup record, kept in the
+// order's reset variable, which the filter names; the view seeks from it, the filter then
+// decides on every record read.
+enum class RangeKind : uint8_t { None, Equal, NotBlank };
+
+struct SortRange {
+    RangeKind kind = RangeKind::None;
+    int field = -1;  // the field of the browse's file the range holds: ROS:MODROAD
+    // Equal: where its value comes from, the lookup file and its field (ROADNAME, ROA:RPTMARK),
+    // and the reset variable that keeps it ("BRW1::Sort1:Reset:roa:rptmark").
+    data::FileId lookup = data::FileId::Roadname;
+    int lookupField = -1;
+    const char* resetName = nullptr;
+};
+
 struct SortOrder {
     int key = -1;          // index of the file's key; -1 reads the file in record order
     int searchField = -1;  // the key component the thumb stops and the locator work on
@@ -38,6 +54,7 @@ struct SortOrder {
     // A condition over the names the procedure made known ("(ros:modmfgr>'')"), compiled when
     // the view opens; both it and `filter` must hold.
     std::string filterText;
+    SortRange range;
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 
@@ -128,6 +145,11 @@ class BrowseHooks {
     }
     // Remembers the range values of `sort` as the ones in force.
     virtual void takeRange(int sort) { (void)sort; }
+    // The value in force of the range of `sort` (its reset variable).
+    virtual std::string rangeValue(int sort) {
+        (void)sort;
+        return {};
+    }
     // Puts the range values of `sort` into the record buffer before the list is positioned on
     // the value there.
     virtual void putRangeValue(int sort, data::Record& record) {

@@ -7,7 +7,7 @@ namespace velmora::browse {
 using data::FileNotOpenErr;
 using data::NoError;
 
-void BrowseView::setSort(const SortOrder& sort) {
+void BrowseView::setSort(const SortOrder& sort, std::string rangeValue) {
     key_ = sort.key;
     filter_ = sort.filter;
     filterText_ = sort.filterText;
@@ -15,48 +15,20 @@ void BrowseView::setSort(const SortOrder& sort) {
     compileError_.clear();
     errorReported_ = false;
     expression_.reset();
-    range_ = RangeKind::None;
-    rangeValue_.reset();
+    range_ = sort.range;
+    rangeValue_ = std::move(rangeValue);
+    ranged_ = false;
 }
 
 void BrowseView::compileFilter() {
     compiled_ = true;
-    if (filterText_.empty()) {
-        return;
+    if (!filterText_.empty()) {
+        static const data::NameScope noNames;
+        expression_ =
+            data::Expression::compile(filterText_, names_ ? *names_ : noNames, &compileError_);
     }
-    static const data::NameScope noNames;
-    expression_ =
-        data::Expression::compile(filterText_, names_ ? *names_ : noNames, &compileError_);
-    if (!expression_ || key_ < 0) {
-        return;
-    }
-    // The range: the key's first component pinned to a value or kept from blank, else a field
-    // the store keeps an index of its own for in this order.
-    const data::Record& record = file_->record();
-    const int first = file_->def().keys[key_].components.front();
-    if (auto equality = expression_->requiredEquality(record, first);
-        equality && file_->rangeSeekable(key_, first)) {
-        range_ = RangeKind::Equal;
-        rangeField_ = first;
-        rangeValue_ = std::move(equality);
-        return;
-    }
-    if (expression_->requiresNonBlank(record, first) && file_->rangeSeekable(key_, first)) {
-        range_ = RangeKind::NotBlank;
-        rangeField_ = first;
-        return;
-    }
-    for (int field = 0; field < static_cast<int>(file_->def().fields.size()); ++field) {
-        if (field == first || !file_->rangeSeekable(key_, field)) {
-            continue;
-        }
-        if (auto equality = expression_->requiredEquality(record, field)) {
-            range_ = RangeKind::Equal;
-            rangeField_ = field;
-            rangeValue_ = std::move(equality);
-            return;
-        }
-    }
+    ranged_ = range_.kind != RangeKind::None && key_ >= 0 && (filterText_.empty() || expression_) &&
+              file_->rangeSeekable(key_, range_.field);
 }
 
 int BrowseView::open() {
@@ -81,15 +53,13 @@ void BrowseView::restrict() {
     if (!compiled_) {
         compileFilter();
     }
-    switch (range_) {
-        case RangeKind::None:
-            break;
-        case RangeKind::Equal:
-            file_->setRange(key_, rangeField_, rangeValue_->value());
-            break;
-        case RangeKind::NotBlank:
-            file_->setRange(key_, rangeField_, {}, true);
-            break;
+    if (!ranged_) {
+        return;
+    }
+    if (range_.kind == RangeKind::NotBlank) {
+        file_->setRange(key_, range_.field, {}, true);
+    } else {
+        file_->setRange(key_, range_.field, rangeValue_);
     }
 }
 

@@ -4,10 +4,12 @@
 // as every reader of the file does, and it counts the reads it asks of the file so that the
 // cost of each browse step can be checked.
 //
-// A filter text is compiled once for each opening after setSort.  Where it pins a field that
-// the store can seek in the order (the key begins with it, or the store keeps an index of its
-// own for it), every place the view sets is restricted to that range, so that no read passes
-// over records the filter would drop; the filter still decides on every record read.
+// A filter text is compiled once for each opening after setSort.  Where the order has a range
+// on a field that the store can seek in the order (the key begins with it, or the store keeps
+// an index of its own for it), every place the view sets is restricted to that range, so that
+// no read passes over records the filter would drop; the filter still decides on every record
+// read.  A filter that does not compile takes the range with it: the view then reads the whole
+// order.
 
 #include <cstdint>
 #include <optional>
@@ -30,15 +32,16 @@ class BrowseView {
 
     // The names a filter text may use (the procedure's); null: none.
     void setNames(const data::NameScope* names) { names_ = names; }
-    // The order and filter of the next opening.
-    void setSort(const SortOrder& sort);
+    // The order, range and filter of the next opening; `rangeValue` is the value in force of an
+    // Equal range.
+    void setSort(const SortOrder& sort, std::string rangeValue = {});
     int key() const { return key_; }
 
     // FilterErr (once for each setSort) when the filter text does not compile: the view then
     // reads unfiltered, and is open all the same.
     int open();
     // Whether the reads are restricted to a range the store seeks.
-    bool ranged() const { return range_ != RangeKind::None; }
+    bool ranged() const { return ranged_; }
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
 
@@ -66,7 +69,6 @@ class BrowseView {
     void resetReads() { reads_ = 0; }
 
   private:
-    enum class RangeKind : uint8_t { None, Equal, NotBlank };
     int read(bool forward);
     void compileFilter();
     // Restricts the place just set to the filter's range.
@@ -81,9 +83,9 @@ class BrowseView {
     std::string compileError_;
     bool errorReported_ = false;
     std::optional<data::Expression> expression_;
-    RangeKind range_ = RangeKind::None;
-    int rangeField_ = -1;
-    std::optional<data::Expression::FieldEquality> rangeValue_;
+    SortRange range_;
+    std::string rangeValue_;
+    bool ranged_ = false;
     bool open_ = false;
     int64_t reads_ = 0;
 };

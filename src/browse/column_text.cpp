@@ -1,23 +1,20 @@
 #include "browse/column_text.h"
 
-#include <optional>
-
 #include "browse/browse_list.h"
-#include "data/picture.h"
 #include "data/record.h"
 
 namespace velmora::browse {
 
-std::string columnText(const BrowseList& browse, int row, int rowField, std::string_view picture) {
+std::string columnText(const BrowseList& browse, int row, int rowField,
+                       const ColumnPicture& picture) {
     const data::FieldDef& field =
         data::fileDef(browse.spec().file).fields.at(browse.fileFieldOf(rowField));
-    const std::optional<data::NumberPicture> number = data::NumberPicture::parse(picture);
-    if (field.type == data::FieldType::Decimal && number) {
+    if (field.type == data::FieldType::Decimal && picture.number) {
         const std::string_view bytes = browse.rowFieldBytes(row, rowField);
         const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
         const data::Decimal value =
             data::unpackDecimal(std::span<const uint8_t>(raw, bytes.size()), field.places);
-        return number->formatTrimmed(value);
+        return picture.number->formatTrimmed(value);
     }
     return browse.rowFieldText(row, rowField);
 }

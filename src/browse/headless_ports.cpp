@@ -35,4 +35,9 @@ bool HeadlessToolbar::isEnabled(int32_t control) const {
     return it != enabled.end() && it->second;
 }
 
+std::string HeadlessToolbar::toolTip(int32_t control) const {
+    auto it = tips.find(control);
+    return it == tips.end() ? std::string() : it->second;
+}
+
 }  // namespace velmora::browse

@@ -25,10 +25,17 @@ class HeadlessList : public ListPort {
     int thumb = -1;
     int focused = 0;
 
+    // How often the list was handed a new page.
+    int pagesShown = 0;
+
     int visibleRows() const override { return rows; }
     int selectedRow() const override { return selected; }
     void selectRow(int row) override { selected = row; }
-    void pageChanged() override {}
+    // As a list control does, it forgets its highlight with the old page.
+    void pageChanged() override {
+        ++pagesShown;
+        selected = 0;
+    }
     void setThumb(int position) override { thumb = position; }
     bool scrollBarVisible() const override { return scrollBar; }
     void setScrollBarVisible(bool visible) override { scrollBar = visible; }
@@ -69,10 +76,20 @@ class HeadlessToolbar : public ToolbarPort {
   public:
     std::map<int32_t, bool> enabled;
     std::map<int32_t, std::string> tips;
+    // Calls that set something, however many in all.
+    int enabledSets = 0;
+    int tipSets = 0;
 
-    void setEnabled(int32_t control, bool on) override { enabled[control] = on; }
+    void setEnabled(int32_t control, bool on) override {
+        enabled[control] = on;
+        ++enabledSets;
+    }
     bool isEnabled(int32_t control) const override;
-    void setToolTip(int32_t control, const std::string& tip) override { tips[control] = tip; }
+    void setToolTip(int32_t control, const std::string& tip) override {
+        tips[control] = tip;
+        ++tipSets;
+    }
+    std::string toolTip(int32_t control) const override;
 };
 
 }  // namespace velmora::browse

@@ -2,114 +2,167 @@
 
 #include "runtime/procedure_names.h"
 
-#include <string>
-#include <utility>
-
 namespace velmora::browse {
 
+namespace names = runtime::names;
 namespace rd = data::roadname;
 
 namespace {
 
-// The right-click menu of a lookup: add, change and delete, then select.
-std::vector<MenuItem> lookupMenu(const std::string& add, const std::string& change,
-                                 const std::string& remove, const std::string& select) {
-    return {
-        {add, InsertButton, MenuEnable::Always},
-        {change, ChangeButton, MenuEnable::WithRows},
-        {remove, DeleteButton, MenuEnable::WithRows},
-        {"-", NoControl, MenuEnable::Always},
-        {select, SelectButton, MenuEnable::InSelectModeWithRows},
-    };
-}
-
 SortOrder keyedStepOrder(int key, int field) {
-    SortOrder sort;
-    sort.key = key;
-    sort.searchField = field;
-    sort.locator = LocatorKind::Step;
-    return sort;
-}
-
-ListColumn column(int rowField, int width, Align align, int indent, std::string header,
-                  Align headerAlign, int headerIndent, std::string picture, bool border,
-                  bool resizable) {
-    ListColumn c;
-    c.rowField = rowField;
-    c.width = width;
-    c.align = align;
-    c.indent = indent;
-    c.header = std::move(header);
-    c.headerAlign = headerAlign;
-    c.headerIndent = headerIndent;
-    c.picture = std::move(picture);
-    c.rightBorder = border;
-    c.resizable = resizable;
-    return c;
+    return {.key = key, .searchField = field, .locator = LocatorKind::Step};
 }
 
 }  // namespace
 
-BrowseSpec roadnameBrowseSpec() {
-    BrowseSpec spec;
-    spec.procedure = runtime::names::Browseroadname;
-    spec.updateForm = runtime::names::Updateroadname;
-    spec.file = data::FileId::Roadname;
-    spec.rowFields = {rd::ROADNAMES, rd::RPTMARK};
-    spec.sorts = {keyedStepOrder(rd::ROADNAME, rd::RPTMARK)};
-    spec.columns = {
-        column(0, 170, Align::Left, 3, "Roadname", Align::Left, 2, "@s40", true, true),
-        column(1, 32, Align::Left, 6, "Reporting Marks", Align::Left, 2, "@s6", true, true),
+const LookupBrowseTable& roadnameBrowse() {
+    static const LookupBrowseTable table{
+        .procedure = names::Browseroadname,
+        .updateForm = names::Updateroadname,
+        .file = data::FileId::Roadname,
+        .rowFields = {rd::ROADNAMES, rd::RPTMARK},
+        .sort = keyedStepOrder(rd::ROADNAME, rd::RPTMARK),
+        .columns = {{.rowField = 0,
+                     .width = 170,
+                     .indent = 3,
+                     .header = "Roadname",
+                     .headerAlign = Align::Left,
+                     .headerIndent = 2,
+                     .picture = "@s40",
+                     .rightBorder = true,
+                     .resizable = true},
+                    {.rowField = 1,
+                     .width = 32,
+                     .indent = 6,
+                     .header = "Reporting Marks",
+                     .headerAlign = Align::Left,
+                     .headerIndent = 2,
+                     .picture = "@s6",
+                     .rightBorder = true,
+                     .resizable = true}},
+        .title = "View the Railroad Names",
+        .width = 347,
+        .height = 196,
+        .listPurpose = "Railroads",
+        .list = {5, 2, 243, 191},
+        .buttonsX = 254,
+        .firstButtonY = 28,
+        .buttonGap = 4,
+        .select = "&Select the Highlighted RailRoad",
+        .add = "&Add a RailRoad",
+        .change = "&View/Change the Highlighted RailRoad",
+        .remove = "&Delete the Highlighted RailRoad",
     };
-    spec.menu = lookupMenu("&Add a RailRoad", "&View/Change the Highlighted RailRoad",
-                           "&Delete the Highlighted RailRoad", "&Select the Highlighted RailRoad");
-    return spec;
+    return table;
+}
+
+const LookupBrowseTable& rrcatBrowse() {
+    static const LookupBrowseTable table{
+        .procedure = names::Browserrcat,
+        .updateForm = names::Updaterrcat,
+        .file = data::FileId::Rrcat,
+        .rowFields = {data::rrcat::CATEGORY},
+        .sort = keyedStepOrder(data::rrcat::RRCATEGORY, data::rrcat::CATEGORY),
+        .columns = {{.rowField = 0,
+                     .width = 120,
+                     .indent = 2,
+                     .header = "Equipment Category",
+                     .picture = "@s30"}},
+        .title = "View the Equipment Categories",
+        .width = 278,
+        .height = 196,
+        .listPurpose = "Equipment categories",
+        .list = {5, 2, 175, 192},
+        .buttonsX = 185,
+        .firstButtonY = 28,
+        .buttonGap = 4,
+        .select = "&Select the Highlighted Category",
+        .add = "&Add a Category",
+        .change = "&View/Change the Highlighted Category",
+        .remove = "&Delete the Highlighted Category",
+    };
+    return table;
+}
+
+const LookupBrowseTable& scalesBrowse() {
+    static const LookupBrowseTable table{
+        .procedure = names::Browsescales,
+        .updateForm = names::Updatescales,
+        .file = data::FileId::Scales,
+        .rowFields = {data::scales::SCALE},
+        .sort = {},
+        .columns = {{.rowField = 0,
+                     .width = 16,
+                     .indent = 3,
+                     .header = "Scale",
+                     .headerAlign = Align::Left,
+                     .headerIndent = 2,
+                     .picture = "@s4"}},
+        .title = "View the Scales",
+        .width = 175,
+        .height = 187,
+        .listPurpose = "Scales",
+        .list = {5, 2, 70, 182},
+        .buttonsX = 83,
+        .firstButtonY = 27,
+        .buttonGap = 2,
+        .select = "&Select the Highlighted Scale",
+        .add = "&Add a Scale",
+        .change = "&Change the Highlighted Scale",
+        .remove = "&Delete the Highlighted Scale",
+    };
+    return table;
+}
+
+BrowseSpec lookupBrowseSpec(const LookupBrowseTable& table) {
+    return {
+        .procedure = table.procedure,
+        .updateForm = table.updateForm,
+        .file = table.file,
+        .rowFields = table.rowFields,
+        .sorts = {table.sort},
+        .columns = table.columns,
+        // Add, change and delete, then select.
+        .menu = {{table.add, InsertButton, MenuEnable::Always},
+                 {table.change, ChangeButton, MenuEnable::WithRows},
+                 {table.remove, DeleteButton, MenuEnable::WithRows},
+                 {"-", NoControl, MenuEnable::Always},
+                 {table.select, SelectButton, MenuEnable::InSelectModeWithRows}},
+    };
+}
+
+BrowseSpec roadnameBrowseSpec() {
+    return lookupBrowseSpec(roadnameBrowse());
 }
 
 BrowseSpec rrcatBrowseSpec() {
-    BrowseSpec spec;
-    spec.procedure = runtime::names::Browserrcat;
-    spec.updateForm = runtime::names::Updaterrcat;
-    spec.file = data::FileId::Rrcat;
-    spec.rowFields = {data::rrcat::CATEGORY};
-    spec.sorts = {keyedStepOrder(data::rrcat::RRCATEGORY, data::rrcat::CATEGORY)};
-    spec.columns = {column(0, 120, Align::Left, 2, "Equipment Category", Align::Default, 0, "@s30",
-                           false, false)};
-    spec.menu = lookupMenu("&Add a Category", "&View/Change the Highlighted Category",
-                           "&Delete the Highlighted Category", "&Select the Highlighted Category");
-    return spec;
+    return lookupBrowseSpec(rrcatBrowse());
 }
 
 BrowseSpec scalesBrowseSpec() {
-    BrowseSpec spec;
-    spec.procedure = runtime::names::Browsescales;
-    spec.updateForm = runtime::names::Updatescales;
-    spec.file = data::FileId::Scales;
-    spec.rowFields = {data::scales::SCALE};
-    spec.sorts = {SortOrder{}};
-    spec.columns = {column(0, 16, Align::Left, 3, "Scale", Align::Left, 2, "@s4", false, false)};
-    spec.menu = lookupMenu("&Add a Scale", "&Change the Highlighted Scale",
-                           "&Delete the Highlighted Scale", "&Select the Highlighted Scale");
-    return spec;
+    return lookupBrowseSpec(scalesBrowse());
 }
 
 BrowseSpec userBrowseSpec() {
     namespace ru = data::rruser;
-    BrowseSpec spec;
-    spec.procedure = runtime::names::viewUser;
-    spec.updateForm = runtime::names::Updateuser;
-    spec.file = data::FileId::Rruser;
-    spec.rowFields = {ru::USERNAME, ru::ADDRESS, ru::LOCATION};
-    spec.sorts = {SortOrder{}};
-    spec.columns = {column(0, 120, Align::Center, 0, "User Information", Align::Default, 0, "@s30",
-                           false, false)};
-    spec.hasSelect = false;
-    spec.hasInsert = false;
-    spec.hasDelete = false;
-    spec.hasHelp = false;
-    spec.reportedKeys = {ListKey::DoubleClick, ListKey::CtrlEnter};
-    spec.thumb = false;
-    return spec;
+    return {
+        .procedure = names::viewUser,
+        .updateForm = names::Updateuser,
+        .file = data::FileId::Rruser,
+        .rowFields = {ru::USERNAME, ru::ADDRESS, ru::LOCATION},
+        .sorts = {SortOrder{}},
+        .columns = {{.rowField = 0,
+                     .width = 120,
+                     .align = Align::Center,
+                     .header = "User Information",
+                     .picture = "@s30"}},
+        .hasSelect = false,
+        .hasInsert = false,
+        .hasDelete = false,
+        .hasHelp = false,
+        .reportedKeys = {ListKey::DoubleClick, ListKey::CtrlEnter},
+        .thumb = false,
+    };
 }
 
 }  // namespace velmora::browse

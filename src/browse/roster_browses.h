@@ -6,6 +6,11 @@
 
 namespace velmora::browse {
 
+// The model buttons' captions, which the right-click menus repeat.
+inline constexpr char kAddModel[] = "&Add a New Model";
+inline constexpr char kChangeModel[] = "&View/Change the Highlighted Model";
+inline constexpr char kDeleteModel[] = "&Delete the Highlighted Model";
+
 // ROSTER by ROS:STANDARD (railroad, category, model, road number), unrestricted.
 BrowseSpec browsestandadSpec();
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace velmora::browse {
+#include "browse/roster_browses.h"
 
-namespace ros = data::roster;
+namespace velmora::browse {
 
 RosterRangeHooks::RosterRangeHooks(std::vector<RangeSource> sources,
                                    std::function<int()> currentTab)
@@ -24,7 +24,7 @@ void RosterRangeHooks::makeKnown(
     const std::function<void(const data::Record&)>& addRecord) const {
     for (size_t i = 0; i < sources_.size(); ++i) {
         if (sources_[i].lookup) {
-            addVariable(sources_[i].resetName, resets_[i]);
+            addVariable(sources_[i].range.resetName, resets_[i]);
             addRecord(*chosen_[i]);
         }
     }
@@ -75,7 +75,7 @@ const RangeSource* RosterRangeHooks::source(int sort) const {
 
 std::string RosterRangeHooks::lookupValue(int sort) {
     takeFirstChoices();
-    return chosen_[sort - 1]->trimmed(sources_[sort - 1].lookupField);
+    return chosen_[sort - 1]->trimmed(sources_[sort - 1].range.lookupField);
 }
 
 int RosterRangeHooks::currentSort(int active) {
@@ -93,15 +93,19 @@ void RosterRangeHooks::takeRange(int sort) {
     }
 }
 
+std::string RosterRangeHooks::rangeValue(int sort) {
+    return source(sort) ? resets_[sort - 1] : std::string();
+}
+
 void RosterRangeHooks::putRangeValue(int sort, data::Record& record) {
     if (const RangeSource* s = source(sort)) {
-        record.setString(s->rosterField, lookupValue(sort));
+        record.setString(s->range.field, lookupValue(sort));
     }
 }
 
 void RosterRangeHooks::prepareInsert(int sort, data::Record& record) {
     if (const RangeSource* s = source(sort)) {
-        record.setString(s->rosterField, resets_[sort - 1]);
+        record.setString(s->range.field, resets_[sort - 1]);
     }
 }
 
@@ -112,18 +116,32 @@ void RosterRangeHooks::pageEmpty(bool empty) {
     }
 }
 
+std::vector<RangeSource> rangeSources(
+    const std::vector<SortOrder>& sorts,
+    const std::function<data::Record&(data::FileId)>& lookupRecord) {
+    std::vector<RangeSource> sources;
+    for (const SortOrder& sort : sorts) {
+        RangeSource source{.range = sort.range};
+        if (sort.range.kind == RangeKind::Equal) {
+            source.lookup = &lookupRecord(sort.range.lookup);
+        }
+        sources.push_back(source);
+    }
+    return sources;
+}
+
 std::vector<RangeSource> browserosterRanges(data::Record& roadname, data::Record& rrcat,
                                             data::Record& scales) {
-    return {
-        {&roadname, data::roadname::RPTMARK, ros::MODROAD, "BRW1::Sort1:Reset:roa:rptmark"},
-        {&rrcat, data::rrcat::CATEGORY, ros::CATEGORY, "BRW1::Sort2:Reset:cat:category"},
-        {&scales, data::scales::SCALE, ros::MODSCALE, "BRW1::Sort3:Reset:sca:scale"},
-        {},
-    };
+    return rangeSources(browserosterSpec().sorts, [&](data::FileId file) -> data::Record& {
+        return file == data::FileId::Roadname ? roadname
+               : file == data::FileId::Rrcat  ? rrcat
+                                              : scales;
+    });
 }
 
 std::vector<RangeSource> pickInsCatRanges(data::Record& rrcat) {
-    return {{&rrcat, data::rrcat::CATEGORY, ros::CATEGORY, "BRW1::Sort1:Reset:cat:category"}};
+    return rangeSources(pickInsCatSpec().sorts,
+                        [&](data::FileId) -> data::Record& { return rrcat; });
 }
 
 }  // namespace velmora::browse

@@ -18,13 +18,17 @@
 
 namespace velmora::browse {
 
-// Where one sort order's range value comes from; `lookup` null for an order without range.
+// One sort order's range with the lookup file's shared record buffer its value is chosen
+// from; `lookup` null for an order without a chosen value.
 struct RangeSource {
-    data::Record* lookup = nullptr;  // the lookup file's shared record buffer
-    int lookupField = -1;            // ROA:RPTMARK, CAT:CATEGORY, SCA:SCALE
-    int rosterField = -1;            // the ROSTER field the range holds: ROS:MODROAD, ...
-    std::string resetName;           // "BRW1::Sort1:Reset:roa:rptmark"
+    data::Record* lookup = nullptr;
+    SortRange range;
 };
+
+// The sources of `sorts`, each Equal range over the buffer `lookupRecord` gives for its file.
+std::vector<RangeSource> rangeSources(
+    const std::vector<SortOrder>& sorts,
+    const std::function<data::Record&(data::FileId)>& lookupRecord);
 
 class RosterRangeHooks : public BrowseHooks {
   public:
@@ -54,6 +58,7 @@ class RosterRangeHooks : public BrowseHooks {
     int currentSort(int active) override;
     bool rangeChanged(int sort) override;
     void takeRange(int sort) override;
+    std::string rangeValue(int sort) override;
     void putRangeValue(int sort, data::Record& record) override;
     void prepareInsert(int sort, data::Record& record) override;
     void pageEmpty(bool empty) override;

@@ -42,27 +42,6 @@ class Expression {
     // Whether the condition holds for what the bound buffers and variables hold now.
     bool holds() const;
 
-    // A field that the condition requires to equal a value, ignoring letter case: the first
-    // top-level AND term of the form UPPER(field) = UPPER(value) or field = value (either side),
-    // where the value is a text literal or a variable.  A view can seek that value on a key
-    // that begins with the field; the condition itself still decides for every record read.
-    struct FieldEquality {
-        const Record* record = nullptr;
-        int field = -1;
-        // The value the field must equal now (single-byte text, trailing blanks dropped); a
-        // variable is read when asked.
-        std::string value() const;
-
-      private:
-        friend class Expression;
-        const std::string* variable = nullptr;
-        std::string literal;
-    };
-    std::optional<FieldEquality> requiredEquality(const Record& record, int field) const;
-    // Whether the condition requires the field not to be blank: a top-level AND term
-    // field > '', '' < field or field <> '' (UPPER around the field or not).
-    bool requiresNonBlank(const Record& record, int field) const;
-
     enum class Op : uint8_t {
         Text, Number, Name, Upper, Not, And, Or, Equal, NotEqual, Less, Greater, LessEqual,
         GreaterEqual
@@ -81,8 +60,6 @@ class Expression {
 
     Value evaluate(int node) const;
     // The terms of the top-level AND chain, left to right.
-    std::vector<int> conjuncts() const;
-    bool namesField(int node, const Record& record, int field) const;
     bool truth(int node) const;
 
     friend class ExpressionParser;

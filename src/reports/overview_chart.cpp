@@ -149,7 +149,7 @@ void paintChart(QPainter& painter, const OverviewChart& chart) {
     for (const Item& item : chart.band.items) {
         if (item.kind == ItemKind::Text) {
             paintText(painter, item, reportFont(item.font), 0, 0,
-                      QString::fromStdString(data::cp1252ToUtf8(item.text)), false);
+                      QString::fromStdString(data::cp1252ToUtf8(item.text)), false, 0);
         } else {
             paintShape(painter, item, 0, 0);
         }

@@ -23,6 +23,7 @@ struct Report::CompiledItem {
     int slot = -1;        // fields and totals: the variable's place in a snapshot
     int totalIndex = -1;  // totals: the sum's place in its group's totals
     QFont font;
+    ValuePicture picture{""};
 };
 
 struct Report::CompiledBand {
@@ -96,6 +97,7 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
             }
             if (isTextItem(item.kind)) {
                 c.font = reportFont(item.font);
+                c.picture = ValuePicture(item.picture);
             }
             compiled->hasBoxes = compiled->hasBoxes || item.kind == ItemKind::Box;
             compiled->items.push_back(std::move(c));
@@ -263,14 +265,14 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
         case ItemKind::Text:
             return item.text;
         case ItemKind::Field:
-            return formatValue(values[static_cast<size_t>(c.slot)], item.picture);
+            return formatValue(values[static_cast<size_t>(c.slot)], c.picture);
         case ItemKind::Total:
             return formatValue(
                 ReportValue::ofNumber(
                     group >= 0
                         ? totals_[static_cast<size_t>(group)][static_cast<size_t>(c.totalIndex)]
                         : data::Decimal()),
-                item.picture);
+                c.picture);
         case ItemKind::PageNumber:
             return pageNumberText(pageCount_);
         case ItemKind::RunDate:
@@ -288,7 +290,8 @@ void Report::paintBand(const CompiledBand& band, int x, int y, const Snapshot& v
         if (isTextItem(item.kind)) {
             const QString text =
                 QString::fromStdString(data::cp1252ToUtf8(itemText(c, values, group)));
-            paintText(*painter_, item, c.font, x, y, text, band.hasBoxes && !item.transparent);
+            paintText(*painter_, item, c.font, x, y, text, band.hasBoxes && !item.transparent,
+                      c.picture.number ? c.picture.number->width() : 0);
         } else {
             paintShape(*painter_, item, x, y);
         }

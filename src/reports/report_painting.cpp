@@ -33,11 +33,11 @@ Qt::Alignment alignment(Align align) {
     return Qt::AlignLeft;
 }
 
-int naturalWidth(const Item& item, const QFontMetrics& metrics, const QString& text) {
+int naturalWidth(int numberWidth, const QFontMetrics& metrics, const QString& text) {
     const int own = metrics.horizontalAdvance(text);
-    if (const auto number = data::NumberPicture::parse(item.picture)) {
+    if (numberWidth > 0) {
         // Digits have one width in the report fonts, and no character of a number is wider.
-        return std::max(own, number->width() * metrics.horizontalAdvance(QLatin1Char('0')));
+        return std::max(own, numberWidth * metrics.horizontalAdvance(QLatin1Char('0')));
     }
     return own;
 }
@@ -54,13 +54,13 @@ QFont reportFont(const ItemFont& font) {
 }
 
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
-               const QString& text, bool onWhite) {
+               const QString& text, bool onWhite, int numberWidth) {
     // A picture records every change of font or pen: only real changes are made.
     if (painter.font() != font) {
         painter.setFont(font);
     }
     const QFontMetrics metrics(font, painter.device());
-    const int width = item.width > 0 ? item.width : naturalWidth(item, metrics, text);
+    const int width = item.width > 0 ? item.width : naturalWidth(numberWidth, metrics, text);
     const int height = item.height > 0 ? item.height : metrics.height();
     const QRect box(x + item.x, y + item.y, width, height);
     if (onWhite) {

@@ -15,11 +15,11 @@ namespace velmora::reports {
 QFont reportFont(const ItemFont& font);
 
 // A text in the item's box, aligned in it, on a white ground when `onWhite`.  Where the box
-// has no size it takes its natural one: a number picture's full width of digits (so that
-// numbers of one column end, or start, at one x), or else the text's own.  The band's top-left
-// corner is at (x, y).
+// has no size it takes its natural one: the full width in digits of the item's number picture,
+// `numberWidth` characters (so that numbers of one column end, or start, at one x), or else,
+// for a text (`numberWidth` 0), the text's own.  The band's top-left corner is at (x, y).
 void paintText(QPainter& painter, const Item& item, const QFont& font, int x, int y,
-               const QString& text, bool onWhite);
+               const QString& text, bool onWhite, int numberWidth);
 // A box or a rule.
 void paintShape(QPainter& painter, const Item& item, int x, int y);
 

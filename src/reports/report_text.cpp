@@ -11,7 +11,7 @@ namespace velmora::reports {
 namespace {
 
 // "s30": 30 characters; 0 for a picture that gives no width.
-int textWidth(std::string_view picture) {
+int readTextWidth(std::string_view picture) {
     int width = 0;
     if (picture.size() > 1) {
         std::from_chars(picture.data() + 1, picture.data() + picture.size(), width);
@@ -21,12 +21,15 @@ int textWidth(std::string_view picture) {
 
 }  // namespace
 
-std::string formatValue(const ReportValue& value, std::string_view picture) {
-    if (const auto number = data::NumberPicture::parse(picture)) {
-        return number->formatTrimmed(value.isNumber ? value.number : data::Decimal());
+ValuePicture::ValuePicture(std::string_view picture)
+    : number(data::NumberPicture::parse(picture)), textWidth(number ? 0 : readTextWidth(picture)) {}
+
+std::string formatValue(const ReportValue& value, const ValuePicture& picture) {
+    if (picture.number) {
+        return picture.number->formatTrimmed(value.isNumber ? value.number : data::Decimal());
     }
     std::string text = value.isNumber ? value.number.toString() : value.text;
-    const int width = textWidth(picture);
+    const int width = picture.textWidth;
     if (width > 0 && static_cast<int>(text.size()) > width) {
         text.resize(static_cast<size_t>(width));
     }

@@ -550,6 +550,57 @@ TEST_F(EngineTest, NoStepReadsMoreThanAPageAndAProbeWhateverTheFileSize) {
     }
 }
 
+// What each step asks of the list and the toolbar: the list is handed the finished page once
+// (and keeps the highlight it is given after that), the toolbar is told only what changes on it,
+// and no step reads more than the page, the probe and the anchor it restarts from.
+TEST(EngineStepCosts, EachStepHandsTheListOnePageAndLeavesAnUnchangedToolbarAlone) {
+    constexpr int kRows = 20;
+    BrowseHarness h{roadnameBrowseSpec(), kRows};
+    Strings marks;
+    for (const char* prefix : {"A", "B", "C", "D", "E", "F"}) {
+        const Strings some = BrowseHarness::numberedMarks(100, prefix);
+        marks.insert(marks.end(), some.begin(), some.end());
+    }
+    h.addRoads(marks);
+    h.start();
+    struct Step {
+        const char* name;
+        BrowseEvent event;
+        int pages;  // how often the list is handed a page
+    };
+    const Step steps[] = {
+        {"typed letter", BrowseEvent::typed('c'), 1},
+        {"page down", BrowseEvent::scrolled(ScrollAction::PageDown), 1},
+        {"another letter", BrowseEvent::typed('e'), 1},
+        {"page up", BrowseEvent::scrolled(ScrollAction::PageUp), 1},
+        {"row down inside the page", BrowseEvent::scrolled(ScrollAction::RowDown), 0},
+        {"bottom", BrowseEvent::scrolled(ScrollAction::Bottom), 1},
+        {"row up inside the page", BrowseEvent::scrolled(ScrollAction::RowUp), 0},
+        {"top", BrowseEvent::scrolled(ScrollAction::Top), 1},
+    };
+    for (const Step& step : steps) {
+        h.list.pagesShown = 0;
+        h.toolbar.enabledSets = 0;
+        h.toolbar.tipSets = 0;
+        h.resetReads();
+        h.send(step.event);
+        EXPECT_EQ(h.list.pagesShown, step.pages) << step.name;
+        EXPECT_LE(h.reads(), kRows + 1) << step.name;
+        EXPECT_EQ(h.toolbar.enabledSets, 0) << step.name;
+        EXPECT_EQ(h.toolbar.tipSets, 0) << step.name;
+        EXPECT_EQ(h.browse->RowCount(), kRows) << step.name;
+        EXPECT_EQ(h.list.selected, h.currentRow()) << step.name;
+    }
+    EXPECT_EQ(h.highlighted(kMarksColumn), "A001");
+
+    // Another window left the toolbar otherwise: the browse's next step puts it right.
+    h.toolbar.setEnabled(runtime::ToolbarChange, false);
+    h.toolbar.setToolTip(runtime::ToolbarInsert, "Add");
+    h.scroll(ScrollAction::PageDown);
+    EXPECT_TRUE(h.toolbar.isEnabled(runtime::ToolbarChange));
+    EXPECT_EQ(h.toolbar.tips[runtime::ToolbarInsert], "Insert a new Record");
+}
+
 TEST_F(EngineTest, AReadErrorWarnsOnceAndClosesTheBrowse) {
     startWith(12);
     h.file.close();

@@ -102,26 +102,46 @@ struct FilterCase {
     int key;
     const char* filter;
     const char* resetValue;  // also the railroad buffer's marks
+    SortRange range;
+    const char* rangeValue;  // the value in force of an Equal range
 };
+
+constexpr SortRange equal(int field) {
+    return {.kind = RangeKind::Equal, .field = field};
+}
 
 const FilterCase kCases[] = {
     {"railroad by standard", ros::STANDARD,
-     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "UP"},
+     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "UP",
+     equal(ros::MODROAD), "UP"},
     {"railroad in lower case", ros::STANDARD,
-     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "up"},
+     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "up",
+     equal(ros::MODROAD), "up"},
     {"railroad with trailing blanks", ros::STANDARD,
-     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "UP    "},
+     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "UP    ",
+     equal(ros::MODROAD), "UP    "},
     {"blank railroad", ros::STANDARD,
-     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", ""},
+     "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)", "",
+     equal(ros::MODROAD), ""},
     {"category over standard (internal index)", ros::STANDARD,
-     "UPPER(ros:CATEGORY) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:category)", "BOXCAR"},
-    {"category in either case", ros::STANDARD, "UPPER(ros:CATEGORY) = UPPER('boxcar')", ""},
+     "UPPER(ros:CATEGORY) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:category)", "BOXCAR",
+     equal(ros::CATEGORY), "BOXCAR"},
+    {"category in either case", ros::STANDARD, "UPPER(ros:CATEGORY) = UPPER('boxcar')", "",
+     equal(ros::CATEGORY), "boxcar"},
     {"blank category", ros::STANDARD,
-     "UPPER(ros:CATEGORY) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:category)", ""},
+     "UPPER(ros:CATEGORY) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:category)", "",
+     equal(ros::CATEGORY), ""},
     {"scale by scale", ros::SCALE,
-     "UPPER(ros:MODSCALE) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:modscale)", "HO"},
-    {"maker not blank", ros::MODELINFO, "(ros:modmfgr>'')", ""},
-    {"category over scale (not seekable)", ros::SCALE, "ros:CATEGORY = 'HOPPER'", ""},
+     "UPPER(ros:MODSCALE) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:modscale)", "HO",
+     equal(ros::MODSCALE), "HO"},
+    {"maker not blank",
+     ros::MODELINFO,
+     "(ros:modmfgr>'')",
+     "",
+     {.kind = RangeKind::NotBlank, .field = ros::MODMFGR},
+     ""},
+    {"category over scale (not seekable)", ros::SCALE, "ros:CATEGORY = 'HOPPER'", "",
+     equal(ros::CATEGORY), "HOPPER"},
 };
 
 }  // namespace
@@ -138,12 +158,13 @@ TEST_F(FilteredViewTest, RangedReadsGiveWhatEvaluatingEveryRecordGivesFromEveryP
         SortOrder ranged;
         ranged.key = c.key;
         ranged.filterText = c.filter;
+        ranged.range = c.range;
         SortOrder evaluated;
         evaluated.key = c.key;
         evaluated.filter = [&](const data::Record&) { return expression->holds(); };
         BrowseView fast(roster), slow(roster);
         fast.setNames(&scope);
-        fast.setSort(ranged);
+        fast.setSort(ranged, c.rangeValue);
         slow.setSort(evaluated);
 
         // Every place: both ends, positions of records in and out of the range (the first
@@ -199,11 +220,13 @@ TEST_F(FilteredViewTest, RangeIsNotInheritedByTheNextPlaceOfTheSameInstance) {
     SortOrder sort;
     sort.key = ros::STANDARD;
     sort.filterText = "UPPER(ros:MODROAD) = UPPER(BRW1::Reset) AND (roa:rptmark=ros:modroad)";
+    sort.range = equal(ros::MODROAD);
     BrowseView view(roster);
     view.setNames(&scope);
-    view.setSort(sort);
+    view.setSort(sort, reset);
     view.setStart();
     ASSERT_EQ(view.open(), 0);
+    ASSERT_TRUE(view.ranged());
     ASSERT_EQ(view.next(), 0);
     // Another reader of the shared instance (a report, an integrity rewrite) reads the order
     // whole.
@@ -219,6 +242,7 @@ TEST_F(FilteredViewTest, FilterThatDoesNotCompileIsReportedOnceAndTheViewReadsUn
         SortOrder sort;
         sort.key = ros::STANDARD;
         sort.filterText = text;
+        sort.range = equal(ros::MODROAD);
         BrowseView view(roster);
         view.setNames(&scope);
         view.setSort(sort);
@@ -273,9 +297,10 @@ TEST_F(FilteredViewTest, FileMadeWithoutTheInternalIndexGetsItOnOpenAndReadsTheS
     SortOrder sort;
     sort.key = ros::STANDARD;
     sort.filterText = "UPPER(ros:CATEGORY) = UPPER(BRW1::Reset) AND (BRW1::Reset=ros:category)";
+    sort.range = equal(ros::CATEGORY);
     BrowseView view(roster);
     view.setNames(&scope);
-    view.setSort(sort);
+    view.setSort(sort, reset);
     view.setStart();
     ASSERT_EQ(view.open(), 0);
     int n = 0;

@@ -146,30 +146,6 @@ TEST_F(ExpressionTest, WhatDoesNotParseOrIsUnknownIsRefusedWithWhereAndWhy) {
     }
 }
 
-TEST_F(ExpressionTest, AFieldTheConditionPinsToOneValueIsFoundForTheView) {
-    const Expression railroad = compiled(kRailroadFilter);
-    resetMarks = "up    ";
-    const auto equality = railroad.requiredEquality(roster, roster::MODROAD);
-    ASSERT_TRUE(equality.has_value());
-    EXPECT_EQ(equality->value(), "up") << "the reset variable, without its padding";
-    resetMarks = "SP";
-    EXPECT_EQ(equality->value(), "SP") << "read when asked, not when found";
-
-    EXPECT_FALSE(railroad.requiredEquality(roster, roster::CATEGORY).has_value());
-    EXPECT_FALSE(compiled(kManufacturerFilter).requiredEquality(roster, roster::MODMFGR));
-    EXPECT_FALSE(compiled("ros:modroad = 'UP' OR ros:modroad = 'SP'")
-                     .requiredEquality(roster, roster::MODROAD))
-        << "an OR pins nothing";
-    EXPECT_FALSE(compiled("ros:modroad = ros:promfgr").requiredEquality(roster, roster::MODROAD))
-        << "another field of the record being read is no fixed value";
-    EXPECT_FALSE(compiled("ros:modroad = roa:rptmark").requiredEquality(roster, roster::MODROAD))
-        << "nor is a field of another buffer, which a read may move";
-    const auto literal =
-        compiled("ros:cost > 1 AND 'Boxcar' = ros:category").requiredEquality(roster, roster::CATEGORY);
-    ASSERT_TRUE(literal.has_value());
-    EXPECT_EQ(literal->value(), "Boxcar");
-}
-
 // Random and truncated texts: each either compiles and evaluates or is refused; none crashes.
 TEST_F(ExpressionTest, RandomAndTruncatedTextsNeverCrashIt) {
     const std::vector<std::string> pieces = {
@@ -202,7 +178,6 @@ TEST_F(ExpressionTest, RandomAndTruncatedTextsNeverCrashIt) {
         if (const auto expression = Expression::compile(text, scope, &error)) {
             ++compiledCount;
             (void)expression->holds();
-            (void)expression->requiredEquality(roster, roster::MODROAD);
         } else {
             EXPECT_FALSE(error.empty()) << text;
         }

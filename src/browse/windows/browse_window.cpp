@@ -77,20 +77,7 @@ QWidget* BrowseWindow::createWindow() {
             sheet_->setCurrentIndex(parts_.openingTab - 1);
         }
     }
-    if (parts_.ranges) {
-        std::function<int()> currentTab;
-        if (sheet_) {
-            currentTab = [this] { return sheet_->currentIndex() + 1; };
-        }
-        hooks_ = std::make_unique<RosterRangeHooks>(
-            parts_.ranges(
-                [this](data::FileId id) -> data::Record& { return slot(id).file.record(); }),
-            std::move(currentTab));
-        hooks_->makeKnown(
-            [this](std::string_view name, const std::string& value) { makeKnown(name, value); },
-            [this](const data::Record& choice) { makeKnown(choice); });
-        hooks_->onPageEmpty = [this](bool) { enablePrintButtons(); };
-    }
+    makeRangeHooks();
 
     data::DataFile& file = slot(spec_.file).file;
     BrowseHooks* hooks = hooks_.get();
@@ -104,6 +91,28 @@ QWidget* BrowseWindow::createWindow() {
     bindParts();
     engine_->open();
     return window;
+}
+
+void BrowseWindow::makeRangeHooks() {
+    // Orders whose range value the user chooses keep the window's own choices.
+    const bool chosenRanges =
+        std::any_of(spec_.sorts.begin(), spec_.sorts.end(),
+                    [](const SortOrder& sort) { return sort.range.kind == RangeKind::Equal; });
+    if (chosenRanges) {
+        std::function<int()> currentTab;
+        if (sheet_) {
+            currentTab = [this] { return sheet_->currentIndex() + 1; };
+        }
+        hooks_ = std::make_unique<RosterRangeHooks>(
+            rangeSources(
+                spec_.sorts,
+                [this](data::FileId id) -> data::Record& { return slot(id).file.record(); }),
+            std::move(currentTab));
+        hooks_->makeKnown(
+            [this](std::string_view name, const std::string& value) { makeKnown(name, value); },
+            [this](const data::Record& choice) { makeKnown(choice); });
+        hooks_->onPageEmpty = [this](bool) { enablePrintButtons(); };
+    }
 }
 
 void BrowseWindow::bindParts() {
@@ -360,6 +369,10 @@ bool BrowseWindow::isEnabled(int32_t control) const {
 
 void BrowseWindow::setToolTip(int32_t control, const std::string& toolTip) {
     runtime::FrameToolbar::instance().setToolTip(control, QString::fromStdString(toolTip));
+}
+
+std::string BrowseWindow::toolTip(int32_t control) const {
+    return runtime::FrameToolbar::instance().toolTip(control).toStdString();
 }
 
 void BrowseWindow::callUpdateForm(int32_t request) {

@@ -35,12 +35,9 @@ namespace velmora::browse {
 class FoundModels;
 class ListControl;
 
-// What a browse with ranges and tabs (the roster browses) adds to the plain window; the
-// default is a browse of its own file alone.
+// What a browse with tabs and chosen ranges (the roster browses) adds to the plain window; the
+// default is a browse of its own file alone.  The ranges themselves are the spec's sort orders'.
 struct BrowseWindowParts {
-    // The range sources over the lookup files' shared record buffers; none: no ranges.
-    std::function<std::vector<RangeSource>(const std::function<data::Record&(data::FileId)>&)>
-        ranges;
     // The sheet whose current tab (the first is 1) is the sort order in force.
     const char* sheet = nullptr;
     // The tab the window opens on; the first refresh shows that tab's range from its start.
@@ -122,6 +119,7 @@ class BrowseWindow : public runtime::Procedure,
   private:
     void handle(const BrowseEvent& event);
     void showStatusText() const;
+    void makeRangeHooks();
     void bindParts();
     void enablePrintButtons();
     void bindFindBox();
@@ -143,6 +141,7 @@ class BrowseWindow : public runtime::Procedure,
     void setEnabled(int32_t control, bool enabled) override;
     bool isEnabled(int32_t control) const override;
     void setToolTip(int32_t control, const std::string& toolTip) override;
+    std::string toolTip(int32_t control) const override;
     // UpdateFormPort
     void callUpdateForm(int32_t request) override;
 

@@ -35,7 +35,11 @@ int indentPixels(const QWidget* widget, int units) {
 class PageModel : public QAbstractTableModel {
   public:
     PageModel(const BrowseSpec& spec, QObject* parent)
-        : QAbstractTableModel(parent), columns_(spec.columns) {}
+        : QAbstractTableModel(parent), columns_(spec.columns) {
+        for (const ListColumn& c : columns_) {
+            pictures_.emplace_back(c.picture);
+        }
+    }
 
     void setBrowse(const BrowseList* browse) {
         beginResetModel();
@@ -63,7 +67,7 @@ class PageModel : public QAbstractTableModel {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
                 return QString::fromStdString(
-                    columnText(*browse_, index.row() + 1, c.rowField, c.picture));
+                    columnText(*browse_, index.row() + 1, c.rowField, pictures_[index.column()]));
             case Qt::TextAlignmentRole:
                 return QVariant::fromValue(horizontalAlignment(c.align) | Qt::AlignVCenter);
             default:
@@ -92,6 +96,7 @@ class PageModel : public QAbstractTableModel {
   private:
     const BrowseList* browse_ = nullptr;
     std::vector<ListColumn> columns_;
+    std::vector<ColumnPicture> pictures_;
 };
 
 namespace {

@@ -20,38 +20,25 @@ namespace {
 using ui::ControlDesign;
 using ui::Kind;
 
-// A lookup browse: its list, and down the right of it the column of buttons, Help at the top
-// and the five others 30 high.
-struct LookupWindow {
-    const char* name;
-    const char* title;
-    int width, height;
-    const char* listPurpose;
-    ui::Place list;
-    int buttonsX, firstY, gap;
-    const char* select;
-    const char* add;
-    const char* change;
-    const char* remove;
-};
-
-ui::WindowDesign lookupDesign(const LookupWindow& w) {
+// A lookup browse's window from its table: its list, and down the right of it the column of
+// buttons, Help at the top and the five others 30 high.
+ui::WindowDesign lookupDesign(const LookupBrowseTable& table) {
     constexpr int kWidth = 90;
     constexpr int kHeight = 30;
     ui::WindowDesign d{
-        .name = w.name,
-        .title = w.title,
-        .width = w.width,
-        .height = w.height,
+        .name = table.procedure,
+        .title = table.title,
+        .width = table.width,
+        .height = table.height,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
         .statusText = kBrowsingRecords,
-        .helpKeyword = w.title,
+        .helpKeyword = table.title,
         .resizable = true,
     };
-    d.controls.push_back(browseList(w.listPurpose, w.list));
-    d.controls.push_back(browseButton(HelpButton, "helpButton", "Help", {w.buttonsX, 2, kWidth, 22},
-                                      {.points = 10}, "HELP.ICO"));
+    d.controls.push_back(browseList(table.listPurpose, table.list));
+    d.controls.push_back(browseButton(HelpButton, "helpButton", "Help",
+                                      {table.buttonsX, 2, kWidth, 22}, {.points = 10}, "HELP.ICO"));
     const struct {
         BrowseControl control;
         const char* name;
@@ -59,83 +46,48 @@ ui::WindowDesign lookupDesign(const LookupWindow& w) {
         ui::FontDesign font;
         const char* icon;
     } column[] = {
-        {SelectButton, "selectButton", w.select, {}, "MARK.ICO"},
-        {InsertButton, "insertButton", w.add, {}, "INSERT.ICO"},
-        {ChangeButton, "changeButton", w.change, {}, "EDIT.ICO"},
-        {DeleteButton, "deleteButton", w.remove, {}, "DELETE.ICO"},
+        {SelectButton, "selectButton", table.select, {}, "MARK.ICO"},
+        {InsertButton, "insertButton", table.add, {}, "INSERT.ICO"},
+        {ChangeButton, "changeButton", table.change, {}, "EDIT.ICO"},
+        {DeleteButton, "deleteButton", table.remove, {}, "DELETE.ICO"},
         {ExitButton, "exitButton", "E&xit", {.points = 16, .bold = true}, "DOOROUT.ICO"},
     };
-    int y = w.firstY;
+    int y = table.firstButtonY;
     for (const auto& b : column) {
         d.controls.push_back(browseButton(b.control, b.name, b.text,
-                                          {w.buttonsX, y, kWidth, kHeight}, b.font, b.icon));
-        y += kHeight + w.gap;
+                                          {table.buttonsX, y, kWidth, kHeight}, b.font, b.icon));
+        y += kHeight + table.buttonGap;
     }
     return d;
 }
 
 const ui::WindowDesign& roadnameDesign() {
-    static const ui::WindowDesign design = lookupDesign({names::Browseroadname,
-                                                         "View the Railroad Names",
-                                                         347,
-                                                         196,
-                                                         "Railroads",
-                                                         {5, 2, 243, 191},
-                                                         254,
-                                                         28,
-                                                         4,
-                                                         "&Select the Highlighted RailRoad",
-                                                         "&Add a RailRoad",
-                                                         "&View/Change the Highlighted RailRoad",
-                                                         "&Delete the Highlighted RailRoad"});
+    static const ui::WindowDesign design = lookupDesign(roadnameBrowse());
     return design;
 }
 
 const ui::WindowDesign& rrcatDesign() {
-    static const ui::WindowDesign design = lookupDesign({names::Browserrcat,
-                                                         "View the Equipment Categories",
-                                                         278,
-                                                         196,
-                                                         "Equipment categories",
-                                                         {5, 2, 175, 192},
-                                                         185,
-                                                         28,
-                                                         4,
-                                                         "&Select the Highlighted Category",
-                                                         "&Add a Category",
-                                                         "&View/Change the Highlighted Category",
-                                                         "&Delete the Highlighted Category"});
+    static const ui::WindowDesign design = lookupDesign(rrcatBrowse());
     return design;
 }
 
 const ui::WindowDesign& scalesDesign() {
-    static const ui::WindowDesign design = lookupDesign({names::Browsescales,
-                                                         "View the Scales",
-                                                         175,
-                                                         187,
-                                                         "Scales",
-                                                         {5, 2, 70, 182},
-                                                         83,
-                                                         27,
-                                                         2,
-                                                         "&Select the Highlighted Scale",
-                                                         "&Add a Scale",
-                                                         "&Change the Highlighted Scale",
-                                                         "&Delete the Highlighted Scale"});
+    static const ui::WindowDesign design = lookupDesign(scalesBrowse());
     return design;
 }
 
 const ui::WindowDesign& userDesign() {
     namespace ru = data::rruser;
+    static constexpr char kTitle[] = "View the User Information";
     static const ui::WindowDesign design{
         .name = names::viewUser,
-        .title = "View the User Information",
+        .title = kTitle,
         .width = 157,
         .height = 65,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
         .statusText = kBrowsingRecords,
-        .helpKeyword = "View the User Information",
+        .helpKeyword = kTitle,
         .resizable = false,
         .statusBar = true,
         .controls =

@@ -24,16 +24,26 @@ const char* findSyntax() {
     return syntax.c_str();
 }
 
+// The picture beside the Close button of the entire roster and PickInsCat.
+ui::ControlDesign steamTrain(ui::Place at) {
+    return {.kind = Kind::Picture,
+            .name = "steamtrn.jpg",
+            .at = at,
+            .icon = "STEAMTRN.JPG",
+            .accessibleName = "Steam train"};
+}
+
 const ui::WindowDesign& standardDesign() {
+    static constexpr char kTitle[] = "View the ENTIRE Velmora Roster";
     static const ui::WindowDesign design{
         .name = runtime::names::browsestandad,
-        .title = "View the ENTIRE Velmora Roster",
+        .title = kTitle,
         .width = 382,
         .height = 230,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
         .statusText = kBrowsingRecords,
-        .helpKeyword = "View the ENTIRE Velmora Roster",
+        .helpKeyword = kTitle,
         .resizable = true,
         .controls =
             {
@@ -43,19 +53,15 @@ const ui::WindowDesign& standardDesign() {
                 findBox(200, "Type words and press Enter to list only the models that have them",
                         findSyntax()),
                 findNote(200),
-                browseButton(InsertButton, "insertButton", "&Add a New Model", {7, 160, 120, 30},
-                             {}, "INSERT.ICO"),
-                browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
-                             {131, 160, 120, 30}, {}, "EDIT.ICO"),
-                browseButton(DeleteButton, "deleteButton", "&Delete the Highlighted Model",
-                             {255, 160, 120, 30}, {}, "DELETE.ICO"),
+                browseButton(InsertButton, "insertButton", kAddModel, {7, 160, 120, 30}, {},
+                             "INSERT.ICO"),
+                browseButton(ChangeButton, "changeButton", kChangeModel, {131, 160, 120, 30}, {},
+                             "EDIT.ICO"),
+                browseButton(DeleteButton, "deleteButton", kDeleteModel, {255, 160, 120, 30}, {},
+                             "DELETE.ICO"),
                 browseButton(ExitButton, "exitButton", "Close", {191, 192, 190, 35},
                              {.points = 18, .bold = true}, "DOOROUT.ICO"),
-                {.kind = Kind::Picture,
-                 .name = "steamtrn.jpg",
-                 .at = {1, 192, 190, 35},
-                 .icon = "STEAMTRN.JPG",
-                 .accessibleName = "Steam train"},
+                steamTrain({1, 192, 190, 35}),
                 browseButton(HelpButton, "helpButton", "Help", {337, 1, 45, 14}, {.points = 10},
                              nullptr),
             },
@@ -111,6 +117,12 @@ ui::ControlDesign chooseButton(const char* name, const char* text, ui::Place at,
             .tip = tip};
 }
 
+// Both the roster's category tab and PickInsCat choose their category with this button.
+ui::ControlDesign chooseCategory(ui::Place at, const char* onTab = nullptr) {
+    return chooseButton("selectCategory", "Select Equipment Category", at,
+                        "Select a Category to view or list", onTab);
+}
+
 ui::ControlDesign printButton(const char* name, ui::Place at, double points,
                               const char* onTab = nullptr) {
     return {.kind = Kind::Button,
@@ -129,15 +141,16 @@ ui::ControlDesign hidden(ui::ControlDesign control, bool disabled) {
 }
 
 const ui::WindowDesign& rosterDesign() {
+    static constexpr char kTitle[] = "View the Velmora Roster for Selected  Model Items";
     static const ui::WindowDesign design{
         .name = names::Browseroster,
-        .title = "View the Velmora Roster for Selected  Model Items",
+        .title = kTitle,
         .width = 451,
         .height = 201,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
         .statusText = kBrowsingRecords,
-        .helpKeyword = "View the Velmora Roster for Selected  Model Items",
+        .helpKeyword = kTitle,
         .resizable = true,
         .controls =
             {
@@ -157,8 +170,7 @@ const ui::WindowDesign& rosterDesign() {
                 boxcar("categoryBoxcar", 63, "categoryTab"),
                 chosenValue("CAT:CATEGORY", 90, "@s30", data::rrcat::CATEGORY, "categoryTab",
                             "Selected category"),
-                chooseButton("selectCategory", "Select Equipment Category", {4, 164, 90, 30},
-                             "Select a Category to view or list", "categoryTab"),
+                chooseCategory({4, 164, 90, 30}, "categoryTab"),
                 printButton("printCategory", {195, 164, 120, 30}, 16, "categoryTab"),
                 tab("scaleTab", "   Scale   ",
                     "list the model railroad equipment for the selected scale"),
@@ -173,13 +185,13 @@ const ui::WindowDesign& rosterDesign() {
                 boxcar("manufacturerBoxcar", 350, "manufacturerTab"),
                 printButton("printManufacturer", {195, 164, 120, 30}, 16, "manufacturerTab"),
                 browseList("Models", {8, 36, 434, 124}),
-                browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
-                             {99, 164, 90, 30}, {}, "EDIT.ICO"),
-                hidden(browseButton(InsertButton, "insertButton", "&Add a New Model",
-                                    {93, 164, 5, 30}, {}, nullptr),
+                browseButton(ChangeButton, "changeButton", kChangeModel, {99, 164, 90, 30}, {},
+                             "EDIT.ICO"),
+                hidden(browseButton(InsertButton, "insertButton", kAddModel, {93, 164, 5, 30}, {},
+                                    nullptr),
                        true),
-                hidden(browseButton(DeleteButton, "deleteButton", "&Delete the Highlighted Model",
-                                    {190, 164, 5, 30}, {}, nullptr),
+                hidden(browseButton(DeleteButton, "deleteButton", kDeleteModel, {190, 164, 5, 30},
+                                    {}, nullptr),
                        false),
                 browseButton(ExitButton, "exitButton", "Close", {322, 164, 120, 30},
                              {.points = 18, .bold = true}, "DOOROUT.ICO"),
@@ -189,15 +201,16 @@ const ui::WindowDesign& rosterDesign() {
 }
 
 const ui::WindowDesign& pickInsCatDesign() {
+    static constexpr char kTitle[] = "View Insurance Data for a Category";
     static const ui::WindowDesign design{
         .name = names::PickInsCat,
-        .title = "View Insurance Data for a Category",
+        .title = kTitle,
         .width = 383,
         .height = 210,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
         .statusText = kBrowsingRecords,
-        .helpKeyword = "View Insurance Data for a Category",
+        .helpKeyword = kTitle,
         .resizable = true,
         .minimumWidth = 0,
         .minimumHeight = 0,
@@ -215,18 +228,13 @@ const ui::WindowDesign& pickInsCatDesign() {
                  .field = data::rrcat::CATEGORY,
                  .accessibleName = "Selected category"},
                 browseList("Models of the category", {5, 18, 270, 156}),
-                chooseButton("selectCategory", "Select Equipment Category", {279, 29, 100, 30},
-                             "Select a Category to view or list"),
-                browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
-                             {281, 79, 100, 30}, {}, "EDIT.ICO"),
+                chooseCategory({279, 29, 100, 30}),
+                browseButton(ChangeButton, "changeButton", kChangeModel, {281, 79, 100, 30}, {},
+                             "EDIT.ICO"),
                 printButton("printCategory", {281, 136, 100, 30}, 12),
                 browseButton(HelpButton, "helpButton", "Help", {335, 2, 45, 14}, {.points = 10},
                              "HELP.ICO"),
-                {.kind = Kind::Picture,
-                 .name = "steamtrn.jpg",
-                 .at = {1, 177, 189, 33},
-                 .icon = "STEAMTRN.JPG",
-                 .accessibleName = "Steam train"},
+                steamTrain({1, 177, 189, 33}),
                 browseButton(ExitButton, "exitButton", "Close", {193, 175, 188, 35},
                              {.points = 18, .bold = true}, "DOOROUT.ICO"),
             },
@@ -246,11 +254,6 @@ std::unique_ptr<runtime::Procedure> makebrowsestandad() {
 std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
     using data::FileId;
     BrowseWindowParts parts{
-        .ranges =
-            [](const auto& record) {
-                return browserosterRanges(record(FileId::Roadname), record(FileId::Rrcat),
-                                          record(FileId::Scales));
-            },
         .sheet = kRosterSheet,
         .openingTab = openingTab,
         .choose = {{"selectRoadname", names::Browseroadname, 1},
@@ -270,7 +273,6 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
 std::unique_ptr<runtime::Procedure> makePickInsCat() {
     using data::FileId;
     BrowseWindowParts parts{
-        .ranges = [](const auto& record) { return pickInsCatRanges(record(FileId::Rrcat)); },
         .choose = {{"selectCategory", names::Browserrcat}},
         .print = {{"printCategory", names::ReportInsuranceCategory}},
         .shown = {{"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY}},
