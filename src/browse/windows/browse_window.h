@@ -36,7 +36,8 @@ class FoundModels;
 class ListControl;
 
 // What a browse with tabs and chosen ranges (the roster browses) adds to the plain window; the
-// default is a browse of its own file alone.  The ranges themselves come from the BrowseSpec's sort orders.
+// default is a browse of its own file alone.  The ranges themselves come from the BrowseSpec's
+// sort orders.
 struct BrowseWindowParts {
     // The sheet whose current tab (the first is 1) is the sort order in force.
     const char* sheet = nullptr;
