@@ -47,12 +47,13 @@ const ui::WindowDesign& standardDesign() {
         .resizable = true,
         .controls =
             {
-                browseList("Entire roster", {8, 17, 367, 139}),
-                // Our own addition: the search by words, over the list.
+                // Our own addition: the search by words, over the list, before it in the Tab
+                // order, so that Tab from the words goes on to what they found.
                 findPrompt(),
                 findBox(200, "Type words and press Enter to list only the models that have them",
                         findSyntax()),
                 findNote(200),
+                browseList("Entire roster", {8, 17, 367, 139}),
                 browseButton(InsertButton, "insertButton", kAddModel, {7, 160, 120, 30}, {},
                              "INSERT.ICO"),
                 browseButton(ChangeButton, "changeButton", kChangeModel, {131, 160, 120, 30}, {},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -224,6 +225,13 @@ TEST_F(FindModelsWindowTest, TheEntireRostersBoxNarrowsItsListAndNoWordsListEver
     EXPECT_EQ(rows(w), (Rows{"ATSF Kato", "BN Kato"}));
     EXPECT_EQ(label(w, "findNote"), "2 models found.");
     EXPECT_TRUE(w->button(InsertButton)->isEnabled()) << "models are still added here";
+    // Tab from the words goes on to what they found, not to a button that Enter would press.
+    QTest::keyClick(box(w), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(qobject_cast<QAbstractItemView*>(QApplication::focusWidget()))
+        << "Tab from the box went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
 
     const std::string many = [] {
         std::string text;
