@@ -156,6 +156,11 @@ TEST_F(FindModelsWindowTest, CtrlFOpensTheSearchAndEnterListsTheModelsInTheRoste
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("Find Models"));
     EXPECT_EQ(QApplication::focusWidget(), box(w)) << "the box takes the words at once";
+    QTest::keyClick(box(w), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(qobject_cast<QAbstractItemView*>(QApplication::focusWidget()))
+        << "Tab from the words goes on to what they found";
+    box(w)->setFocus();
     EXPECT_EQ(box(w)->accessibleName(), "Find models with the words");
     EXPECT_EQ(label(w, "findSyntax").toStdString(), data::searchSyntaxText());
     EXPECT_EQ(w->engine()->RowCount(), 0);
