@@ -53,5 +53,8 @@ inline constexpr char CollectionOverview[] = "CollectionOverview";
 // Data exchange and upkeep.
 inline constexpr char WindowExportFile[] = "WindowExportFile";
 inline constexpr char warning[] = "warning";
+// Models from a spreadsheet's CSV file, and the roster out to one.
+inline constexpr char ImportModels[] = "ImportModels";
+inline constexpr char ExportRosterCsv[] = "ExportRosterCsv";
 
 }  // namespace velmora::runtime::names

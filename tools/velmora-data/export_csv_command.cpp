@@ -1,8 +1,6 @@
 // export-csv: the roster as a CSV file for spreadsheets.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "commands.h"
@@ -39,23 +37,13 @@ int runExportCsv(const Invocation& inv) {
             return reportStoreError();
         return ExitOk;
     }
-    // Written beside the file and put in its place whole: a failed export leaves the last one.
-    const std::string partial = inv.source + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return refuse("cannot write \"" + partial + "\"");
-    const int code = exchange::exportRosterCsv(roster, key, out, &written);
-    out.close();
-    std::error_code ec;
-    if (code != data::NoError || !out) {
-        std::filesystem::remove(partial, ec);
-        return code != data::NoError ? reportStoreError()
-                                     : refuse("cannot write \"" + inv.source + "\"");
-    }
-    std::filesystem::rename(partial, inv.source, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        return refuse("cannot write \"" + inv.source + "\"");
+    switch (exchange::exportRosterCsvFile(roster, key, inv.source, &written)) {
+        case exchange::CsvFileOutcome::Written:
+            break;
+        case exchange::CsvFileOutcome::StoreFailed:
+            return reportStoreError();
+        default:
+            return refuse("cannot write \"" + inv.source + "\"");
     }
     std::printf("ROSTER: %lld %s written to %s\n", static_cast<long long>(written),
                 written == 1 ? "model" : "models", inv.source.c_str());
