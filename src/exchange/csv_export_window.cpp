@@ -19,6 +19,7 @@
 #include "exchange/import_mapping.h"
 #include "exchange/progress_window.h"
 #include "runtime/procedure_names.h"
+#include "ui/fonts.h"
 
 namespace velmora::exchange {
 
@@ -58,6 +59,7 @@ const ui::WindowDesign& exportRosterCsvDesign() {
         .title = "Export Roster to CSV",
         .width = 262,
         .height = 78,
+        .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
         .statusText = "Write the roster as a CSV file for spreadsheets",
         .controls = {
