@@ -97,6 +97,7 @@ QWidget* ImportModelsWindow::createWindow() {
             table->setSelectionBehavior(QAbstractItemView::SelectColumns);
             table->setTabKeyNavigation(false);
             table->setWordWrap(false);
+            table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
             return static_cast<QWidget*>(table);
         }
         return static_cast<QWidget*>(nullptr);
@@ -176,6 +177,7 @@ void ImportModelsWindow::bindColumnsPage() {
 void ImportModelsWindow::bindPreviewPage() {
     previewSummary_ = built_.require<QLabel>("previewSummary");
     previewSummary_->setWordWrap(true);
+    previewSummary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     previewList_ = built_.require<QListWidget>("previewList");
     makeMissingCheck_ = built_.require<QCheckBox>("makeMissingCheck");
     makeMissingCheck_->setChecked(true);
@@ -197,6 +199,7 @@ void ImportModelsWindow::bindPreviewPage() {
 void ImportModelsWindow::bindSummaryPage() {
     summaryText_ = built_.require<QLabel>("summaryText");
     summaryText_->setWordWrap(true);
+    summaryText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     summaryList_ = built_.require<QListWidget>("summaryList");
     saveSkippedButton_ = built_.require<QPushButton>("saveSkippedButton");
     connect(saveSkippedButton_, &QPushButton::clicked, this, &ImportModelsWindow::saveSkipped);
@@ -279,6 +282,8 @@ bool ImportModelsWindow::readFile(const QString& path) {
 
 void ImportModelsWindow::reread() {
     checked_ = false;
+    stolen_.clear();
+    stealingColumn_ = -1;
     lines_.clear();
     columns_ = 0;
     if (!path_.isEmpty()) {
@@ -287,11 +292,12 @@ void ImportModelsWindow::reread() {
         CsvLine line;
         while (static_cast<int>(lines_.size()) < kShownLines && reader.next(line)) {
             columns_ = std::max(columns_, static_cast<int>(line.fields.size()));
-            lines_.push_back(line.fields);
+            lines_.push_back(line);
         }
     }
     // The mapping last chosen for this header line, or else the guesses from its names.
-    const std::vector<std::string> header = lines_.empty() ? std::vector<std::string>{} : lines_[0];
+    const std::vector<std::string> header =
+        lines_.empty() ? std::vector<std::string>{} : lines_[0].fields;
     auto kept = rememberedMapping(header);
     if (kept && !headerCheck_->isChecked()) {
         kept.reset();
@@ -313,8 +319,9 @@ void ImportModelsWindow::showLines() {
     const int current = std::max(0, columnChoice_->currentIndex());
     columnChoice_->clear();
     for (int c = 0; c < columns_; ++c) {
-        const std::string name =
-            named && c < static_cast<int>(lines_[0].size()) ? lines_[0][c] : std::string();
+        const std::string name = named && c < static_cast<int>(lines_[0].fields.size())
+                                     ? lines_[0].fields[c]
+                                     : std::string();
         const QString column =
             QString::number(c + 1) + (name.empty() ? QString() : QStringLiteral(": ") + qs(name));
         columnChoice_->addItem(column);
@@ -327,7 +334,11 @@ void ImportModelsWindow::showLines() {
         firstLines_->setHorizontalHeaderItem(c, heading);
     }
     for (int r = first; r < static_cast<int>(lines_.size()); ++r) {
-        const auto& fields = lines_[static_cast<size_t>(r)];
+        const CsvLine& line = lines_[static_cast<size_t>(r)];
+        // Rows are called by the file's line numbers, as the preview speaks of them.
+        firstLines_->setVerticalHeaderItem(r - first,
+                                           new QTableWidgetItem(QString::number(line.lineNumber)));
+        const auto& fields = line.fields;
         for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
             firstLines_->setItem(r - first, c, new QTableWidgetItem(qs(fields[c])));
         }
@@ -365,10 +376,25 @@ void ImportModelsWindow::fieldChosen(int index) {
         return;
     }
     const ImportTarget target = importTargets()[static_cast<size_t>(index)];
-    // A field is filled from one column: the one chosen last.
-    for (ImportTarget& other : mapping_) {
-        if (target.kind != ImportTarget::LeaveOut && other == target) {
-            other = ImportTarget::leaveOut();
+    // A field is filled from one column: the one chosen last.  What a choice took from other
+    // columns goes back to them when the next choice for the same column is another, so that
+    // the choices passed on the way (arrow keys, typing "mo" for "Model" passes "Manufacturer")
+    // leave the other columns as they were.
+    if (stealingColumn_ != column) {
+        stolen_.clear();
+        stealingColumn_ = column;
+    }
+    for (const auto& [other, taken] : stolen_) {
+        if (mapping_[static_cast<size_t>(other)] == ImportTarget::leaveOut()) {
+            mapping_[static_cast<size_t>(other)] = taken;
+        }
+    }
+    stolen_.clear();
+    for (int other = 0; other < columns_; ++other) {
+        ImportTarget& theirs = mapping_[static_cast<size_t>(other)];
+        if (other != column && target.kind != ImportTarget::LeaveOut && theirs == target) {
+            stolen_.emplace_back(other, theirs);
+            theirs = ImportTarget::leaveOut();
         }
     }
     mapping_[static_cast<size_t>(column)] = target;
@@ -403,23 +429,27 @@ void ImportModelsWindow::pageChanged(int page) {
             return;
         }
         if (!checked_) {
-            rememberMapping(lines_.empty() ? std::vector<std::string>{} : lines_[0], mapping_);
+            rememberMapping(lines_.empty() ? std::vector<std::string>{} : lines_[0].fields,
+                            mapping_);
             check();
         }
     }
     showPage(static_cast<Page>(page));
+    // Each page opens on what it is for, the focus out of the controls hidden with the last.
+    QWidget* first = page == ColumnsPage   ? static_cast<QWidget*>(columnChoice_)
+                     : page == PreviewPage ? static_cast<QWidget*>(previewList_)
+                                           : nullptr;
+    if (first && first->isEnabled()) {
+        first->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void ImportModelsWindow::next() {
     showPage(PreviewPage);
-    if (pages_->currentIndex() == PreviewPage) {
-        previewList_->setFocus(Qt::TabFocusReason);
-    }
 }
 
 void ImportModelsWindow::back() {
     showPage(ColumnsPage);
-    columnChoice_->setFocus(Qt::TabFocusReason);
 }
 
 ImportOptions ImportModelsWindow::chosenOptions() const {
@@ -496,8 +526,17 @@ void ImportModelsWindow::showPreview() {
         summary += QStringLiteral("  Nothing is written until you choose Import.");
     }
     previewSummary_->setText(summary);
+    // The lines refused are what the user came to see: the list opens on the first of them.
+    int first = 0;
+    for (int row = 0; row < previewList_->count(); ++row) {
+        if (previewList_->item(row)->text().startsWith(QLatin1String("refused "))) {
+            first = row;
+            break;
+        }
+    }
     if (previewList_->count() > 0) {
-        previewList_->setCurrentRow(0);
+        previewList_->setCurrentRow(first);
+        previewList_->scrollToItem(previewList_->item(first), QAbstractItemView::PositionAtTop);
     }
     showPage(PreviewPage);
 }

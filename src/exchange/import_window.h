@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/roster_import.h"
@@ -107,10 +108,13 @@ class ImportModelsWindow : public runtime::Procedure {
 
     QString path_;  // the file read, as the entry named it
     CsvFormat format_;
-    int64_t fileLines_ = 0;                        // line ends in the file, for the progress
-    std::vector<std::vector<std::string>> lines_;  // the first lines, the header among them
+    int64_t fileLines_ = 0;       // line ends in the file, for the progress
+    std::vector<CsvLine> lines_;  // the first lines, the header among them
     int columns_ = 0;
     std::vector<ImportTarget> mapping_;
+    // What the last choice of the field for `stealingColumn_` took from other columns.
+    std::vector<std::pair<int, ImportTarget>> stolen_;
+    int stealingColumn_ = -1;
     ImportReport report_;
     bool checked_ = false;
     bool written_ = false;

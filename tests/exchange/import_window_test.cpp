@@ -286,6 +286,32 @@ TEST_F(ImportWindowTest, TheMappingIsKeptForTheSameHeaderLine) {
     }
 }
 
+// Typing "mo" in the field's choice passes "Manufacturer" on the way to "Model": the column
+// that fills the manufacturer keeps it.
+TEST_F(ImportWindowTest, ChoicesPassedOnTheWayLeaveTheOtherColumnsAsTheyWere) {
+    openOn(writeFile("roster.csv", std::string(kHeader) + kLines));
+    const struct {
+        Column column;
+        std::vector<ImportTarget> passing;  // the last one chosen
+    } cases[] = {
+        {Model, {ImportTarget::ofField(data::roster::MODMFGR), ImportTarget::ofField(MODMODEL)}},
+        {Price,
+         {ImportTarget::ofField(data::roster::MODSCALE),
+          ImportTarget::ofField(data::roster::MODMFGR), ImportTarget::ofField(data::roster::COST)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        // Only the last choice counts: it takes its field from the column that had it.
+        std::vector<ImportTarget> expected = procedure->mapping();
+        for (ImportTarget& t : expected)
+            if (t == c.passing.back())
+                t = ImportTarget::leaveOut();
+        expected[c.column] = c.passing.back();
+        for (const ImportTarget& target : c.passing) map(c.column, target);
+        EXPECT_EQ(procedure->mapping(), expected);
+    }
+}
+
 TEST_F(ImportWindowTest, BadInputIsToldInWords) {
     const struct {
         std::string file;
