@@ -49,12 +49,12 @@ struct SortOrder {
     int searchField = -1;  // the key component the thumb stops and the locator work on
     LocatorKind locator = LocatorKind::None;
     // The key components after the search field, cleared when a locator positions the list.
-    std::vector<int> clearedByLocator;
-    RecordFilter filter;
+    std::vector<int> clearedByLocator{};
+    RecordFilter filter{};
     // A condition over the names the procedure made known ("(ros:modmfgr>'')"), compiled when
     // the view opens; both it and `filter` must hold.
-    std::string filterText;
-    SortRange range;
+    std::string filterText{};
+    SortRange range{};
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 
@@ -92,18 +92,18 @@ struct MenuItem {
 
 struct BrowseSpec {
     // The procedure's name, which is also its settings section ("Browseroadname").
-    std::string procedure;
+    std::string procedure{};
     // The update form the browse calls to insert, change and delete ("Updateroadname").
-    std::string updateForm;
+    std::string updateForm{};
     data::FileId file = data::FileId::Roadname;
     // The files the browse opens, in this order; empty: its own file alone.  The entire roster
     // keeps the lookup files open for the model forms it calls.
-    std::vector<data::FileId> files;
+    std::vector<data::FileId> files{};
     // The record fields a page row carries, in order; the first ones are shown as columns.
-    std::vector<int> rowFields;
-    std::vector<SortOrder> sorts;
-    std::vector<ListColumn> columns;
-    std::vector<MenuItem> menu;
+    std::vector<int> rowFields{};
+    std::vector<SortOrder> sorts{};
+    std::vector<ListColumn> columns{};
+    std::vector<MenuItem> menu{};
     // Buttons the window has (each also a target of the frame's toolbar).
     bool hasSelect = true;
     bool hasInsert = true;

@@ -753,6 +753,10 @@ std::string DataFile::position(int key) const {
     return encodePosition(*def_, key, current_, record_);
 }
 
+std::string DataFile::position(int key, int64_t recordNumber, const Record& record) const {
+    return encodePosition(*def_, key, recordNumber, record);
+}
+
 int DataFile::reset(std::string_view position) {
     auto pos = decodePosition(*def_, position);
     if (!pos)

@@ -194,6 +194,8 @@ class DataFile {
     // (the key value in the buffer and the record number) or in physical order (key < 0).
     // Empty when there is no current record.
     std::string position(int key = -1) const;
+    // The same for the record `recordNumber` whose key value is the one in `record`.
+    std::string position(int key, int64_t recordNumber, const Record& record) const;
     // Sets the order back to a position; the next read either way returns that record first
     // when it still exists, otherwise its neighbour in that direction.
     int reset(std::string_view position);

@@ -1,4 +1,4 @@
-#include "browse/windows/browse_designs.h"
+#include "browse/browse_design_rows.h"
 
 namespace velmora::browse {
 
