@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/store.h"
+#include "data/store_photo_table.h"
 #include "data/store_words.h"
 
 namespace velmora::tool {
@@ -92,6 +93,19 @@ IntegrityReport checkWordIndexOf(const std::string& path, const data::FileDef& d
     if (!db)
         return report;
     if (data::checkWordIndex(db, def, "main", &report.detail) != data::NoError)
+        report.verdict = Integrity::KeysDamaged;
+    sqlite3_close(db);
+    return report;
+}
+
+IntegrityReport checkPhotosOf(const std::string& path, const data::FileDef& def) {
+    IntegrityReport report;
+    if (!data::keepsPhotos(def))
+        return report;
+    sqlite3* db = openReadOnly(path, &report);
+    if (!db)
+        return report;
+    if (data::checkPhotos(db, def, "main", &report.detail) != data::NoError)
         report.verdict = Integrity::KeysDamaged;
     sqlite3_close(db);
     return report;
