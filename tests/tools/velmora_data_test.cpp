@@ -1184,7 +1184,7 @@ TEST_F(VelmoraDataTest, PhotoAddsListsRemovesAndExtractsAModelsPhotos) {
         EXPECT_EQ(run.status, 2) << r.says;
         EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
     }
-    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_TRUE(snapshot(dir.path()) == before) << "nothing written";
 
     ToolRun removed = tool({"photo", "remove", "ROSTER", "2", "3"});
     ASSERT_EQ(removed.status, 0) << removed.err;
@@ -1219,4 +1219,75 @@ TEST_F(VelmoraDataTest, CheckTellsPhotosOfModelsThatAreGoneAndRebuildKeysRemoves
     ASSERT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
     EXPECT_EQ(tool({"check", "ROSTER"}).out, "ROSTER: ok (4 records)\n");
     EXPECT_EQ(rowsOf(tool({"photo", "list", "ROSTER", "4"}).out).size(), 2u);
+}
+
+TEST_F(VelmoraDataTest, ExportWithPhotosThenImportGivesBackTheModelsAndTheirPhotos) {
+    ASSERT_EQ(tool({"sample", "--models", "30"}).status, 0);
+    const std::string jpeg = writePicture(scratch.file("a.jpg"), "JPEG", 64, 48);
+    const std::string png = writePicture(scratch.file("b.png"), "PNG", 20, 30);
+    ASSERT_EQ(
+        tool({"photo", "add", "ROSTER", "4", scratch.file("a.jpg"), scratch.file("b.png")}).status,
+        0);
+    ASSERT_EQ(tool({"photo", "add", "ROSTER", "17", scratch.file("b.png")}).status, 0);
+    TempDir exported;
+    const std::string csv = exported.file("roster.csv");
+    ToolRun run = tool({"export-csv", "ROSTER", "--photos", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ROSTER: 30 models written to " + csv + ", their photos to " +
+                           exported.file("roster-photos") + "\n");
+    EXPECT_EQ(readFile(exported.file("roster-photos/4-1.jpg")), jpeg);
+    EXPECT_EQ(readFile(exported.file("roster-photos/4-2.png")), png);
+    EXPECT_NE(readFile(csv).find(",roster-photos/4-1.jpg; roster-photos/4-2.png\r\n"),
+              std::string::npos);
+
+    TempDir empty;
+    ToolRun imported = tool({"import", "ROSTER", csv}, empty.path());
+    ASSERT_EQ(imported.status, 0) << imported.err << imported.out;
+    EXPECT_NE(imported.out.find("; 3 photos added"), std::string::npos) << imported.out;
+    EXPECT_EQ(dump("ROSTER", "", empty.path()), dump("ROSTER"));
+    for (const char* model : {"4", "17", "5"}) {
+        EXPECT_EQ(tool({"photo", "list", "ROSTER", model}, empty.path()).out,
+                  tool({"photo", "list", "ROSTER", model}).out)
+            << model;
+    }
+    TempDir back;
+    ASSERT_EQ(tool({"photo", "extract", "ROSTER", "4", back.path()}, empty.path()).status, 0);
+    EXPECT_EQ(readFile(back.file("4-1.jpg")), jpeg);
+    EXPECT_EQ(readFile(back.file("4-2.png")), png);
+}
+
+// A photos column names files of the CSV file's own folder only, and every one must be taken:
+// otherwise the line is refused by line and column and nothing is written.
+TEST_F(VelmoraDataTest, ImportRefusesPhotosOutsideTheFilesFolderOrNotTaken) {
+    ASSERT_EQ(tool({"sample", "--models", "2"}).status, 0);
+    TempDir in;
+    writePicture(in.file("fine.jpg"), "JPEG", 32, 32);
+    writePicture(scratch.file("outside.jpg"), "JPEG", 32, 32);
+    std::ofstream(in.file("phone.heic"), std::ios::binary) << std::string(
+                                                                  "\0\0\0\x18"
+                                                                  "ftypheic\0\0\0\0mif1heic",
+                                                                  24)
+                                                           << std::string(100, 'x');
+    const std::string outside = fs::relative(scratch.file("outside.jpg"), in.path()).string();
+    std::ofstream(in.file("models.csv")) << "Road,Category,Photos\n"
+                                         << "UP,Boxcar,fine.jpg\n"
+                                         << "UP,Boxcar,fine.jpg; " << outside << "\n"
+                                         << "UP,Boxcar," << scratch.file("outside.jpg") << "\n"
+                                         << "UP,Boxcar,missing.jpg\n"
+                                         << "UP,Boxcar,phone.heic\n";
+    const auto before = snapshot(dir.path());
+    ToolRun run = tool({"import", "ROSTER", in.file("models.csv")});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    for (const std::string& says :
+         {"refused line 3, column 3: the photo \"" + outside + "\" is not in the file's folder",
+          "refused line 4, column 3: the photo \"" + scratch.file("outside.jpg") +
+              "\" is not in the file's folder",
+          std::string("refused line 5, column 3: \xE2\x80\x9Cmissing.jpg\xE2\x80\x9D could not be "
+                      "opened"),
+          std::string("refused line 6, column 3: \xE2\x80\x9Cphone.heic\xE2\x80\x9D is a HEIC "
+                      "picture")}) {
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("line 2,"), std::string::npos) << run.out;
+    EXPECT_TRUE(snapshot(dir.path()) == before) << "nothing written";
 }

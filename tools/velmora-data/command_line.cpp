@@ -45,7 +45,8 @@ enum class Option {
     NoHeader,
     NumbersToNotes,
     DecimalComma,
-    DecimalPoint
+    DecimalPoint,
+    Photos
 };
 
 struct OptionName {
@@ -74,6 +75,7 @@ constexpr OptionName options[] = {
     {"--numbers-to-notes", Option::NumbersToNotes, false},
     {"--decimal-comma", Option::DecimalComma, false},
     {"--decimal-point", Option::DecimalPoint, false},
+    {"--photos", Option::Photos, false},
 };
 
 // Which options a command takes besides --dir and --help.
@@ -84,6 +86,8 @@ bool commandTakes(Command command, Option option) {
             return true;
         case Option::Key:
             return command == Command::Dump || command == Command::ExportCsv;
+        case Option::Photos:
+            return command == Command::ExportCsv;
         case Option::Models:
         case Option::Seed:
         case Option::Replace:
@@ -277,6 +281,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
             case Option::DecimalPoint:
                 inv.decimalPoint = true;
                 break;
+            case Option::Photos:
+                inv.photos = true;
+                break;
         }
     }
     auto named = [&](Option o) {
@@ -290,6 +297,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
         return refuse("import: --make-missing and --refuse-missing exclude each other");
     if (inv.decimalComma && inv.decimalPoint)
         return refuse("import: --decimal-comma and --decimal-point exclude each other");
+    if (inv.photos && inv.source.empty())
+        return refuse("export-csv: --photos writes the photos beside FILE: FILE missing");
     if (inv.command == Command::Sample && inv.models < 0)
         return refuse("sample: --models N missing");
     out.ok = true;
@@ -335,12 +344,17 @@ Works on the data files of DIR (default: the current directory) through the prog
                              column (by header name or number from 1) to a field (label, bare
                              name, NOTES, "Railroad Name" or "leave-out").  The delimiter
                              (comma, semicolon or tab) and encoding (UTF-8 or Windows-1252) are
-                             detected.  All is written in one change, or nothing: exit 2 when
+                             detected.  A "Photos" column names picture files relative to
+                             FILE's folder, separated by semicolons, each taken in as photo add
+                             takes it.  All is written in one change, or nothing: exit 2 when
                              lines are refused, unless --skip-bad leaves them out.
-  export-csv ROSTER [--key KEY] [FILE]
+  export-csv ROSTER [--key KEY] [--photos] [FILE]
                              Write every model to FILE (standard output when not given) as CSV:
                              a header line of the form's names, money as plain decimals,
                              UTF-8 with a byte-order mark, in KEY's order or record order.
+                             --photos writes the models' photos into a folder beside FILE
+                             (roster.csv: roster-photos/12-1.jpg, ...) and names them in a
+                             last column "Photos", which import reads back.
   photo add ROSTER NUMBER FILE...
                              Add the pictures FILE... (JPEG, PNG or WebP) to model NUMBER's
                              photos, after those it has.  Each is kept as it is up to 4 MB and

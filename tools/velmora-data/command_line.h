@@ -38,6 +38,7 @@ struct Invocation {
     // photo: add, list, remove or extract, as typed; the model's number and what follows it are
     // in `assignments`.
     std::string action;
+    bool photos = false;            // export-csv --photos
     std::vector<std::string> maps;  // --map COLUMN=FIELD
     std::string delimiter;          // --delimiter
     std::string encoding;           // --encoding
