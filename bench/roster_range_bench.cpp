@@ -238,6 +238,23 @@ void runStep(benchmark::State& state, const std::string& name, long models, bool
     state.counters["reads"] = static_cast<double>(mostReads);
 }
 
+// What a browse asks for its highlighted row: whether the model has a photo, and the first
+// one's thumbnail; the models taken in turn, one in ten with a photo.
+void runFirstPhoto(benchmark::State& state) {
+    Open& b = opened(1000000, true, 1);
+    int64_t model = 0, found = 0;
+    data::FirstPhoto first;
+    for (auto _ : state) {
+        model = model % 1000000 + 7;
+        if (data::firstPhoto(*b.file, model, &first) != 0) {
+            state.SkipWithError(data::lastError().text.c_str());
+            return;
+        }
+        found += first.id != 0;
+    }
+    state.counters["withPhoto"] = static_cast<double>(found) / state.iterations();
+}
+
 // The first page of the same range read by bare SQLite through the same index.
 void runBare(benchmark::State& state, const std::string& name, long models, int tab) {
     const std::string dir = roster(models);
@@ -304,6 +321,9 @@ void registerAll() {
 
 int main(int argc, char** argv) {
     registerAll();
+    benchmark::RegisterBenchmark("FirstPhoto/1000000-photos/Store", runFirstPhoto)
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(bench::fixedIterationsFromEnvironment);
     const int code = bench::runWithRatios(argc, argv);
     opens().clear();
     return code;
