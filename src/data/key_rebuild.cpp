@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
+#include "data/store_photo_table.h"
 #include "data/store_schema.h"
 #include "data/store_words.h"
 
@@ -24,6 +25,8 @@ int rebuildInPlace(sqlite3* db, const FileDef& def, const std::string& schema) {
         code = createIndexes(db, def, schema);
     if (code == NoError)
         code = rebuildWordIndex(db, def, schema);
+    if (code == NoError)
+        code = mendPhotos(db, def, schema);
     if (code == NoError)
         code = quickCheck(db, schema);
     if (code == NoError)
@@ -62,6 +65,8 @@ int rebuildFromRecords(sqlite3* db, const FileDef& def, const std::string& schem
         code = run(fresh, "INSERT INTO main.records SELECT * FROM damaged.records NOT INDEXED");
         if (code == NoError)
             code = carryOwnTables(fresh, "main", "damaged");
+        if (code == NoError)
+            code = carryPhotos(fresh, def, "main", "damaged");
         sqlite3_exec(fresh, "DETACH DATABASE damaged", nullptr, nullptr, nullptr);
     }
     if (code == NoError)

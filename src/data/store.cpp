@@ -22,6 +22,7 @@
 #include "data/store_cursor.h"
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
+#include "data/store_photo_table.h"
 #include "data/store_schema.h"
 #include "data/store_totals.h"
 #include "data/store_words.h"
@@ -69,6 +70,8 @@ enum Shape : int {
     ListPlaceholders,
     RemovePlaceholder,
     MatchWords,
+    Touch,
+    TouchWatched,
     EqualKey = 100,
     Duplicate = 200,
     Seek = 1000
@@ -475,6 +478,9 @@ int DataFile::open() {
     // And its word index, which a search without it reports missing.
     if (code == NoError && !impl.main.readOnlyFolder)
         (void)ensureWordIndex(impl.db, *def_, schema);
+    // And its photo table, which a photo write makes when it is still missing then.
+    if (code == NoError && !impl.main.readOnlyFolder)
+        (void)ensurePhotoTable(impl.db, *def_, schema);
     internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
@@ -948,6 +954,28 @@ int DataFile::put() {
     return code;
 }
 
+int DataFile::writeBeside(const std::function<int(sqlite3*, const std::string&)>& write) {
+    beforeWrite();
+    if (int refused = refuseWithoutCurrent())
+        return refused;
+    const bool watched = watched_;
+    const std::string& sql =
+        sqlText(*def_, watched ? TouchWatched : Touch, [&](const std::string& sc) {
+            return "UPDATE " + sc + ".records SET rev = ? WHERE rowid = ?" +
+                   (watched ? " AND rev = ?" : "");
+        });
+    int64_t written = 0;
+    int code = inSavepoint([&] {
+        int taken = takeRevision(&written);
+        if (taken == NoError)
+            taken = writeCurrent(sql, false, written);
+        return taken == NoError ? write(store_->impl().db, schemaName(*def_)) : taken;
+    });
+    if (code == NoError)
+        watchedRevision_ = written;  // our own write is not someone else's change
+    return code == NoError ? ok() : code;
+}
+
 int DataFile::remove() {
     beforeWrite();
     if (int refused = refuseWithoutCurrent())
@@ -1147,6 +1175,16 @@ int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numb
         return failed();
     }
     return ok();
+}
+
+int DataFile::readBeside(const std::function<int(sqlite3*, const std::string&)>& read) {
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    auto& impl = store_->impl();
+    impl.beforeRead();
+    const int code = read(impl.db, schemaName(*def_));
+    impl.afterRead();
+    return code == NoError ? ok() : code;
 }
 
 int64_t DataFile::records() {

@@ -246,6 +246,17 @@ class DataFile {
     // Whether the buffer's value of a unique key is held by another record than the current.
     bool duplicate(int key);
 
+    // --- Beside the records ---------------------------------------------------------------
+    // For what the store keeps beside a file's records in tables of its own (store_photos.h).
+    // `read` runs on the connection, given the file's schema name, under the reads' lock (a
+    // read burst's, when one runs); it returns a store code.
+    int readBeside(const std::function<int(sqlite3*, const std::string& schema)>& read);
+    // `write` changes what belongs to the current record, in one savepoint with a new revision
+    // of the record, so that a watch sees it as a change of the record: 89 when the record was
+    // read under watch and another station changed it since (or changed what belongs to it),
+    // 33 when there is no current record.
+    int writeBeside(const std::function<int(sqlite3*, const std::string& schema)>& write);
+
     // Implementation detail shared with Store.
     struct Cursor;
     // The current record as far as put and remove are concerned.

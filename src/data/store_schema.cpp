@@ -13,6 +13,7 @@
 #include "data/errors.h"
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
+#include "data/store_photo_table.h"
 #include "data/store_totals.h"
 #include "data/store_words.h"
 
@@ -417,6 +418,7 @@ int createSchema(sqlite3* db, const FileDef& def, const std::string& schema) {
                       table(schema) +
                       " (rowid INTEGER PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 1" + columns +
                       ");" + ownTablesSql(schema) + wordIndexSql(def, schema);
+    sql += photoTableSql(def, schema);
     for (auto& [name, index] : indexStatements(def, schema)) sql += index + ";";
     for (auto& [name, index] : internalIndexStatements(def, schema)) sql += index + ";";
     int code = execAll(db, sql);

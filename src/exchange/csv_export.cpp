@@ -1,24 +1,29 @@
 #include "exchange/csv_export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "exchange/csv_text.h"
 #include "exchange/import_mapping.h"
+#include "exchange/import_photos.h"
+#include "exchange/photo_files.h"
 
 namespace velmora::exchange {
 using namespace data;
 
 namespace {
 
-void writeModel(const Record& model, const std::vector<ImportTarget>& columns, std::string& line) {
+void writeModel(const Record& model, const std::vector<ImportTarget>& columns,
+                const std::string& photos, std::string& line) {
     line.clear();
     for (size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
             line += ',';
-        const std::string value = columns[c].kind == ImportTarget::Notes
-                                      ? model.memoUtf8()
+        const std::string value = columns[c].kind == ImportTarget::Notes ? model.memoUtf8()
+                                  : columns[c].kind == ImportTarget::Photos
+                                      ? photos
                                       : model.text(columns[c].field);
         appendCsvField(line, value, ',');
     }
@@ -42,10 +47,17 @@ constexpr int64_t ProgressEvery = 256;
 }
 
 int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* written,
-                    const ExportProgress& progress) {
+                    const ExportProgress& progress, const CsvPhotoFolder* photos) {
     *written = 0;
     bool stopped = false;
-    const std::vector<ImportTarget> columns = exportColumns();
+    std::vector<ImportTarget> columns = exportColumns();
+    // Only the models with photos are asked for theirs.
+    std::vector<int64_t> withPhotos;
+    if (photos) {
+        columns.push_back(ImportTarget::photos());
+        if (int code = modelsWithPhotos(roster, &withPhotos))
+            return code;
+    }
     std::string line = "\xEF\xBB\xBF";
     for (size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
@@ -55,6 +67,8 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
     line += "\r\n";
     out << line;
     ReadBurst burst(roster.store());
+    std::vector<std::string> files;
+    std::string photosValue;
     auto pass = [&](bool keyOrder) {
         if (keyOrder)
             roster.setOrder(key);
@@ -64,7 +78,15 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
         while (!stopped && (code = roster.next()) == NoError) {
             if (!keyOrder && key >= 0 && !leftOutOfKey(roster.record(), roster.def().keys[key]))
                 continue;
-            writeModel(roster.record(), columns, line);
+            photosValue.clear();
+            if (photos &&
+                std::binary_search(withPhotos.begin(), withPhotos.end(), roster.recordNumber())) {
+                if (int failed = writeModelPhotos(roster, roster.record(), roster.recordNumber(),
+                                                  photos->path, &files))
+                    return failed;
+                photosValue = photosColumnValue(photos->relative, files);
+            }
+            writeModel(roster.record(), columns, photosValue, line);
             out << line;
             ++*written;
             if (progress && *written % ProgressEvery == 0)
@@ -83,7 +105,8 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
 }
 
 CsvFileOutcome exportRosterCsvFile(DataFile& roster, int key, const std::string& path,
-                                   int64_t* written, const ExportProgress& progress) {
+                                   int64_t* written, const ExportProgress& progress,
+                                   const CsvPhotoFolder* photos) {
     *written = 0;
     bool stopped = false;
     const auto told = [&](int64_t n) {
@@ -96,7 +119,7 @@ CsvFileOutcome exportRosterCsvFile(DataFile& roster, int key, const std::string&
         setOsError(errno);
         return CsvFileOutcome::WriteFailed;
     }
-    const int code = exportRosterCsv(roster, key, out, written, told);
+    const int code = exportRosterCsv(roster, key, out, written, told, photos);
     out.close();
     const int writeErrno = errno;
     std::error_code ec;

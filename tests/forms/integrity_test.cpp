@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/store_photos.h"
 #include "data/warnings.h"
 #include "forms_fixture.h"
 #include "support/lock_holder.h"
@@ -365,6 +366,40 @@ TEST_F(Integrity, ModelsAreWrittenAndDeletedWithoutLookingAtOtherFiles) {
     EXPECT_EQ(IntegrityDelete(models.file, models), IntegrityDone);
     EXPECT_EQ(modelField(roster::MODROAD), (Strings{"SP"}));
     EXPECT_TRUE(boxes.shown().empty());
+    releaseFile(models);
+}
+
+// A model's photos go with it when the form deletes it, and stay when the delete fails.
+TEST_F(Integrity, DeletingAModelDeletesItsPhotosWithIt) {
+    station.addModel({1, "UP", "BOXCAR", "HO"});
+    station.addModel({2, "SP", "BOXCAR", "HO"});
+    DataFile& theirs = station.file(FileId::Roster);
+    for (int64_t model : {1, 2}) {
+        ASSERT_EQ(theirs.getByNumber(model), 0);
+        PhotoChanges change;
+        change.added.resize(2, NewPhoto{"JPEG", 10, 10, "", "t", "photo"});
+        ASSERT_EQ(writePhotos(theirs, change), 0);
+    }
+    auto photos = [&](int64_t model) {
+        std::vector<PhotoInfo> list;
+        EXPECT_EQ(listPhotos(theirs, model, &list), 0);
+        return list.size();
+    };
+    FileSlot& models = sharedSlot(FileId::Roster);
+    useFile(models);
+    models.file.record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    models.file.watch();
+    ASSERT_EQ(models.file.get(roster::AUTONUMBER), 0);
+    test::execOn(FileId::Roster,
+                 "CREATE TRIGGER refuse BEFORE DELETE ON records BEGIN SELECT RAISE(ABORT, "
+                 "'refused'); END");
+    EXPECT_EQ(IntegrityDelete(models.file, models), IntegrityFailed);
+    EXPECT_EQ(photos(1), 2u);
+    test::execOn(FileId::Roster, "DROP TRIGGER refuse");
+    boxes.clear();
+    EXPECT_EQ(IntegrityDelete(models.file, models), IntegrityDone);
+    EXPECT_EQ(photos(1), 0u);
+    EXPECT_EQ(photos(2), 2u);
     releaseFile(models);
 }
 

@@ -70,6 +70,8 @@ bool checkFile(data::Store& store, const data::FileDef& def) {
     IntegrityReport report = checkIntegrity(store.pathOf(def));
     if (report.verdict == Integrity::Sound)
         report = checkWordIndexOf(store.pathOf(def), def);
+    if (report.verdict == Integrity::Sound)
+        report = checkPhotosOf(store.pathOf(def), def);
     switch (report.verdict) {
         case Integrity::Sound:
             std::printf("%s: ok (%lld records)\n", label.c_str(), static_cast<long long>(records));

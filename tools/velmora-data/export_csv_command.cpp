@@ -1,7 +1,9 @@
 // export-csv: the roster as a CSV file for spreadsheets.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "commands.h"
 #include "exchange/csv_export.h"
@@ -32,12 +34,23 @@ int runExportCsv(const Invocation& inv) {
     if (openDataFile(roster, /*createMissing=*/false) != data::NoError)
         return reportStoreError();
     int64_t written = 0;
+    std::optional<exchange::CsvPhotoFolder> photos;
+    if (inv.photos) {
+        const std::filesystem::path csv(inv.source);
+        const std::string relative = csv.stem().string() + "-photos";
+        photos = exchange::CsvPhotoFolder{(csv.parent_path() / relative).string(), relative};
+        std::error_code made;
+        std::filesystem::create_directories(photos->path, made);
+        if (made || !isDirectory(photos->path))
+            return refuse("cannot make the folder \"" + photos->path + "\"");
+    }
     if (inv.source.empty()) {
         if (exchange::exportRosterCsv(roster, key, std::cout, &written) != data::NoError)
             return reportStoreError();
         return ExitOk;
     }
-    switch (exchange::exportRosterCsvFile(roster, key, inv.source, &written)) {
+    switch (exchange::exportRosterCsvFile(roster, key, inv.source, &written, {},
+                                          photos ? &*photos : nullptr)) {
         case exchange::CsvFileOutcome::Written:
             break;
         case exchange::CsvFileOutcome::StoreFailed:
@@ -45,8 +58,9 @@ int runExportCsv(const Invocation& inv) {
         default:
             return refuse("cannot write \"" + inv.source + "\"");
     }
-    std::printf("ROSTER: %lld %s written to %s\n", static_cast<long long>(written),
-                written == 1 ? "model" : "models", inv.source.c_str());
+    std::printf("ROSTER: %lld %s written to %s%s\n", static_cast<long long>(written),
+                written == 1 ? "model" : "models", inv.source.c_str(),
+                photos ? (", their photos to " + photos->path).c_str() : "");
     return ExitOk;
 }
 
