@@ -108,24 +108,19 @@ TEST_F(ReportEngineTest, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
     }
     const ReportLayout layout = smallLayout();
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     printEveryRow(report, values);
     // 4000 of page area hold four bands of 1000: the fifth starts page 2, the ninth page 3.
-    ASSERT_EQ(pages.size(), 3u);
-    for (const std::string& page : pages) {
-        EXPECT_LE(page.size(), static_cast<size_t>(kPageImageNameLimit));
-        QPicture picture;
-        ASSERT_TRUE(picture.load(QString::fromStdString(page)));
-        EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 8500, 11000));
+    ASSERT_EQ(pages.count(), 3);
+    for (int page = 1; page <= pages.count(); ++page) {
+        const std::optional<QPicture> picture = pages.draw(page);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->boundingRect(), QRect(0, 0, 8500, 11000));
     }
-    const std::vector<std::string> kept = pages;
 
     renderToPdf(report, pdf("pages.pdf"));
     EXPECT_TRUE(pages.empty());
-    for (const std::string& page : kept) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page))) << page;
-    }
     const std::vector<std::string> text = pdfPages(pdf("pages.pdf"));
     ASSERT_EQ(text.size(), 3u);
     const char* firstOnPage[] = {"Model 1", "Model 5", "Model 9"};
@@ -168,8 +163,8 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
     values.addRow({ReportValue::ofText("d"), money(2550), ReportValue::ofText("Diesels"), owner});
     values.addRow({ReportValue::ofText("e"), money(-500), ReportValue::ofText("diesels"), owner});
     Report report(layout, values, RunDate{2026, 1, 5});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     printEveryRow(report, values);
     renderToPdf(report, pdf("groups.pdf"));
     const std::vector<std::string> text = pdfPages(pdf("groups.pdf"));
@@ -234,8 +229,8 @@ TEST_F(ReportEngineTest, NumbersStandAtTheEdgeOrCentreOfTheirBox) {
     TableValues values(names);
     values.addRow(row);
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     report.printDetail();
     report.endReport();
     renderToPdf(report, pdf("numbers.pdf"));
@@ -301,10 +296,10 @@ TEST_F(ReportEngineTest, EmptyDetailsTakeNoRoom) {
         }
     }
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     printEveryRow(report, values);
-    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages.count(), 1);
     renderToPdf(report, pdf("empty-details.pdf"));
     const std::vector<PdfWord> words = pdfWords(pdf("empty-details.pdf"));
     std::vector<double> tops;
@@ -340,8 +335,8 @@ TEST_F(ReportEngineTest, ABreakCanIgnoreLetterCaseAsItsKeyDoes) {
         values.addRow({ReportValue::ofText("BOXCARS  "), money(400)});
         values.addRow({ReportValue::ofText("Diesels"), money(800)});
         Report report(layout, values, RunDate{2026, 12, 21});
-        PageImageList pages;
-        ASSERT_TRUE(report.open(&pages));
+        DrawnPages pages;
+        report.open(&pages);
         printEveryRow(report, values);
         const QString file = pdf(ignoreCase ? "nocase.pdf" : "case.pdf");
         renderToPdf(report, file);
@@ -358,10 +353,10 @@ TEST_F(ReportEngineTest, AReportWithoutBandsHasOnePageOfHeaderAndFooter) {
     TableValues values({"NAME", "VALUE"});
     const ReportLayout layout = smallLayout();
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     report.endReport();
-    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages.count(), 1);
     renderToPdf(report, pdf("empty.pdf"));
     const std::vector<std::string> text = pdfPages(pdf("empty.pdf"));
     ASSERT_EQ(text.size(), 1u);
@@ -373,26 +368,21 @@ TEST_F(ReportEngineTest, ClosingWithoutPrintingDiscardsEveryImage) {
     TableValues values({"NAME", "VALUE"});
     values.addRow({ReportValue::ofText("x"), money(1)});
     const ReportLayout layout = smallLayout();
-    PageImageList pages;
-    std::vector<std::string> written;
+    DrawnPages pages;
     {
         Report report(layout, values, RunDate{});
-        ASSERT_TRUE(report.open(&pages));
+        report.open(&pages);
         for (int i = 0; i < 10; ++i) {
             report.printDetail();
         }
         // Two pages finished, the third still being drawn: a cancelled run.
-        written = pages;
-        ASSERT_EQ(written.size(), 2u);
+        ASSERT_EQ(pages.count(), 2);
         QPrinter printer(QPrinter::HighResolution);
         printToPdf(printer, pdf("never.pdf"));
         EXPECT_TRUE(report.close(&printer));
     }
     EXPECT_TRUE(pages.empty());
     EXPECT_FALSE(QFile::exists(pdf("never.pdf")));
-    for (const std::string& page : written) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
-    }
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ constexpr int kPdfResolution = 1200;
 
 }  // namespace
 
-bool savePagesAsPdf(const PageImageList& pages, const QString& path) {
-    if (pages.empty()) {
+bool savePagesAsPdf(ReportPages& pages, const QString& path) {
+    if (pages.count() == 0) {
         return false;
     }
-    const std::optional<QPicture> first = loadPageImage(QString::fromStdString(pages.front()));
-    if (!first) {
+    const std::optional<QPicture> first = pages.draw(1);
+    if (!first || sheetOf(*first).isEmpty()) {
         return false;
     }
     const QRectF sheet = sheetOf(*first);
@@ -37,14 +37,13 @@ bool savePagesAsPdf(const PageImageList& pages, const QString& path) {
             return false;
         }
         const QRectF target(0, 0, writer.width(), writer.height());
-        for (size_t page = 0; page < pages.size() && complete; ++page) {
-            const std::optional<QPicture> picture =
-                page == 0 ? first : loadPageImage(QString::fromStdString(pages[page]));
+        for (int page = 1; page <= pages.count() && complete; ++page) {
+            const std::optional<QPicture> picture = page == 1 ? first : pages.draw(page);
             if (!picture) {
                 complete = false;
                 break;
             }
-            if (page > 0) {
+            if (page > 1) {
                 writer.newPage();
             }
             drawPageImage(painter, *picture, target);
