@@ -1,7 +1,6 @@
 #include "reports/page_printing.h"
 
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 
 #include <memory>
@@ -31,20 +30,11 @@ bool printPages(ReportPages& pages, const QPrinter& setup) {
         if (page > 1) {
             printer.newPage();
         }
-        const std::optional<QPicture> drawn = pages.draw(page);
-        if (!drawn) {
-            complete = false;
-            continue;
-        }
-        const QPicture& picture = *drawn;
         painter.save();
         painter.translate(-margin);
-        // Playing a picture scales it from the picture's resolution to the device's; the page
-        // is in thousandths of an inch whatever the picture's resolution says.
-        const double scale =
-            printer.resolution() / kUnitsPerInch * picture.logicalDpiX() / printer.logicalDpiX();
+        const double scale = printer.resolution() / kUnitsPerInch;
         painter.scale(scale, scale);
-        painter.drawPicture(0, 0, picture);
+        complete = pages.drawOn(page, painter) && complete;
         painter.restore();
     }
     return painter.end() && complete;

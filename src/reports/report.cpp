@@ -101,9 +101,17 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
 }
 
 Report::~Report() {
-    if (painter_) {
-        painter_->end();
+    endPainting();
+}
+
+void Report::endPainting() {
+    if (ownPainter_) {
+        ownPainter_->end();
+        ownPainter_.reset();
+    } else if (painter_) {
+        painter_->restore();
     }
+    painter_ = nullptr;
 }
 
 void Report::begin(Mode mode) {
@@ -114,6 +122,8 @@ void Report::begin(Mode mode) {
     std::fill(state_.totals.begin(), state_.totals.end(), data::Decimal());
     previous_.clear();
     ended_ = false;
+    pageDone_ = false;
+    onto_ = nullptr;
     drawn_.reset();
 }
 
@@ -127,9 +137,10 @@ void Report::paginate(PageStarted started) {
     started_ = std::move(started);
 }
 
-void Report::drawPage(int page, const State& from, PageFinishing finishing) {
+void Report::drawPage(int page, const State& from, PageFinishing finishing, QPainter* onto) {
     begin(Mode::DrawOne);
     target_ = page;
+    onto_ = onto;
     finishing_ = std::move(finishing);
     state_ = from;
     if (state_.place.detailPrinted) {
@@ -140,6 +151,7 @@ void Report::drawPage(int page, const State& from, PageFinishing finishing) {
 std::optional<QPicture> Report::takeDrawnPage() {
     std::optional<QPicture> picture = std::move(drawn_);
     drawn_.reset();
+    pageDone_ = false;
     return picture;
 }
 
@@ -263,10 +275,16 @@ void Report::startPage(const Snapshot& values) {
     if (!drawsPage(place.pagesBefore)) {
         return;
     }
-    picture_ = std::make_unique<QPicture>();
-    // Set before drawing, so that the picture keeps it: the page is the whole sheet.
-    picture_->setBoundingRect(QRect(0, 0, layout_.sheetWidth, layout_.sheetHeight));
-    painter_ = std::make_unique<QPainter>(picture_.get());
+    if (onto_) {
+        painter_ = onto_;
+        painter_->save();
+    } else {
+        picture_ = std::make_unique<QPicture>();
+        // Set before drawing, so that the picture keeps it: the page is the whole sheet.
+        picture_->setBoundingRect(QRect(0, 0, layout_.sheetWidth, layout_.sheetHeight));
+        ownPainter_ = std::make_unique<QPainter>(picture_.get());
+        painter_ = ownPainter_.get();
+    }
     paintBand(*pageHeader_, layout_.pageHeader.x, layout_.pageHeader.y, values, -1);
 }
 
@@ -280,8 +298,13 @@ void Report::finishPage() {
     if (finishing_) {
         finishing_(*painter_);
     }
-    painter_->end();
-    painter_.reset();
+    endPainting();
+    if (mode_ == Mode::DrawOne) {
+        pageDone_ = true;
+    }
+    if (!picture_) {
+        return;
+    }
     if (mode_ == Mode::Straight) {
         pages_->add(std::move(*picture_));
     } else {
@@ -333,11 +356,8 @@ bool Report::close(QPrinter* printer) {
     if (mode_ == Mode::Closed) {
         return true;
     }
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-        picture_.reset();
-    }
+    endPainting();
+    picture_.reset();
     bool printed = true;
     if (mode_ == Mode::Straight) {
         if (printOnClose_ && printer && !pages_->empty()) {

@@ -77,8 +77,11 @@ class Report {
     void paginate(PageStarted started);
     // Draws page `page` alone, the report standing as `from` (the state its start was told
     // with) and the variables holding the detail printed last before it (when one was).  The
-    // details from there on follow until pageDrawn().
-    void drawPage(int page, const State& from, PageFinishing finishing = {});
+    // details from there on follow until pageDrawn().  The page is drawn into a picture, or
+    // straight on `onto` (in thousandths of an inch from the sheet's corner: a printer's), which
+    // is left as it was.
+    void drawPage(int page, const State& from, PageFinishing finishing = {},
+                  QPainter* onto = nullptr);
     bool isOpen() const { return mode_ != Mode::Closed; }
 
     // Prints the detail band with the variables' values now, after the group footers and
@@ -89,8 +92,8 @@ class Report {
     // band was printed still gets one page with its header and footer.
     void endReport();
 
-    // The page asked of drawPage is drawn; the picture, once.
-    bool pageDrawn() const { return drawn_.has_value(); }
+    // The page asked of drawPage is drawn; its picture (none when drawn on a painter), once.
+    bool pageDrawn() const { return pageDone_; }
     std::optional<QPicture> takeDrawnPage();
 
     void setPrintOnClose(bool print) { printOnClose_ = print; }
@@ -116,6 +119,8 @@ class Report {
     void printGroupFooters(size_t fromGroup);
     void printGroupHeaders(size_t fromGroup, const Snapshot& values);
     void begin(Mode mode);
+    // The page's painter let go: its own ended, or one drawn on given back as it was.
+    void endPainting();
 
     const ReportLayout& layout_;
     const ValueSource& values_;
@@ -138,11 +143,14 @@ class Report {
     PageStarted started_;
     PageFinishing finishing_;
     int target_ = 0;
+    QPainter* onto_ = nullptr;
+    bool pageDone_ = false;
     std::optional<QPicture> drawn_;
     State state_;
     State before_;
     std::unique_ptr<QPicture> picture_;
-    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QPainter> ownPainter_;
+    QPainter* painter_ = nullptr;  // while a page is drawn
     Snapshot previous_;
     bool ended_ = false;
     bool printOnClose_ = false;

@@ -194,11 +194,43 @@ void ReportRun::finish() {
     }
 }
 
-std::optional<QPicture> ReportRun::draw(int number) {
+bool ReportRun::drawable(int number) const {
     // Only a finished run's pages are all there, and its records no longer being read.
-    if (!finished_ || !completed_ || number < 1 || number > count()) {
+    return finished_ && completed_ && number >= 1 && number <= count();
+}
+
+std::optional<QPicture> ReportRun::draw(int number) {
+    if (!drawable(number)) {
         return std::nullopt;
     }
+    std::optional<QPicture> picture;
+    if (drawPage(number, nullptr, &picture)) {
+        return picture;
+    }
+    // The page's records are gone (the one it started from, or all it had): there is nothing
+    // to draw it from.
+    picture.emplace();
+    picture->setBoundingRect(
+        QRect(0, 0, definition_.layout.sheetWidth, definition_.layout.sheetHeight));
+    QPainter painter(&*picture);
+    paintChangedNote(painter, definition_.layout);
+    return picture;
+}
+
+bool ReportRun::drawOn(int number, QPainter& painter) {
+    if (!drawable(number)) {
+        return false;
+    }
+    if (drawPage(number, &painter, nullptr)) {
+        return true;
+    }
+    painter.save();
+    paintChangedNote(painter, definition_.layout);
+    painter.restore();
+    return true;
+}
+
+bool ReportRun::drawPage(int number, QPainter* onto, std::optional<QPicture>* picture) {
     const PageStart& start = starts_[static_cast<size_t>(number - 1)];
     const size_t totals = startTotals_.size() / starts_.size();
     Report::State from{start.place,
@@ -217,16 +249,19 @@ std::optional<QPicture> ReportRun::draw(int number) {
     } else {
         resumed = reader_.start(definition_.key) == data::NoError;
     }
-    std::optional<QPicture> picture;
+    bool drawn = false;
     if (resumed) {
         if (!drawer_) {
             drawer_ = std::make_unique<Report>(definition_.layout, *this, inputs_.runDate);
         }
-        drawer_->drawPage(number, from, [&](QPainter& painter) {
-            if (fingerprint != start.fingerprint) {
-                paintChangedNote(painter, definition_.layout);
-            }
-        });
+        drawer_->drawPage(
+            number, from,
+            [&](QPainter& painter) {
+                if (fingerprint != start.fingerprint) {
+                    paintChangedNote(painter, definition_.layout);
+                }
+            },
+            onto);
         while (!drawer_->pageDrawn()) {
             // The run's end stands: the records it read, and no more.
             if (read >= read_ || reader_.next(current_) != data::NoError) {
@@ -240,20 +275,15 @@ std::optional<QPicture> ReportRun::draw(int number) {
                 drawer_->printDetail();
             }
         }
-        picture = drawer_->takeDrawnPage();
+        drawn = drawer_->pageDrawn();
+        if (picture) {
+            *picture = drawer_->takeDrawnPage();
+        }
         drawer_->close(nullptr);
     }
     reader_.endBatch();
     reader_.hint("QUICKSCAN=off");
-    if (!picture) {
-        // The record the page started from is gone: there is nowhere to draw it from.
-        picture.emplace();
-        picture->setBoundingRect(
-            QRect(0, 0, definition_.layout.sheetWidth, definition_.layout.sheetHeight));
-        QPainter painter(&*picture);
-        paintChangedNote(painter, definition_.layout);
-    }
-    return picture;
+    return drawn;
 }
 
 bool ReportRun::readStep() {

@@ -108,6 +108,10 @@ class ReportRun : public ValueSource, private ReportPages {
     // ReportPages
     int count() const override { return static_cast<int>(starts_.size()); }
     std::optional<QPicture> draw(int number) override;
+    bool drawOn(int number, QPainter& painter) override;
+    bool drawable(int number) const;
+    // Draws page `number` into a picture, or on `onto`; false when its records are gone.
+    bool drawPage(int number, QPainter* onto, std::optional<QPicture>* picture);
 
     bool readStep();
     void takeRecordTotals();

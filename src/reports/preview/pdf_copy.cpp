@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <optional>
-
 #include "reports/preview/page_pictures.h"
 
 namespace velmora::reports::preview {
@@ -36,17 +34,18 @@ bool savePagesAsPdf(ReportPages& pages, const QString& path) {
         if (!painter.begin(&writer)) {
             return false;
         }
-        const QRectF target(0, 0, writer.width(), writer.height());
+        // Each page drawn straight into the file, in thousandths of an inch from its corner.
+        const double scaleX = writer.width() / sheet.width();
+        const double scaleY = writer.height() / sheet.height();
         for (int page = 1; page <= pages.count() && complete; ++page) {
-            const std::optional<QPicture> picture = page == 1 ? first : pages.draw(page);
-            if (!picture) {
-                complete = false;
-                break;
-            }
             if (page > 1) {
                 writer.newPage();
             }
-            drawPageImage(painter, *picture, target);
+            painter.save();
+            painter.scale(scaleX, scaleY);
+            painter.translate(-sheet.topLeft());
+            complete = pages.drawOn(page, painter);
+            painter.restore();
         }
         complete = painter.end() && complete;
     }
