@@ -218,26 +218,46 @@ void BM_Runner(benchmark::State& state, Measured measured) {
     state.counters["pages_on_disk_MB"] = call.onDiskMB;
 }
 
+// The sample roster of the benchmark's size, opened by a store of its own.
+struct SampleRoster {
+    explicit SampleRoster(benchmark::State& state)
+        : store(bench::sampleRoster(state.range(0))), roster(data::FileId::Roster, store) {
+        opened = roster.open() == 0;
+        if (!opened) {
+            state.SkipWithError("cannot open the roster");
+        }
+    }
+    data::Store store;
+    data::DataFile roster;
+    bool opened = false;
+};
+
+// Every batch of the run back to back, to its end; false when there was nothing to run.
+bool runToEnd(benchmark::State& state, reports::ReportRun& run) {
+    run.begin();
+    if (!run.seekFirst()) {
+        state.SkipWithError("the roster is empty");
+        return false;
+    }
+    while (!run.runBatch()) {
+    }
+    run.finish();
+    return true;
+}
+
 void BM_Engine(benchmark::State& state, Measured measured) {
-    data::Store store(bench::sampleRoster(state.range(0)));
-    data::DataFile roster(data::FileId::Roster, store);
-    if (roster.open() != 0) {
-        state.SkipWithError("cannot open the roster");
+    SampleRoster sample(state);
+    if (!sample.opened) {
         return;
     }
     size_t pages = 0;
     double resident = 0;
     for (auto _ : state) {
-        reports::StoreRosterReader reader(roster);
+        reports::StoreRosterReader reader(sample.roster);
         reports::ReportRun run(*reports::findReport(measured.procedure), reader, {});
-        run.begin();
-        if (!run.seekFirst()) {
-            state.SkipWithError("the roster is empty");
+        if (!runToEnd(state, run)) {
             return;
         }
-        while (!run.runBatch()) {
-        }
-        run.finish();
         state.PauseTiming();
         pages = static_cast<size_t>(run.pages().count());
         resident = residentMegabytes();
@@ -251,27 +271,19 @@ void BM_Engine(benchmark::State& state, Measured measured) {
 // The complete roster laid out, its pages printed into a PDF file each iteration: drawn as
 // the printer takes them, or (`floor`) drawn beforehand and only played into the writer.
 void BM_Print(benchmark::State& state, bool floor) {
-    data::Store store(bench::sampleRoster(state.range(0)));
-    data::DataFile roster(data::FileId::Roster, store);
-    if (roster.open() != 0) {
-        state.SkipWithError("cannot open the roster");
+    SampleRoster sample(state);
+    if (!sample.opened) {
         return;
     }
-    const reports::ReportDefinition& definition = *reports::findReport("ReportCompleteRoster");
-    reports::StoreRosterReader reader(roster);
-    reports::ReportRun run(definition, reader, {});
+    reports::StoreRosterReader reader(sample.roster);
+    reports::ReportRun run(*reports::findReport("ReportCompleteRoster"), reader, {});
     reports::DrawnPages drawn;
     if (floor) {
         run.drawEveryPageInto(&drawn);
     }
-    run.begin();
-    if (!run.seekFirst()) {
-        state.SkipWithError("the roster is empty");
+    if (!runToEnd(state, run)) {
         return;
     }
-    while (!run.runBatch()) {
-    }
-    run.finish();
     reports::ReportPages& pages = floor ? static_cast<reports::ReportPages&>(drawn) : run.pages();
     const std::string pdf = programFolder() / "printed.pdf";
     QPrinter printer(QPrinter::HighResolution);
