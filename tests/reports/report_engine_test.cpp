@@ -178,6 +178,88 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
     EXPECT_THAT(page, ContainsRegex("(^|[^0-9])1/05/2026"));
 }
 
+// A page drawn again from where it started (the report's state then, the row printed last
+// before it read once more, the rows after it) is the page the straight run drew, byte for
+// byte, wherever the group headers, footers and their totals fall against the page ends.
+TEST_F(ReportEngineTest, APageDrawnAgainFromItsStartIsTheStraightRunsWhereverGroupsBreak) {
+    ReportLayout layout = smallLayout();
+    layout.detail.height = 300;
+    layout.groups = {Group{"OWNER",
+                           {},
+                           {0,
+                            0,
+                            6000,
+                            250,
+                            {text("Grand", 100, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}},
+                     Group{"CATEGORY",
+                           {0, 0, 6000, 200, {field("CATEGORY", "s30", 100, 0)}},
+                           {0,
+                            0,
+                            6000,
+                            350,
+                            {text("sum", 100, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}}};
+    TableValues values({"NAME", "VALUE", "CATEGORY", "OWNER"});
+    const int runs[] = {1, 3, 2, 4, 1, 1, 5, 2, 3};
+    int row = 0;
+    for (size_t run = 0; run < std::size(runs); ++run) {
+        for (int i = 0; i < runs[run]; ++i, ++row) {
+            values.addRow({ReportValue::ofText("Model " + std::to_string(row)), money(row * 125),
+                           ReportValue::ofText("Category " + std::to_string(run)),
+                           ReportValue::ofText(run < 5 ? "Ann" : "Bob")});
+        }
+    }
+    const int rows = static_cast<int>(values.rows());
+    for (const int height : {800, 900, 1000, 1150, 1300, 1700, 2600}) {
+        SCOPED_TRACE(height);
+        layout.pageArea.height = height;
+        DrawnPages straight;
+        {
+            Report report(layout, values, RunDate{2026, 12, 21});
+            report.open(&straight);
+            printEveryRow(report, values);
+        }
+        struct Start {
+            Report::State before;
+            int resumeRow;  // the row printed last before the page; -1 for none
+        };
+        std::vector<Start> starts;
+        int printedLast = -1;
+        Report laidOut(layout, values, RunDate{2026, 12, 21});
+        laidOut.paginate([&](int page, const Report::State& before) {
+            EXPECT_EQ(page, static_cast<int>(starts.size()) + 1);
+            starts.push_back({before, printedLast});
+        });
+        for (printedLast = -1; printedLast + 1 < rows;) {
+            values.select(static_cast<size_t>(printedLast + 1));
+            laidOut.printDetail();
+            ++printedLast;
+        }
+        laidOut.endReport();
+        ASSERT_EQ(static_cast<int>(starts.size()), straight.count());
+        ASSERT_GT(straight.count(), 1);
+        for (int page = straight.count(); page >= 1; --page) {
+            SCOPED_TRACE(page);
+            const Start& start = starts[static_cast<size_t>(page - 1)];
+            Report drawer(layout, values, RunDate{2026, 12, 21});
+            if (start.resumeRow >= 0) {
+                values.select(static_cast<size_t>(start.resumeRow));
+            }
+            drawer.drawPage(page, start.before);
+            for (int next = start.resumeRow + 1; next < rows && !drawer.pageDrawn(); ++next) {
+                values.select(static_cast<size_t>(next));
+                drawer.printDetail();
+            }
+            drawer.endReport();
+            ASSERT_TRUE(drawer.pageDrawn());
+            const std::optional<QPicture> again = drawer.takeDrawnPage();
+            const std::optional<QPicture> expected = straight.draw(page);
+            ASSERT_TRUE(again && expected);
+            EXPECT_EQ(QByteArray(again->data(), static_cast<qsizetype>(again->size())),
+                      QByteArray(expected->data(), static_cast<qsizetype>(expected->size())));
+        }
+    }
+}
+
 // The words of page `page` that read `text`.
 std::vector<PdfWord> wordsReading(const std::vector<PdfWord>& words, const std::string& text,
                                   int page = 1) {
