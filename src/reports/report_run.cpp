@@ -189,8 +189,6 @@ void ReportRun::finish() {
         if (!starts_.empty()) {
             starts_.back().fingerprint = pageFingerprint_;
         }
-        starts_.shrink_to_fit();
-        startTotals_.shrink_to_fit();
     }
 }
 

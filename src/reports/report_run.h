@@ -23,6 +23,7 @@
 // buffers between two batches changes nothing that is printed.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,8 +147,10 @@ class ReportRun : public ValueSource, private ReportPages {
     bool printedAny_ = false;
     uint64_t pageFingerprint_ = 0;
     bool pageOpen_ = false;
-    std::vector<PageStart> starts_;
-    std::vector<data::Decimal> startTotals_;  // each page's Report::State::totals, in a row
+    // Grown in small blocks, never copied into one twice their size as a vector grows: what a
+    // million-model report keeps is about 40 bytes a page.
+    std::deque<PageStart> starts_;
+    std::deque<data::Decimal> startTotals_;  // each page's Report::State::totals, in a row
 
     // Drawing: the report that draws one page at a time.
     std::unique_ptr<Report> drawer_;
