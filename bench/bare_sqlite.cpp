@@ -115,6 +115,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
                                                              {"/Store", "/BareEqual"},
                                                              {"/Store", "/Engine"},
+                                                             {"/Store", "/Floor"},
                                                              {"/Place150", "/Place1"}};
         std::printf("\n%-52s %14s %14s %7s %12s\n",
                     "figure (CPU time; wall time where a process runs)", "this", "yardstick",

@@ -43,6 +43,25 @@ int StoreRosterReader::next(data::Record& into) {
     return code;
 }
 
+int64_t StoreRosterReader::recordNumber() const {
+    return view_.recordNumber();
+}
+
+int StoreRosterReader::startAfter(int key, int64_t number, data::Record& into) {
+    if (const int code = start(key); code != 0) {
+        return code;
+    }
+    if (const int code = view_.getByNumber(number); code != 0) {
+        return code;
+    }
+    into = view_.record();
+    // The record's own place in the key, as it stands now; read once more to step past it.
+    if (const int code = view_.reset(view_.position(key)); code != 0) {
+        return code;
+    }
+    return view_.next();
+}
+
 void StoreRosterReader::beginBatch() {
     if (quickScan_ && !burst_) {
         burst_.emplace(shared_.store());

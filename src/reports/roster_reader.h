@@ -28,6 +28,11 @@ class RosterReader {
     virtual int start(int key) = 0;
     // Reads the next record into `into`: 0, 33 at the end of the data, or another error.
     virtual int next(data::Record& into) = 0;
+    // The record read last: its number, 0 when none.
+    virtual int64_t recordNumber() const = 0;
+    // Reads record `number` into `into` again and positions the read after it in `key`'s
+    // order; 35 when it is gone.
+    virtual int startAfter(int key, int64_t number, data::Record& into) = 0;
     // A batch of reads within one event.
     virtual void beginBatch() {}
     virtual void endBatch() {}
@@ -43,6 +48,8 @@ class StoreRosterReader : public RosterReader {
     void hint(std::string_view setting) override;
     int start(int key) override;
     int next(data::Record& into) override;
+    int64_t recordNumber() const override;
+    int startAfter(int key, int64_t number, data::Record& into) override;
     // While the file is read in sequence, each batch reads under one read lock.
     void beginBatch() override;
     void endBatch() override;
