@@ -10,6 +10,7 @@
 #include "browse/browse_events.h"
 #include "data/dictionary.h"
 #include "data/record.h"
+#include "data/word_filter.h"
 
 namespace velmora::browse {
 
@@ -55,6 +56,8 @@ struct SortOrder {
     // the view opens; both it and `filter` must hold.
     std::string filterText;
     SortRange range;
+    // Models found by words, which the store's reads keep to; null: no words.
+    const data::WordFilter* words = nullptr;
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 

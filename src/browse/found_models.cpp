@@ -1,6 +1,7 @@
 #include "browse/found_models.h"
 
 #include <algorithm>
+#include <string>
 
 #include "browse/roster_browses.h"
 #include "data/file_opening.h"
@@ -20,38 +21,44 @@ void FoundModels::searchAgain(data::DataFile& roster) {
         run(roster);
 }
 
+namespace {
+
+// A count of the models found for the note: two figures are enough for an estimate.
+std::string modelsFound(const data::WordFilter& filter) {
+    int64_t n = filter.found();
+    if (n == 0)
+        return "None found.";
+    if (!filter.counted()) {
+        int64_t scale = 1;
+        while (n / scale >= 100) scale *= 10;
+        n = (n + scale / 2) / scale * scale;
+        return "About " + std::to_string(n) + " models found.";
+    }
+    return std::to_string(n) + (n == 1 ? " model" : " models") + " found.";
+}
+
+}  // namespace
+
 void FoundModels::run(data::DataFile& roster) {
     searching_ = !(allUntilWords_ && data::parseWords(words_).noWords);
+    note_.clear();
+    problem_.clear();
     if (!searching_) {
-        numbers_.clear();
-        note_.clear();
-        problem_.clear();
+        filter_.keepAll();
         return;
     }
-    if (data::findWords(roster, words_, &numbers_, &problem_) != data::NoError) {
-        numbers_.clear();
-        problem_ = data::lastError().text;
-    }
+    const data::WordSearch search = data::parseWords(words_);
+    problem_ = search.problem;
     if (!problem_.empty()) {
-        note_.clear();
-    } else if (numbers_.empty()) {
-        note_ = "None found.";
-    } else {
-        note_ = std::to_string(numbers_.size()) + (numbers_.size() == 1 ? " model" : " models") +
-                " found.";
+        filter_.keepNone();
+        return;
     }
-}
-
-bool FoundModels::contains(int64_t recordNumber) const {
-    if (!searching_)
-        return allUntilWords_;
-    return std::binary_search(numbers_.begin(), numbers_.end(), recordNumber);
-}
-
-RecordFilter FoundModels::filter() const {
-    // The view reads through the shared roster, whose current record is the one just read.
-    const data::DataFile& roster = data::sharedSlot(data::FileId::Roster).file;
-    return [this, &roster](const data::Record&) { return contains(roster.recordNumber()); };
+    if (roster.prepareWords(filter_, search) != data::NoError) {
+        filter_.keepNone();
+        problem_ = data::lastError().text;
+        return;
+    }
+    note_ = modelsFound(filter_);
 }
 
 BrowseSpec findModelsSpec(const FoundModels& found) {
@@ -60,13 +67,13 @@ BrowseSpec findModelsSpec(const FoundModels& found) {
     spec.hasInsert = false;
     std::erase_if(spec.menu, [](const MenuItem& item) { return item.presses == InsertButton; });
     spec.reportedKeys = {ListKey::DoubleClick, ListKey::Delete, ListKey::CtrlEnter};
-    spec.sorts.front().filter = found.filter();
+    spec.sorts.front().words = &found.words();
     return spec;
 }
 
 BrowseSpec entireRosterSpec(const FoundModels& found) {
     BrowseSpec spec = browsestandadSpec();
-    spec.sorts.front().filter = found.filter();
+    spec.sorts.front().words = &found.words();
     return spec;
 }
 
