@@ -505,6 +505,8 @@ PageRow BrowseList::rowFromRecord() {
         auto bytes = record.fieldBytes(field);
         row.fields.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
+    for (const ComputedField& computed : spec_.computedFields)
+        row.computed.push_back(computed(record));
     row.MARK = 0;
     row.POSITION = view_.position();
     return row;

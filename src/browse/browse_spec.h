@@ -26,6 +26,9 @@ enum class ThumbKind : uint8_t {
     None,         // the browse leaves the scroll bar alone
 };
 
+// A text a browse works out from the record read, for a column beside the record's fields; UTF-8.
+using ComputedField = std::function<std::string(const data::Record&)>;
+
 // Records the view keeps; an empty function keeps all.
 using RecordFilter = std::function<bool(const data::Record&)>;
 
@@ -104,6 +107,9 @@ struct BrowseSpec {
     std::vector<data::FileId> files;
     // The record fields a page row carries, in order; the first ones are shown as columns.
     std::vector<int> rowFields;
+    // Texts a page row carries after its record fields: a column's row field
+    // rowFields.size() + i shows computedFields[i]'s text of the row's record.
+    std::vector<ComputedField> computedFields;
     std::vector<SortOrder> sorts;
     std::vector<ListColumn> columns;
     std::vector<MenuItem> menu;

@@ -37,7 +37,45 @@ std::string modelsFound(const data::WordFilter& filter) {
     return std::to_string(n) + (n == 1 ? " model" : " models") + " found.";
 }
 
+// The model form's fields in its order, by the names its prompts give them; the prototype's
+// tab says whose they are.
+struct FieldName {
+    int field;
+    const char* name;
+};
+constexpr FieldName FormFields[] = {
+    {data::roster::RECORDNUMBER, "Model Number"},
+    {data::roster::MODNUMBER, "Road Number"},
+    {data::roster::MODROAD, "Railroad Reporting Marks"},
+    {data::roster::CATEGORY, "Category"},
+    {data::roster::MODSCALE, "Scale"},
+    {data::roster::MODMFGR, "Manufacturer"},
+    {data::roster::MODMODEL, "Model"},
+    {data::roster::MODPAINT, "Paint/Color"},
+    {data::roster::MODMATERIAL, "Material"},
+    {data::roster::LOCATION, "Status"},
+    {data::roster::PROMFGR, "Prototype Manufacturer"},
+    {data::roster::PROMODEL, "Prototype Model"},
+    {data::roster::PROROAD, "Prototype Reporting Marks"},
+    {data::roster::PRONUMBER, "Prototype Road Number"},
+    {-1, "Notes"},
+};
+
 }  // namespace
+
+std::string FoundModels::matchedField(const data::Record& record) const {
+    static const std::vector<int> order = [] {
+        std::vector<int> fields;
+        for (const FieldName& f : FormFields) fields.push_back(f.field);
+        return fields;
+    }();
+    const int field = filter_.firstMatchedField(record, order);
+    for (const FieldName& f : FormFields) {
+        if (f.field == field)
+            return f.name;
+    }
+    return {};
+}
 
 void FoundModels::run(data::DataFile& roster) {
     searching_ = !(allUntilWords_ && data::parseWords(words_).noWords);
@@ -68,6 +106,15 @@ BrowseSpec findModelsSpec(const FoundModels& found) {
     std::erase_if(spec.menu, [](const MenuItem& item) { return item.presses == InsertButton; });
     spec.reportedKeys = {ListKey::DoubleClick, ListKey::Delete, ListKey::CtrlEnter};
     spec.sorts.front().words = &found.words();
+    // The entire roster's columns, then where the words were found.
+    spec.computedFields = {
+        [&found](const data::Record& record) { return found.matchedField(record); }};
+    ListColumn matched = spec.columns.back();
+    matched.rowField = static_cast<int>(spec.rowFields.size());
+    matched.width = 100;
+    matched.header = "Found In";
+    matched.picture = "@s40";
+    spec.columns.push_back(matched);
     return spec;
 }
 

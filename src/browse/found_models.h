@@ -29,6 +29,9 @@ class FoundModels : public BrowseHooks {
     void search(data::DataFile& roster, std::string_view utf8);
     // The last words searched again, after models were changed: the list stays where it is.
     void searchAgain(data::DataFile& roster);
+    // The model form's name of the first field, in the form's order, where a word of the
+    // search matches in `record` ("Road Number", "Notes"); empty where none does.
+    std::string matchedField(const data::Record& record) const;
     // What the reads of a browse keep to; this object must outlive the browse.
     const data::WordFilter& words() const { return filter_; }
     // How many the last search found; empty when its words could not be searched.

@@ -4,6 +4,7 @@
 
 #include "data/dictionary.h"
 #include "data/errors.h"
+#include "data/record.h"
 #include "data/store_schema.h"
 #include "data/store_words.h"
 
@@ -154,9 +155,39 @@ bool WordFilter::holds(sqlite3_value** columns, int count) const {
     return true;
 }
 
+int WordFilter::firstMatchedField(const Record& record, std::span<const int> fields) const {
+    if (!def_ || terms_.empty() || (plan_ != Plan::Seek && plan_ != Plan::Examine))
+        return -2;
+    const std::vector<int>& indexed = wordIndexFields(*def_);
+    for (int field : fields) {
+        const auto at = std::find(indexed.begin(), indexed.end(), field);
+        if (at == indexed.end())
+            continue;
+        const int column = static_cast<int>(at - indexed.begin());
+        // The field's text as the index takes it: a number of 0 is no word.
+        std::string text;
+        if (field < 0)
+            text = record.memoUtf8();
+        else if (def_->fields[field].type == FieldType::String)
+            text = record.utf8(field);
+        else if (!record.decimal(field).isZero())
+            text = record.decimal(field).toString();
+        const std::vector<std::string> words = tokens(text, FTS5_TOKENIZE_DOCUMENT);
+        for (const Term& term : terms_) {
+            const bool allowed =
+                term.columns.empty() ||
+                std::find(term.columns.begin(), term.columns.end(), column) != term.columns.end();
+            if (allowed && phraseIn(words, term.tokens, term.prefix))
+                return field;
+        }
+    }
+    return -2;
+}
+
 int WordFilter::prepare(sqlite3* db, const FileDef& def, const std::string& schema,
                         const WordSearch& search) {
     reset(Plan::None);
+    def_ = &def;
     if (search.terms.empty())
         return NoError;
     if (int code = makeTokenizer(db))

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace velmora::data {
 
 struct FileDef;
+class Record;
 
 class WordFilter {
   public:
@@ -50,6 +52,10 @@ class WordFilter {
     const std::string& expression() const { return expression_; }
     // Whether the words of one model, its indexed columns in the index's order, match.
     bool holds(sqlite3_value** columns, int count) const;
+
+    // The first of `fields` (roster fields; -1 the notes) where a word of the search matches in
+    // `record`; -2 where none does (or no words are in force).
+    int firstMatchedField(const Record& record, std::span<const int> fields) const;
 
     // Prepares the filter for `search` (which has words) on the roster attached as `schema`:
     // tokenizes its words, tests a sample of models spread over the file and chooses the plan,
@@ -83,6 +89,7 @@ class WordFilter {
     bool termHolds(const Term& term, std::vector<std::vector<std::string>>& columnTokens,
                    std::vector<bool>& tokenized, sqlite3_value** columns, int count) const;
 
+    const FileDef* def_ = nullptr;
     Plan plan_ = Plan::All;
     Plan forced_ = Plan::All;
     fts5_tokenizer tokenizer_{};
