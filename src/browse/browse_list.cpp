@@ -509,6 +509,8 @@ PageRow BrowseList::rowFromRecord() {
         auto bytes = record.fieldBytes(field);
         row.fields.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
+    for (const ComputedField& computed : spec_.computedFields)
+        row.computed.push_back(computed(record));
     row.MARK = 0;
     row.recordNumber = view_.file().recordNumber();
     row.key = view_.key();

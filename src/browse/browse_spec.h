@@ -10,6 +10,7 @@
 #include "browse/browse_events.h"
 #include "data/dictionary.h"
 #include "data/record.h"
+#include "data/word_filter.h"
 
 namespace velmora::browse {
 
@@ -24,6 +25,9 @@ enum class ThumbKind : uint8_t {
     Approximate,  // record order: top, middle or bottom after each scroll
     None,         // the browse leaves the scroll bar alone
 };
+
+// A text a browse works out from the record read, for a column beside the record's fields; UTF-8.
+using ComputedField = std::function<std::string(const data::Record&)>;
 
 // Records the view keeps; an empty function keeps all.
 using RecordFilter = std::function<bool(const data::Record&)>;
@@ -55,6 +59,8 @@ struct SortOrder {
     // the view opens; both it and `filter` must hold.
     std::string filterText{};
     SortRange range{};
+    // Models found by words, which the store's reads keep to; null: no words.
+    const data::WordFilter* words = nullptr;
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 
@@ -101,6 +107,9 @@ struct BrowseSpec {
     std::vector<data::FileId> files{};
     // The record fields a page row carries, in order; the first ones are shown as columns.
     std::vector<int> rowFields{};
+    // Texts a page row carries after its record fields: a column's row field
+    // rowFields.size() + i shows computedFields[i]'s text of the row's record.
+    std::vector<ComputedField> computedFields{};
     std::vector<SortOrder> sorts{};
     std::vector<ListColumn> columns{};
     std::vector<MenuItem> menu{};

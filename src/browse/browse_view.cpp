@@ -16,6 +16,7 @@ void BrowseView::setSort(const SortOrder& sort, std::string rangeValue) {
     errorReported_ = false;
     expression_.reset();
     range_ = sort.range;
+    words_ = sort.words;
     rangeValue_ = std::move(rangeValue);
     ranged_ = false;
 }
@@ -53,6 +54,7 @@ void BrowseView::restrict() {
     if (!compiled_) {
         compileFilter();
     }
+    file_->keepWords(words_);
     if (!ranged_) {
         return;
     }

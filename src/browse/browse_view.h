@@ -84,6 +84,7 @@ class BrowseView {
     bool errorReported_ = false;
     std::optional<data::Expression> expression_;
     SortRange range_;
+    const data::WordFilter* words_ = nullptr;
     std::string rangeValue_;
     bool ranged_ = false;
     bool open_ = false;

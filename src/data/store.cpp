@@ -26,6 +26,7 @@
 #include "data/store_schema.h"
 #include "data/store_totals.h"
 #include "data/store_words.h"
+#include "data/word_filter.h"
 
 namespace velmora::data {
 namespace {
@@ -278,6 +279,7 @@ Store::Store(std::string directory)
     impl_->main = openMainDatabase(directory_, impl_->vfs.name());
     impl_->db = impl_->main.db;
     sqlite3_extended_result_codes(impl_->db, 1);
+    registerWordFunctions(impl_->db);
     impl_->busy(DefaultBusyMs);
     clearError();
 }
@@ -1185,6 +1187,23 @@ int DataFile::readBeside(const std::function<int(sqlite3*, const std::string&)>&
     const int code = read(impl.db, schemaName(*def_));
     impl.afterRead();
     return code == NoError ? ok() : code;
+}
+
+int DataFile::prepareWords(WordFilter& filter, const WordSearch& search) {
+    filter.keepNone();
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    auto& impl = store_->impl();
+    if (!hasWordIndex(impl.db, *def_, schemaName(*def_)))
+        return refuse(BadKeyErr);  // a rebuild of the keys makes it
+    impl.beforeRead();
+    const int code = filter.prepare(impl.db, *def_, schemaName(*def_), search);
+    impl.afterRead();
+    return code == NoError ? ok() : code;
+}
+
+void DataFile::keepWords(const WordFilter* filter) {
+    cursor_->keepWords(filter && filter->plan() != WordFilter::Plan::All ? filter : nullptr);
 }
 
 int64_t DataFile::records() {

@@ -26,7 +26,9 @@ struct sqlite3_stmt;
 namespace velmora::data {
 
 class DataFile;
+class WordFilter;
 struct RowRead;
+struct WordSearch;
 
 // One group of DataFile::totalsBy: the records whose field holds one value, as a key on the
 // field tells values apart (letter case of A to Z and blanks at the end do not count).
@@ -243,6 +245,11 @@ class DataFile {
     // expression built by parseWords() (word_search.h), never by hand from a user's text.
     // 46 when the file has no word index (yet): rebuilding the keys makes it.
     int matchWords(std::string_view expression, std::vector<int64_t>* numbers);
+    // Prepares `filter` for the words of `search` (word_filter.h); 46 without a word index.
+    int prepareWords(WordFilter& filter, const WordSearch& search);
+    // Keeps the reads in a key's order to the models `filter` finds (null: all), as setRange
+    // restricts them: from the place last set until the next.  `filter` must outlive the reads.
+    void keepWords(const WordFilter* filter);
     // Whether the buffer's value of a unique key is held by another record than the current.
     bool duplicate(int key);
 

@@ -644,7 +644,8 @@ int integrityCheck(sqlite3* db, const std::string& schema) {
 }
 
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
-                    bool forward, int held, const ReadRange& range) {
+                    bool forward, int held, const ReadRange& range, const std::string& also,
+                    int limit) {
     std::vector<std::string> where;
     std::string order;
     const char* dir = forward ? "" : " DESC";
@@ -703,6 +704,8 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
             where.push_back(std::string("rowid") + from);
         order = std::string("rowid") + dir;
     }
+    if (!also.empty())
+        where.push_back(also);
     std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);
     // A range over a field that does not begin the key reads the store's own index for it;
     // SQLite's planner, without figures of the file, might read the key's and sort instead.
@@ -713,7 +716,8 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
         }
     }
     for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
-    return sql + " ORDER BY " + order;
+    sql += " ORDER BY " + order;
+    return limit > 0 ? sql + " LIMIT " + std::to_string(limit) : sql;
 }
 
 std::string byRowidSql(const FileDef& def, const std::string& schema) {

@@ -232,6 +232,10 @@ int checkWordIndex(sqlite3* db, const FileDef& def, const std::string& schema,
     return BadKeyErr;
 }
 
+std::string wordTextColumns(const FileDef& def) {
+    return valueList(def, "").substr(2);
+}
+
 std::string wordMatchSql(const std::string& schema) {
     return "SELECT rowid FROM " + schema + ".x_words WHERE x_words MATCH ?1";
 }

@@ -38,6 +38,9 @@ int rebuildWordIndex(sqlite3* db, const FileDef& def, const std::string& schema)
 // the connection's temporary database and compared, word by word and record by record.
 // 46 when they differ, `detail` saying how.
 int checkWordIndex(sqlite3* db, const FileDef& def, const std::string& schema, std::string* detail);
+// What the index takes of a record, as a list of expressions over the records' columns in the
+// index's column order: "\"PROMFGR\", nullif(\"RECORDNUMBER\", 0), ...".
+std::string wordTextColumns(const FileDef& def);
 // The full-text query of the index, its expression bound as parameter 1; columns: rowid.
 std::string wordMatchSql(const std::string& schema);
 

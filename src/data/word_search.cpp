@@ -148,6 +148,7 @@ WordSearch parseWords(std::string_view utf8) {
             continue;
         if (++words > MaxSearchWords) {
             out.expression.clear();
+            out.terms.clear();
             out.problem =
                 "Too many words: a search takes at most " + std::to_string(MaxSearchWords) + ".";
             return out;
@@ -157,6 +158,8 @@ WordSearch parseWords(std::string_view utf8) {
         if (field)
             out.expression += columnFilter(*field);
         out.expression += quotedTerm(term, !phrase);
+        out.terms.push_back(
+            {std::string(term), field ? field->fields : std::vector<int>{}, !phrase});
     }
     if (out.expression.empty()) {
         out.noWords = true;

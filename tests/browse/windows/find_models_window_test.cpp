@@ -191,6 +191,39 @@ TEST_F(FindModelsWindowTest, CtrlFOpensTheSearchAndEnterListsTheModelsInTheRoste
     EXPECT_EQ(label(w, "findNote"), "");
 }
 
+// Beside the entire roster's columns the list says where the words were found: the form's name
+// of the first field, in the form's order, that holds one of them.
+TEST_F(FindModelsWindowTest, TheListSaysInWhichFieldTheWordsWereFound) {
+    frame_->menuAction(QStringLiteral("&Find..."))->trigger();
+    settle();
+    BrowseWindow* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    QAbstractItemModel* list = w->list()->table()->model();
+    const int last = list->columnCount() - 1;
+    EXPECT_EQ(list->columnCount(), 6);
+    EXPECT_EQ(list->headerData(last, Qt::Horizontal).toString(), "Found In");
+    const struct {
+        const char* words;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"munchen", {"Notes"}},
+        {"mfr:kato", {"Manufacturer", "Manufacturer"}},
+        {"390", {"Road Number", "Road Number"}},
+        {"box", {"Category"}},
+        {"missing", {"Notes"}},
+        {"atsf \"custom painted\"", {"Railroad Reporting Marks"}},
+        {"3", {"Road Number", "Road Number", "Model Number"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        search(w, QString::fromUtf8(c.words));
+        std::vector<std::string> shown;
+        for (int row = 0; row < w->engine()->RowCount(); ++row)
+            shown.push_back(list->index(row, last).data().toString().toStdString());
+        EXPECT_EQ(shown, c.fields);
+    }
+}
+
 TEST_F(FindModelsWindowTest, AModelChangedSoThatItNoLongerMatchesLeavesTheList) {
     frame_->menuAction(QStringLiteral("&Find..."))->trigger();
     settle();
