@@ -24,7 +24,8 @@ std::string testServerConninfo() {
     std::string conninfo;
     std::getline(in, conninfo);
     if (conninfo.empty()) {
-        ADD_FAILURE() << "no test server: no connection in " << (file ? file : VELMORA_TEST_SERVER_FILE)
+        ADD_FAILURE() << "no test server: no connection in "
+                      << (file ? file : VELMORA_TEST_SERVER_FILE)
                       << " (ctest starts the server for the tests that need it)";
     }
     return conninfo;
@@ -42,6 +43,12 @@ bool execOnTestServer(const std::string& sql) {
         ADD_FAILURE() << sql << ": " << PQresultErrorMessage(r);
     PQclear(r);
     return ok;
+}
+
+std::unique_ptr<data::Store> storeLike(const data::Store& like) {
+    if (const data::ServerHome* home = like.serverHome())
+        return std::make_unique<data::Store>(*home);
+    return std::make_unique<data::Store>(like.directory());
 }
 
 ServerSchema::ServerSchema() : conninfo_(testServerConninfo()) {

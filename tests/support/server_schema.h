@@ -3,7 +3,10 @@
 // of its own for one test, dropped again afterwards, so that tests running at the same time
 // never see one another's tables.
 
+#include <memory>
 #include <string>
+
+#include "data/store.h"
 
 namespace velmora::test {
 
@@ -14,6 +17,10 @@ std::string testServerConninfo();
 // Runs one statement on the test server through a connection of its own, as another program
 // would; false (and the test failed) when it fails.
 bool execOnTestServer(const std::string& sql);
+
+// A store of its own on the same home as `like` (its folder or its server), as another station
+// has.
+std::unique_ptr<data::Store> storeLike(const data::Store& like);
 
 class ServerSchema {
   public:
