@@ -1,6 +1,8 @@
 #pragma once
 // The record store: the program's indexed record files, each one SQLite database in the data
 // directory.  One process-wide connection attaches a file while some instance has it open.
+// A store made for a database server keeps the same files as tables there instead, with the
+// same operations, orders and error codes (server_store.h).
 //
 // Every operation returns an error code (0 = success) and leaves it, with its text, in
 // lastError() for the caller to test at once.
@@ -29,6 +31,17 @@ class DataFile;
 class WordFilter;
 struct RowRead;
 struct WordSearch;
+class ServerStore;
+class ServerFile;
+
+// A roster on a database server instead of in a folder.
+struct ServerHome {
+    // A libpq connection string or URI ("postgresql://club-pc/velmora", "service=club").  The
+    // password comes from ~/.pgpass or the service file, never from here.
+    std::string conninfo;
+    // The schema that holds the five tables.
+    std::string schema = "velmora";
+};
 
 // One group of DataFile::totalsBy: the records whose field holds one value, as a key on the
 // field tells values apart (letter case of A to Z and blanks at the end do not count).
@@ -63,14 +76,24 @@ class Store {
     // before its first use.
     static Store& instance();
     static void setDirectory(std::string directory);
+    // Makes the process's store one on a server; before its first use.
+    static void setServer(ServerHome home);
 
     explicit Store(std::string directory);
+    // A store on a database server; its directory is the current one (for the export file).
+    explicit Store(const ServerHome& home);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     // The data folder as an absolute path.
     const std::string& directory() const { return directory_; }
+    // The server's part, when the store is on a server; nullptr for a folder.
+    ServerStore* server() const { return server_.get(); }
+    // The server the store is on; nullptr for a folder.
+    const ServerHome* serverHome() const;
+    // Where the records are, for the user: the folder, or the server and database.
+    std::string homeName() const;
     std::string pathOf(const FileDef& def) const;
 
     // Whether the folder's velmora.main, which makes a commit over two files atomic, can be
@@ -103,6 +126,7 @@ class Store {
 
     std::string directory_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ServerStore> server_;
 };
 
 // A run of reads within one event (a page of a list, an export, a batch of a report): the
@@ -276,6 +300,8 @@ class DataFile {
   private:
     friend class Store;
     friend struct Store::Impl;
+    friend class ServerStore;
+    friend class ServerFile;
     CurrentRecord currentRecord() const { return {current_, watched_, watchedRevision_}; }
     void restoreCurrentRecord(const CurrentRecord& c) {
         current_ = c.number;
@@ -314,6 +340,7 @@ class DataFile {
     bool watched_ = false;  // the current record was read under watch
     int64_t watchedRevision_ = 0;
     std::unique_ptr<Cursor> cursor_;
+    std::unique_ptr<ServerFile> server_;  // on a server store
 };
 
 }  // namespace velmora::data

@@ -855,7 +855,9 @@ std::string_view columnText(sqlite3_stmt* stmt, int col) {
             static_cast<size_t>(sqlite3_column_bytes(stmt, col))};
 }
 
-// Stored UTF-8 into a fixed-width single-byte field, cut to the width and padded with blanks.
+
+}  // namespace
+
 void storeText(std::string_view utf8, std::span<char> out) {
     size_t n = 0;
     if (auto written = utf8ToCp1252(utf8, out)) {
@@ -872,8 +874,6 @@ void storeText(std::string_view utf8, std::span<char> out) {
     }
     std::memset(out.data() + n, ' ', out.size() - n);
 }
-
-}  // namespace
 
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
     RowRead row{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};

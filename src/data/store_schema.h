@@ -155,6 +155,8 @@ struct RowRead {
     int64_t rowid = 0;
     int64_t revision = 0;
 };
+// Stored UTF-8 into a fixed-width single-byte field, cut to the width and padded with blanks.
+void storeText(std::string_view utf8, std::span<char> out);
 // Fills the buffer from a row of readSql / byRowidSql / equalKeySql.  Text goes from the
 // stored UTF-8 straight into the buffer's fixed-width fields, without a string per field.
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record);

@@ -25,11 +25,10 @@ int runExportCsv(const Invocation& inv) {
         if (key < 0)
             return refuse("ROSTER has no key \"" + inv.key + "\" (keys: " + keyLabels(*def) + ")");
     }
-    if (int status = requireDirectory(inv.directory))
-        return status;
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile roster(data::FileId::Roster, store);
     if (openDataFile(roster, /*createMissing=*/false) != data::NoError)
         return reportStoreError();
