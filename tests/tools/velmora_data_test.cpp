@@ -1213,7 +1213,7 @@ TEST_F(VelmoraDataTest, CheckTellsPhotosOfModelsThatAreGoneAndRebuildKeysRemoves
             "DROP TRIGGER x_photos_ad; DELETE FROM records WHERE RECORDNUMBER = 3");
     ToolRun check = tool({"check", "ROSTER"});
     EXPECT_EQ(check.status, 1);
-    EXPECT_NE(check.out.find("2 photos of 1 model that does not exist"), std::string::npos)
+    EXPECT_NE(check.out.find("\n  2 photos of 1 model that does not exist\n"), std::string::npos)
         << check.out;
     EXPECT_NE(check.out.find("velmora-data rebuild-keys ROSTER"), std::string::npos);
     ASSERT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
