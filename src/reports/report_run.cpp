@@ -112,8 +112,11 @@ bool ReportRun::seekFirst() {
     if (!readStep()) {
         return false;
     }
-    if (straight_) {
-        report_.open(straight_);
+    if (!straight_ && !reader_.returns()) {
+        held_ = std::make_unique<DrawnPages>();
+    }
+    if (straight_ || held_) {
+        report_.open(straight_ ? straight_ : held_.get());
     } else {
         report_.paginate(
             [this](int page, const Report::State& before) { pageStarted(page, before); });
@@ -198,6 +201,9 @@ bool ReportRun::drawable(int number) const {
 }
 
 std::optional<QPicture> ReportRun::draw(int number) {
+    if (held_) {
+        return held_->draw(number);
+    }
     if (!drawable(number)) {
         return std::nullopt;
     }
@@ -216,6 +222,9 @@ std::optional<QPicture> ReportRun::draw(int number) {
 }
 
 bool ReportRun::drawOn(int number, QPainter& painter) {
+    if (held_) {
+        return held_->drawOn(number, painter);
+    }
     if (!drawable(number)) {
         return false;
     }

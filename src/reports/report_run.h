@@ -107,7 +107,7 @@ class ReportRun : public ValueSource, private ReportPages {
     };
 
     // ReportPages
-    int count() const override { return static_cast<int>(starts_.size()); }
+    int count() const override { return held_ ? held_->count() : static_cast<int>(starts_.size()); }
     std::optional<QPicture> draw(int number) override;
     bool drawOn(int number, QPainter& painter) override;
     bool drawable(int number) const;
@@ -138,6 +138,8 @@ class ReportRun : public ValueSource, private ReportPages {
     mutable std::vector<const data::NameBinding*> fields_;
     Report report_;
     DrawnPages* straight_ = nullptr;
+    // The pages of a run whose read cannot go back, drawn as it went.
+    std::unique_ptr<DrawnPages> held_;
 
     // Laying out: the resume record so far and the fingerprint of what was read since it.
     int64_t resume_ = 0;

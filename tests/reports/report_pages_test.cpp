@@ -126,6 +126,41 @@ TEST_F(ReportPagesTest, EveryReportsPagesDrawnWhenAskedForAreTheStraightRunsByte
     }
 }
 
+// A read of its own order that cannot be set back to a record (a list of found models, say):
+// the run draws its pages as it goes and holds them, the same pages.
+class ForwardOnlyReader : public RosterReader {
+  public:
+    explicit ForwardOnlyReader(data::DataFile& roster) : store_(roster) {}
+    int64_t records() override { return store_.records(); }
+    void hint(std::string_view setting) override { store_.hint(setting); }
+    int start(int key) override { return store_.start(key); }
+    int next(data::Record& into) override { return store_.next(into); }
+
+  private:
+    StoreRosterReader store_;
+};
+
+TEST_F(ReportPagesTest, ARunWhoseReadCannotGoBackHoldsItsPagesAsDrawn) {
+    addMixedModels(roster, 100);
+    const ReportDefinition& report = *findReport("ReportCompleteRoster");
+    StoreRosterReader storeReader(roster);
+    ReportRun onDemand(report, storeReader, inputsFor(report));
+    runToEnd(onDemand);
+    ForwardOnlyReader forwardReader(roster);
+    ReportRun held(report, forwardReader, inputsFor(report));
+    runToEnd(held);
+    ASSERT_EQ(held.pages().count(), onDemand.pages().count());
+    ASSERT_GT(held.pages().count(), 1);
+    for (int page = held.pages().count(); page >= 1; --page) {
+        SCOPED_TRACE(page);
+        const std::optional<QPicture> a = held.pages().draw(page);
+        const std::optional<QPicture> b = onDemand.pages().draw(page);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(QByteArray(a->data(), static_cast<qsizetype>(a->size())),
+                  QByteArray(b->data(), static_cast<qsizetype>(b->size())));
+    }
+}
+
 // Another station changes a model on page 2 and removes the one page 3 is drawn from: those
 // pages say that the roster moved on; the others are drawn as the run laid them out.
 TEST_F(ReportPagesTest, APageWhoseModelsChangedAfterTheRunSaysSo) {
