@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/record.h"
 #include "data/store.h"
+#include "data/word_filter.h"
 
 namespace velmora::reports {
 
@@ -28,6 +30,8 @@ class RosterReader {
     virtual int start(int key) = 0;
     // Reads the next record into `into`: 0, 33 at the end of the data, or another error.
     virtual int next(data::Record& into) = 0;
+    // From the next start on, the reads keep to the models that the words `utf8` find.
+    virtual void keepFound(std::string utf8) { (void)utf8; }
     // A batch of reads within one event.
     virtual void beginBatch() {}
     virtual void endBatch() {}
@@ -43,6 +47,7 @@ class StoreRosterReader : public RosterReader {
     void hint(std::string_view setting) override;
     int start(int key) override;
     int next(data::Record& into) override;
+    void keepFound(std::string utf8) override;
     // While the file is read in sequence, each batch reads under one read lock.
     void beginBatch() override;
     void endBatch() override;
@@ -51,6 +56,11 @@ class StoreRosterReader : public RosterReader {
     data::DataFile& shared_;
     data::DataFile view_;
     bool quickScan_ = false;
+    std::optional<std::string> words_;
+    data::WordFilter found_;
+    bool prepared_ = false;
+    // Searches the words once the file is open; the search sets what the reads keep to.
+    int prepareFound();
     std::optional<data::ReadBurst> burst_;
 };
 

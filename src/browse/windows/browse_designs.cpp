@@ -21,6 +21,16 @@ ui::ControlDesign browseButton(BrowseControl control, const char* name, const ch
             .number = control};
 }
 
+ui::ControlDesign printButton(const char* name, ui::Place at, double points, const char* onTab) {
+    return {.kind = ui::Kind::Button,
+            .name = name,
+            .at = at,
+            .text = "Print THIS list",
+            .font = {.points = points, .bold = true},
+            .icon = "PRINT.ICO",
+            .parent = onTab};
+}
+
 namespace {
 constexpr int kFindBoxLeft = 34;
 }  // namespace

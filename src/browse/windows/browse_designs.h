@@ -26,6 +26,10 @@ const ui::WindowDesign& findModelsDesign();
 ui::ControlDesign browseButton(BrowseControl control, const char* name, const char* text,
                                ui::Place at, ui::FontDesign font, const char* icon);
 
+// The button that prints a roster list, in bold of `points`, on a tab or the window.
+ui::ControlDesign printButton(const char* name, ui::Place at, double points,
+                              const char* onTab = nullptr);
+
 // The search box of a roster browse (FindBox): its prompt, the box `width` units wide from the
 // window's left, with the status `message`, and the note of how many were found beside it.
 // `tip`: the box's tooltip (the syntax, where the window has no line for it).
