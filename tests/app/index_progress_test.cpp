@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ void execSql(const std::string& path, const char* sql) {
 
 TEST(IndexProgressWindow, ShowsTheMakingOfTheIndexAndItsCancelStopsIt) {
     const std::string dir = runtime::testing::AppEnvironment::dataDirectory();
-    const std::string command = std::string(std::getenv("VELMORA_BIN")) + "/velmora-data --dir '" +
-                                dir + "' sample --models 300 > /dev/null";
+    // Tests and programs share the build's bin folder.
+    const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string command =
+        bin + "/velmora-data --dir '" + dir + "' sample --models 300 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     execSql(dir + "/ROSTER.vdb",
             "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
