@@ -32,6 +32,9 @@ bool IndexProgress::told(int64_t done, int64_t total) {
     }
     if (!built_ && since_.isValid() && since_.elapsed() >= quietMs_ && done < total)
         show();
+    // Its close box is a Cancel too.
+    if (built_ && !built_->window()->isVisible())
+        cancelled_ = true;
     if (built_) {
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
         built_->require<QProgressBar>("progressBar")->setValue(percent);

@@ -47,27 +47,35 @@ TEST(IndexProgressWindow, ShowsTheMakingOfTheIndexAndItsCancelStopsIt) {
 
     const IndexProgress progress(/*quietMs=*/0);
     data::DataFile roster(data::FileId::Roster);
-    // The window, once shown, is cancelled by the user.
-    std::vector<int> shown;
-    QTimer::singleShot(0, [&] {
-        QWidget* window = progress.window();
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->isModal());
-        EXPECT_EQ(window->windowTitle(), "Making the Word Index...");
-        shown.push_back(window->findChild<QProgressBar*>("progressBar")->value());
-        QTest::mouseClick(window->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
-    });
-    ASSERT_EQ(roster.open(), data::NoError) << data::lastError().text;
-    EXPECT_EQ(shown, std::vector<int>{0});
-    EXPECT_EQ(progress.window(), nullptr);
-    std::vector<int64_t> numbers;
-    std::string problem;
-    EXPECT_EQ(data::findWords(roster, "kato", &numbers, &problem), data::BadKeyErr);
-    roster.close();
+    // The window, once shown, is cancelled by the user: by its Cancel, or by its close box.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        std::vector<int> shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = progress.window();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->isModal());
+            EXPECT_EQ(window->windowTitle(), "Making the Word Index...");
+            shown.push_back(window->findChild<QProgressBar*>("progressBar")->value());
+            if (closeBox)
+                window->close();
+            else
+                QTest::mouseClick(window->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        });
+        ASSERT_EQ(roster.open(), data::NoError) << data::lastError().text;
+        EXPECT_EQ(shown, std::vector<int>{0});
+        EXPECT_EQ(progress.window(), nullptr);
+        std::vector<int64_t> numbers;
+        std::string problem;
+        EXPECT_EQ(data::findWords(roster, "kato", &numbers, &problem), data::BadKeyErr);
+        roster.close();
+    }
 
     // Let run, it makes the index and the window goes.
     ASSERT_EQ(roster.open(), data::NoError) << data::lastError().text;
     EXPECT_EQ(progress.window(), nullptr);
+    std::vector<int64_t> numbers;
+    std::string problem;
     EXPECT_EQ(data::findWords(roster, "kato", &numbers, &problem), data::NoError);
     EXPECT_FALSE(numbers.empty());
     roster.close();

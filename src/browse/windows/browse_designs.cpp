@@ -49,11 +49,11 @@ ui::ControlDesign findBox(int width, const char* message, const char* tip) {
             .accessibleName = "Find models with the words"};
 }
 
-ui::ControlDesign findNote(int width) {
+ui::ControlDesign findNote(int width, int right) {
     // Beside the box, up to the Help button at the window's top right.
     return {.kind = ui::Kind::Text,
             .name = "findNote",
-            .at = {kFindBoxLeft + width + 4, 4, 333 - (kFindBoxLeft + width + 4), 10},
+            .at = {kFindBoxLeft + width + 4, 4, right - (kFindBoxLeft + width + 4), 10},
             .accessibleName = "Models found"};
 }
 

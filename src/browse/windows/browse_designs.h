@@ -35,6 +35,7 @@ ui::ControlDesign printButton(const char* name, ui::Place at, double points,
 // `tip`: the box's tooltip (the syntax, where the window has no line for it).
 ui::ControlDesign findPrompt();
 ui::ControlDesign findBox(int width, const char* message, const char* tip = nullptr);
-ui::ControlDesign findNote(int width);
+// The note runs up to `right`, where the window's Help button begins.
+ui::ControlDesign findNote(int width, int right = 333);
 
 }  // namespace velmora::browse

@@ -31,7 +31,7 @@ const ui::WindowDesign& findModelsDesign() {
             {
                 findPrompt(),
                 findBox(226, "Type words and press Enter to find the models that have them"),
-                findNote(226),
+                findNote(226, 407),
                 {.kind = Kind::Text,
                  .name = "findSyntax",
                  .at = {8, 17, 441, 20},
