@@ -77,6 +77,10 @@ std::string FoundModels::matchedField(const data::Record& record) const {
     return {};
 }
 
+void FoundModels::lendWords() const {
+    data::lendWords(searching_ ? words_ : std::string());
+}
+
 void FoundModels::run(data::DataFile& roster) {
     searching_ = !(allUntilWords_ && data::parseWords(words_).noWords);
     note_.clear();

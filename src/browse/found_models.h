@@ -32,6 +32,8 @@ class FoundModels : public BrowseHooks {
     // The model form's name of the first field, in the form's order, where a word of the
     // search matches in `record` ("Road Number", "Notes"); empty where none does.
     std::string matchedField(const data::Record& record) const;
+    // Lends the words in force to the report of the list about to start (data::lentWords).
+    void lendWords() const;
     // What the reads of a browse keep to; this object must outlive the browse.
     const data::WordFilter& words() const { return filter_; }
     // How many the last search found; empty when its words could not be searched.

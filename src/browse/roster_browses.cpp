@@ -167,17 +167,6 @@ ui::ControlDesign chooseCategory(ui::Place at, const char* onTab = nullptr) {
                         "Select a Category to view or list", onTab);
 }
 
-ui::ControlDesign printButton(const char* name, ui::Place at, double points,
-                              const char* onTab = nullptr) {
-    return {.kind = Kind::Button,
-            .name = name,
-            .at = at,
-            .text = "Print THIS list",
-            .font = {.points = points, .bold = true},
-            .icon = "PRINT.ICO",
-            .parent = onTab};
-}
-
 ui::ControlDesign hidden(ui::ControlDesign control, bool disabled) {
     control.hidden = true;
     control.disabled = disabled;

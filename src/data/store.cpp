@@ -178,6 +178,7 @@ struct Store::Impl {
     bool writeTransaction = false;
     // Runs of reads stepping a statement inside the read transaction.
     LiveReads live;
+    IndexProgress indexProgress;
     // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
     FolderGuard guard;
 
@@ -519,7 +520,7 @@ int DataFile::open() {
         (void)ensureOwnTables(impl.db, schema);
     // And its word index, which a search without it reports missing.
     if (code == NoError && !impl.main.readOnlyFolder)
-        (void)ensureWordIndex(impl.db, *def_, schema);
+        (void)ensureWordIndex(impl.db, *def_, schema, impl.indexProgress);
     // And its photo table, which a photo write makes when it is still missing then.
     if (code == NoError && !impl.main.readOnlyFolder)
         (void)ensurePhotoTable(impl.db, *def_, schema);
@@ -535,6 +536,10 @@ int DataFile::open() {
     attached_ = true;
     record_.setMemo("");
     return ok();
+}
+
+void Store::setIndexProgress(IndexProgress progress) {
+    impl_->indexProgress = std::move(progress);
 }
 
 int DataFile::create() {

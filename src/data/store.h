@@ -70,6 +70,11 @@ inline bool createFoundFile(const ErrorState& e = lastError()) {
     return e.code == FileSystemErr && e.osCode == OsErrorBase + 80;
 }
 
+// Told how far the making of a file's word index on its first open has come: `done` of `total`
+// models.  False stops it: everything it made is undone, the file left as it was (the open goes
+// on, and the next open begins again).
+using IndexProgress = std::function<bool(int64_t done, int64_t total)>;
+
 class Store {
   public:
     // The store of the process, over the current directory unless setDirectory() named another
@@ -111,6 +116,9 @@ class Store {
     int commit();
     int rollback();  // does nothing when no transaction is open
     bool inTransaction() const;
+
+    // Called while an older file's word index is made on its first open (none: not told).
+    void setIndexProgress(IndexProgress progress);
 
     // Lets the archiver see this program as gone from the folder, for a restore it starts
     // itself; the next open of a data file takes the presence again.  False, and nothing

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/dictionary.h"
+#include "data/store.h"
 
 namespace velmora::data {
 
@@ -29,8 +30,10 @@ std::string wordIndexColumn(const FileDef& def, int field);
 // Statements that make the index of an empty file, for its creation.
 std::string wordIndexSql(const FileDef& def, const std::string& schema);
 // Makes the index of a file that lacks it (or any of its parts) and fills it from the records,
-// under a savepoint.  Returns a store code.
-int ensureWordIndex(sqlite3* db, const FileDef& def, const std::string& schema);
+// under a savepoint, telling `progress` after each run of models (see IndexProgress: when it
+// stops the making, nothing is changed and the result is 0).  Returns a store code.
+int ensureWordIndex(sqlite3* db, const FileDef& def, const std::string& schema,
+                    const IndexProgress& progress = {});
 bool hasWordIndex(sqlite3* db, const FileDef& def, const std::string& schema);
 // Refills the index from the records.
 int rebuildWordIndex(sqlite3* db, const FileDef& def, const std::string& schema);

@@ -174,6 +174,21 @@ std::string searchSyntaxText() {
            "(mfr, model, marks, number, category, scale, paint, material, status, notes).";
 }
 
+namespace {
+std::string& lent() {
+    static std::string words;
+    return words;
+}
+}  // namespace
+
+void lendWords(std::string utf8) {
+    lent() = std::move(utf8);
+}
+
+const std::string& lentWords() {
+    return lent();
+}
+
 int findWords(DataFile& roster, std::string_view utf8, std::vector<int64_t>* numbers,
               std::string* problem) {
     numbers->clear();

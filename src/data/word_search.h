@@ -49,6 +49,11 @@ WordSearch parseWords(std::string_view utf8);
 // The line shown under a search box.
 std::string searchSyntaxText();
 
+// The words of a list of models found, lent to the report that prints the list as it starts, as
+// a browse lends its chosen lookup record through the file's shared buffer.
+void lendWords(std::string utf8);
+const std::string& lentWords();
+
 // The record numbers (ascending) of the roster models that match `utf8`; `problem` gets the
 // message when the text cannot be searched (the result is then 0 and no number).
 int findWords(DataFile& roster, std::string_view utf8, std::vector<int64_t>* numbers,

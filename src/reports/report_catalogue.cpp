@@ -185,6 +185,14 @@ ReportDefinition completeRoster() {
     return report;
 }
 
+// The complete roster's layout over the models that the words of the list printed find.
+ReportDefinition foundModels() {
+    ReportDefinition report = completeRoster();
+    report.procedure = runtime::names::ReportFoundModels;
+    report.selection = Selection::Found;
+    return report;
+}
+
 ReportDefinition insuranceCategory() {
     ReportDefinition report;
     report.procedure = runtime::names::ReportInsuranceCategory;
@@ -284,7 +292,7 @@ Band standardPageHeader(const std::string& title, int height, std::vector<Item> 
 const std::vector<ReportDefinition>& reportCatalogue() {
     static const std::vector<ReportDefinition> catalogue = {
         rosterByCategory(), rosterByRailroad(),  rosterByScale(),    rosterByManufacturer(),
-        completeRoster(),   insuranceCategory(), insuranceSummary(),
+        completeRoster(),   insuranceCategory(), insuranceSummary(), foundModels(),
     };
     return catalogue;
 }

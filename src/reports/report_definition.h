@@ -1,7 +1,7 @@
 #pragma once
 // What tells one report of the program from another: its procedure name, the data files it
 // opens, the key it reads ROSTER in, which records it prints, whether it keeps insurance
-// totals, and its layout.  The reports themselves are the seven entries of reportCatalogue().
+// totals, and its layout.  The reports themselves are the entries of reportCatalogue().
 
 #include <optional>
 #include <string>
@@ -17,6 +17,9 @@ enum class Selection {
     All,       // every record read is printed
     Equals,    // the roster field equals the selected lookup value (trailing blanks ignored)
     NotBlank,  // the roster field holds a character that sorts after the blank
+    // The models the words lent by the list that started the report find (data::lentWords);
+    // the reader keeps to them.
+    Found,
 };
 
 struct ReportDefinition {

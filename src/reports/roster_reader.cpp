@@ -1,6 +1,7 @@
 #include "reports/roster_reader.h"
 
 #include "data/errors.h"
+#include "data/word_search.h"
 
 namespace velmora::reports {
 
@@ -13,7 +14,34 @@ StoreRosterReader::~StoreRosterReader() {
 }
 
 int64_t StoreRosterReader::records() {
+    // The share of the file read tells the progress: the models found are the whole of it.
+    if (words_ && prepareFound() == 0)
+        return found_.found();
     return shared_.records();
+}
+
+void StoreRosterReader::keepFound(std::string utf8) {
+    words_ = std::move(utf8);
+    prepared_ = false;
+}
+
+int StoreRosterReader::prepareFound() {
+    if (!view_.isOpen()) {
+        if (const int code = view_.open(); code != 0) {
+            return code;
+        }
+    }
+    if (prepared_) {
+        return 0;
+    }
+    prepared_ = true;
+    const data::WordSearch search = data::parseWords(*words_);
+    if (!search.problem.empty()) {
+        found_.keepNone();
+        return 0;
+    }
+    data::ReadBurst burst(shared_.store());
+    return view_.prepareWords(found_, search);
 }
 
 void StoreRosterReader::hint(std::string_view setting) {
@@ -31,7 +59,15 @@ int StoreRosterReader::start(int key) {
             return code;
         }
     }
+    if (words_) {
+        if (const int code = prepareFound(); code != 0) {
+            return code;
+        }
+    }
     view_.setOrder(key);
+    if (words_) {
+        view_.keepWords(&found_);
+    }
     return 0;
 }
 

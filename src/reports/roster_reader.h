@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/errors.h"
 #include "data/record.h"
 #include "data/store.h"
+#include "data/word_filter.h"
 
 namespace velmora::reports {
 
@@ -43,6 +45,8 @@ class RosterReader {
         (void)into;
         return data::RecordNotFoundErr;
     }
+    // From the next start on, the reads keep to the models that the words `utf8` find.
+    virtual void keepFound(std::string utf8) { (void)utf8; }
     // A batch of reads within one event.
     virtual void beginBatch() {}
     virtual void endBatch() {}
@@ -63,6 +67,7 @@ class StoreRosterReader : public RosterReader {
     bool returns() const override { return true; }
     int64_t recordNumber() const override;
     int startAfter(int key, int64_t number, data::Record& into) override;
+    void keepFound(std::string utf8) override;
     // While the file is read in sequence, each batch reads under one read lock.
     void beginBatch() override;
     void endBatch() override;
@@ -71,6 +76,11 @@ class StoreRosterReader : public RosterReader {
     data::DataFile& shared_;
     data::DataFile view_;
     bool quickScan_ = false;
+    std::optional<std::string> words_;
+    data::WordFilter found_;
+    bool prepared_ = false;
+    // Searches the words once the file is open; the search sets what the reads keep to.
+    int prepareFound();
     std::optional<data::ReadBurst> burst_;
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -526,4 +527,39 @@ TEST_F(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) 
     }
     // A run of the index's plan stops after so many models: the table must go beyond it.
     EXPECT_GT(longest, static_cast<size_t>(WordFilter::SeekRun) * 2);
+}
+
+// An older file's index, made on its first open, tells how far it has come; stopped, it leaves
+// the file as it was, and the next open makes it whole.
+TEST_F(WordSearchTest, TheIndexMadeOnAFirstOpenTellsItsProgressAndStoppedLeavesTheFileAsItWas) {
+    const std::vector<int64_t> kato = found(roster, "kato");
+    roster.close();
+    execSql(path(),
+            "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
+            "DROP TABLE x_words; DROP VIEW x_words_text");
+    auto bytes = [&] {
+        std::ifstream in(path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    std::vector<std::pair<int64_t, int64_t>> told;
+    size_t stopAt = 2;
+    store.setIndexProgress([&](int64_t done, int64_t total) {
+        told.emplace_back(done, total);
+        return told.size() < stopAt;
+    });
+    ASSERT_EQ(roster.open(), NoError) << lastError().text;
+    std::vector<int64_t> numbers;
+    EXPECT_EQ(roster.matchWords("\"kato\" *", &numbers), BadKeyErr);
+    roster.close();
+    EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {256, 300}}));
+    EXPECT_TRUE(bytes() == before) << "the stopped making changed the file";
+
+    told.clear();
+    stopAt = 100;
+    ASSERT_EQ(roster.open(), NoError) << lastError().text;
+    EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {256, 300}, {300, 300}}));
+    EXPECT_EQ(found(roster, "kato"), kato);
+    EXPECT_EQ(indexDisagreement(path()), "");
+    store.setIndexProgress({});
 }

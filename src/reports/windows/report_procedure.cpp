@@ -10,6 +10,7 @@
 
 #include "data/codepage.h"
 #include "data/message_boxes.h"
+#include "data/word_search.h"
 #include "reports/page_printing.h"
 #include "reports/preview_printing.h"
 #include "reports/windows/progress_window_design.h"
@@ -79,6 +80,9 @@ RunInputs ReportProcedure::takeInputs() {
 bool ReportProcedure::prepare() {
     data::DataFile& roster = slot(data::FileId::Roster).file;
     reader_ = readers_ ? readers_(roster) : std::make_unique<StoreRosterReader>(roster);
+    if (definition_.selection == Selection::Found) {
+        reader_->keepFound(data::lentWords());
+    }
     run_ = std::make_unique<ReportRun>(definition_, *reader_, takeInputs());
     run_->onProgress = [this](int percent, const std::string& text) {
         showProgress(percent, text);

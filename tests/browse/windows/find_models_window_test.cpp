@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -222,6 +223,34 @@ TEST_F(FindModelsWindowTest, TheListSaysInWhichFieldTheWordsWereFound) {
             shown.push_back(list->index(row, last).data().toString().toStdString());
         EXPECT_EQ(shown, c.fields);
     }
+}
+
+// Print THIS list starts the report of the models found, through the registry as every browse
+// starts its reports, with the words of the list lent to it; with nothing found it is disabled.
+TEST_F(FindModelsWindowTest, PrintThisListStartsTheReportOfTheModelsFoundWithTheirWords) {
+    std::vector<std::string> lent;
+    ProcedureRegistry::instance().add(QStringLiteral("ReportFoundModels"), [&lent] {
+        auto report = std::make_unique<TestWindow>(QStringLiteral("Report"));
+        report->onPrepare = [&lent](TestWindow&) { lent.push_back(data::lentWords()); };
+        report->endInPrepare = true;
+        return report;
+    });
+    frame_->menuAction(QStringLiteral("&Find..."))->trigger();
+    settle();
+    BrowseWindow* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    auto* print = w->content()->findChild<QPushButton*>("printList");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "Print THIS list");
+    EXPECT_FALSE(print->isEnabled());
+    search(w, QStringLiteral("nothing-like-it"));
+    EXPECT_FALSE(print->isEnabled());
+    search(w, QStringLiteral("mfr:kato"));
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(lent, std::vector<std::string>{"mfr:kato"});
+    ProcedureRegistry::instance().remove(QStringLiteral("ReportFoundModels"));
 }
 
 TEST_F(FindModelsWindowTest, AModelChangedSoThatItNoLongerMatchesLeavesTheList) {
