@@ -33,6 +33,55 @@ BareFile::~BareFile() {
     sqlite3_close_v2(db_);
 }
 
+BarePage::BarePage(const BareFile& bare, const std::string& index, bool forward,
+                   const std::vector<int64_t>& rowids) {
+    const char* dir = forward ? "" : " DESC";
+    std::string terms = "rowid", order = std::string("rowid") + dir, condition;
+    BareFile::Key key;
+    if (!index.empty()) {
+        key = bare.key(index);
+        terms = key.columns + ", rowid";
+        order.clear();
+        for (const std::string& name : key.names) order += name + dir + ", ";
+        order += std::string("rowid") + dir;
+        condition = key.condition.empty() ? "" : key.condition + " AND ";
+    }
+    std::string values = "?";
+    for (size_t i = 0; i < key.names.size(); ++i) values += ", ?";
+    stmt = bare.prepare("SELECT " + bare.columns() + " FROM records WHERE " + condition + "(" +
+                        terms + ") " + (forward ? ">=" : "<=") + " (" + values + ") ORDER BY " +
+                        order + " LIMIT 20");
+    sqlite3_stmt* valuesOf = bare.prepare("SELECT " + terms + " FROM records WHERE rowid = ?");
+    for (int64_t rowid : rowids) {
+        sqlite3_bind_int64(valuesOf, 1, rowid);
+        std::vector<sqlite3_value*> start;
+        if (sqlite3_step(valuesOf) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
+                start.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
+        }
+        sqlite3_reset(valuesOf);
+        if (!start.empty())
+            starts.push_back(std::move(start));
+    }
+    sqlite3_finalize(valuesOf);
+}
+
+BarePage::~BarePage() {
+    for (auto& start : starts)
+        for (sqlite3_value* value : start) sqlite3_value_free(value);
+    sqlite3_finalize(stmt);
+}
+
+int64_t BarePage::read(size_t turn) {
+    const auto& start = starts[turn % starts.size()];
+    for (size_t c = 0; c < start.size(); ++c)
+        sqlite3_bind_value(stmt, static_cast<int>(c + 1), start[c]);
+    int64_t seen = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) seen += touchRow(stmt);
+    sqlite3_reset(stmt);
+    return seen;
+}
+
 sqlite3_stmt* BareFile::prepare(const std::string& sql) const {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {

@@ -37,6 +37,23 @@ class BareFile {
     std::string columns_;
 };
 
+// A page as one query: from a record on, in the order of an index ("" for record order), 20
+// rows, as a list reads its page; the start values of each record of `rowids` read once.
+struct BarePage {
+    BarePage(const BareFile& bare, const std::string& index, bool forward,
+             const std::vector<int64_t>& rowids);
+    ~BarePage();
+    BarePage(const BarePage&) = delete;
+    BarePage& operator=(const BarePage&) = delete;
+
+    // Reads the page from the start values of turn `turn` (taken round the list); returns the
+    // bytes seen.
+    int64_t read(size_t turn);
+
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::vector<sqlite3_value*>> starts;  // per record: key values, then rowid
+};
+
 // Takes every column of the row a statement stands on, as a program copying them out must;
 // returns the bytes seen so that nothing is optimised away.
 int64_t touchRow(sqlite3_stmt* stmt);
