@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -48,6 +49,17 @@ BarePage::BarePage(const BareFile& bare, const std::string& index, bool forward,
     }
     std::string values = "?";
     for (size_t i = 0; i < key.names.size(); ++i) values += ", ?";
+    std::vector<std::string> columns;
+    for (size_t at = 0; at < bare.columns().size();) {
+        const size_t comma = bare.columns().find(", ", at);
+        columns.push_back(bare.columns().substr(at, comma - at));
+        at = comma == std::string::npos ? bare.columns().size() : comma + 2;
+    }
+    std::vector<std::string> names = key.names;
+    names.push_back("rowid");
+    for (const std::string& name : names)
+        termColumns.push_back(
+            static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin()));
     stmt = bare.prepare("SELECT " + bare.columns() + " FROM records WHERE " + condition + "(" +
                         terms + ") " + (forward ? ">=" : "<=") + " (" + values + ") ORDER BY " +
                         order + " LIMIT 20");
@@ -69,6 +81,7 @@ BarePage::BarePage(const BareFile& bare, const std::string& index, bool forward,
 BarePage::~BarePage() {
     for (auto& start : starts)
         for (sqlite3_value* value : start) sqlite3_value_free(value);
+    for (sqlite3_value* value : next) sqlite3_value_free(value);
     sqlite3_finalize(stmt);
 }
 
@@ -79,6 +92,26 @@ int64_t BarePage::read(size_t turn) {
     int64_t seen = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) seen += touchRow(stmt);
     sqlite3_reset(stmt);
+    return seen;
+}
+
+int64_t BarePage::readOn() {
+    const std::vector<sqlite3_value*>& from = next.empty() ? starts.front() : next;
+    for (size_t c = 0; c < from.size(); ++c)
+        sqlite3_bind_value(stmt, static_cast<int>(c + 1), from[c]);
+    int64_t seen = 0;
+    int rows = 0;
+    std::vector<sqlite3_value*> last;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        seen += touchRow(stmt);
+        if (++rows == 20) {
+            for (int column : termColumns)
+                last.push_back(sqlite3_value_dup(sqlite3_column_value(stmt, column)));
+        }
+    }
+    sqlite3_reset(stmt);
+    for (sqlite3_value* value : next) sqlite3_value_free(value);
+    next = std::move(last);
     return seen;
 }
 

@@ -49,9 +49,15 @@ struct BarePage {
     // Reads the page from the start values of turn `turn` (taken round the list); returns the
     // bytes seen.
     int64_t read(size_t turn);
+    // Reads the page that follows the last one read this way (from its last row on, as a list
+    // pages down), starting with that of the first record; at the end of the order it starts
+    // again there.
+    int64_t readOn();
 
     sqlite3_stmt* stmt = nullptr;
     std::vector<std::vector<sqlite3_value*>> starts;  // per record: key values, then rowid
+    std::vector<int> termColumns;                     // where the key values and rowid are read
+    std::vector<sqlite3_value*> next;
 };
 
 // Takes every column of the row a statement stands on, as a program copying them out must;

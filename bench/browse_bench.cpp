@@ -174,7 +174,7 @@ void runStep(benchmark::State& state, const std::string& name, bool roster, Step
 
 // Bare SQLite reading a page of the roster in ROS:STANDARD order from records spread over the
 // file, as the same query through the same index: the yardstick of the roster's steps.
-void runBare(benchmark::State& state, const std::string& name) {
+void runBare(benchmark::State& state, const std::string& name, bool walk, bool forward) {
     bench::BareFile bare(bench::sampleRoster(kModels) + "/ROSTER.vdb");
     std::vector<int64_t> rowids;
     uint64_t seed = 7;
@@ -182,12 +182,13 @@ void runBare(benchmark::State& state, const std::string& name) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         rowids.push_back(1 + static_cast<int64_t>((seed >> 33) % kModels));
     }
-    bench::BarePage page(bare, "k_STANDARD", /*forward=*/true, rowids);
+    bench::BarePage page(bare, "k_STANDARD", forward, rowids);
     size_t turn = 0;
     int64_t seen = 0;
     bench::InstructionCount instructions;
     instructions.resume();
-    for (auto _ : state) seen += page.read(turn++);
+    // Paging on as the list pages down or up, or from record to record spread over the file.
+    for (auto _ : state) seen += walk ? page.readOn() : page.read(turn++);
     instructions.pause();
     instructions.report(state, name);
     benchmark::DoNotOptimize(seen);
@@ -201,10 +202,19 @@ void registerSteps() {
     const Named steps[] = {{"PageDown", Step::PageDown}, {"PageUp", Step::PageUp},
                            {"Top", Step::Top},           {"Bottom", Step::Bottom},
                            {"Locate", Step::Locate},     {"ThumbDrag", Step::ThumbDrag}};
-    benchmark::RegisterBenchmark("Roster1M/Bare",
-                                 [](benchmark::State& state) { runBare(state, "Roster1M/Bare"); })
-        ->Unit(benchmark::kMicrosecond)
-        ->Apply(bench::fixedIterationsFromEnvironment);
+    const struct {
+        const char* name;
+        bool walk;
+        bool forward;
+    } yardsticks[] = {{"Roster1M/Bare", false, true},
+                      {"Roster1M/Bare/PageDown", true, true},
+                      {"Roster1M/Bare/PageUp", true, false}};
+    for (const auto& y : yardsticks) {
+        benchmark::RegisterBenchmark(
+            y.name, [y](benchmark::State& state) { runBare(state, y.name, y.walk, y.forward); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Apply(bench::fixedIterationsFromEnvironment);
+    }
     for (bool roster : {false, true}) {
         for (const Named& s : steps) {
             const std::string name =

@@ -91,8 +91,8 @@ void storePage(benchmark::State& state, Roster& r, const std::vector<std::string
 
 void barePage(benchmark::State& state, Roster& r, int key, bool forward) {
     velmora::bench::BarePage page(
-        *r.bare, key == Physical ? "" : "k_" + std::string(r.file->def().keys[key].name()),
-        forward, r.rowids);
+        *r.bare, key == Physical ? "" : "k_" + std::string(r.file->def().keys[key].name()), forward,
+        r.rowids);
     size_t i = 0;
     int64_t seen = 0;
     for (auto _ : state) seen += page.read(i++);
