@@ -63,19 +63,24 @@ BarePage::BarePage(const BareFile& bare, const std::string& index, bool forward,
     stmt = bare.prepare("SELECT " + bare.columns() + " FROM records WHERE " + condition + "(" +
                         terms + ") " + (forward ? ">=" : "<=") + " (" + values + ") ORDER BY " +
                         order + " LIMIT 20");
-    sqlite3_stmt* valuesOf = bare.prepare("SELECT " + terms + " FROM records WHERE rowid = ?");
     for (int64_t rowid : rowids) {
-        sqlite3_bind_int64(valuesOf, 1, rowid);
-        std::vector<sqlite3_value*> start;
-        if (sqlite3_step(valuesOf) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
-                start.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
-        }
-        sqlite3_reset(valuesOf);
+        std::vector<sqlite3_value*> start = rowValues(bare, terms, rowid);
         if (!start.empty())
             starts.push_back(std::move(start));
     }
+}
+
+std::vector<sqlite3_value*> rowValues(const BareFile& bare, const std::string& terms,
+                                      int64_t rowid) {
+    sqlite3_stmt* valuesOf = bare.prepare("SELECT " + terms + " FROM records WHERE rowid = ?");
+    sqlite3_bind_int64(valuesOf, 1, rowid);
+    std::vector<sqlite3_value*> values;
+    if (sqlite3_step(valuesOf) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
+            values.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
+    }
     sqlite3_finalize(valuesOf);
+    return values;
 }
 
 BarePage::~BarePage() {

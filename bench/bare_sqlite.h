@@ -37,6 +37,11 @@ class BareFile {
     std::string columns_;
 };
 
+// The values of `terms` ("\"MODROAD\", rowid") of the record `rowid`, each a copy the caller
+// frees with sqlite3_value_free; empty when there is no such record.
+std::vector<sqlite3_value*> rowValues(const BareFile& bare, const std::string& terms,
+                                      int64_t rowid);
+
 // A page as one query: from a record on, in the order of an index ("" for record order), 20
 // rows, as a list reads its page; the start values of each record of `rowids` read once.
 struct BarePage {

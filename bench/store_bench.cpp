@@ -241,15 +241,7 @@ void BM_EqualRunHeldEqual(benchmark::State& state, bool place150) {
                                           condition + "(" + index.columns + ") > (" + values +
                                           ") ORDER BY " + index.columns + ", rowid LIMIT ?");
     // The run's key values, read once.
-    sqlite3_stmt* valuesOf =
-        r.bare->prepare("SELECT " + index.columns + " FROM records WHERE rowid = ?");
-    sqlite3_bind_int64(valuesOf, 1, from);
-    std::vector<sqlite3_value*> key;
-    if (sqlite3_step(valuesOf) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
-            key.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
-    }
-    sqlite3_finalize(valuesOf);
+    std::vector<sqlite3_value*> key = velmora::bench::rowValues(*r.bare, index.columns, from);
     const int columns = static_cast<int>(key.size());
     int64_t seen = 0;
     for (auto _ : state) {
