@@ -469,17 +469,13 @@ int DataFile::open() {
     // it, only slower, so a station that cannot make it at the moment goes on.
     // The same for the store's own tables; a write makes them when they are still missing then.
     // Another station's lock, which the first met, is not waited for twice.
-    // A file that has its internal indexes (every file but the first time) is looked at once.
-    bool indexed = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     if (code == NoError && !impl.main.readOnlyFolder &&
-        (indexed || ensureInternalIndexes(impl.db, *def_, schema) != IsLockedErr))
+        ensureInternalIndexes(impl.db, *def_, schema) != IsLockedErr)
         (void)ensureOwnTables(impl.db, schema);
     // And its word index, which a search without it reports missing.
     if (code == NoError && !impl.main.readOnlyFolder)
         (void)ensureWordIndex(impl.db, *def_, schema);
-    if (code == NoError && !indexed)
-        indexed = hasInternalIndexes(impl.db, *def_, schema);
-    internalIndexes_ = indexed;
+    internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
         // SQLite's own calls leave the error state alone, so the reason survives the detach.
