@@ -447,7 +447,7 @@ void BrowseList::refreshList() {
     if (s.ActiveSort != s.LastSort || s.SortChanged || s.ForceReload) {
         hooks_->takeRange(s.ActiveSort);
         view_.setSort(activeSortOrder(), hooks_->rangeValue(s.ActiveSort));
-        fetchHighlighted();
+        takeHighlighted();
         restartView();
         if (s.LastSort == 0) {
             if (selectMode()) {
@@ -754,6 +754,16 @@ void BrowseList::restartView() {
     if (view_.open() != NoError) {
         warnViewOpen();
     }
+}
+
+void BrowseList::takeHighlighted() {
+    // Record order is placed on the file's current record, which only a read makes.
+    if (RowCount() > 0 && view_.key() >= 0 && rowsHoldKey()) {
+        state_.CurrentRow = clampedSelection();
+        recordFromRow(state_.CurrentRow);
+        return;
+    }
+    fetchHighlighted();
 }
 
 bool BrowseList::fetchHighlighted() {

@@ -181,6 +181,9 @@ class BrowseList {
     void positionList(uint8_t mode);
     void restartView();
     bool fetchHighlighted();
+    // The highlighted row into the record buffer, for placing a new order on its key: from the
+    // page where the rows carry that key, read again where they do not (or in record order).
+    void takeHighlighted();
     int visibleRows() const;
     int clampedSelection() const;
 
