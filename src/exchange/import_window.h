@@ -47,6 +47,9 @@ class ImportModelsWindow : public runtime::Procedure {
     const std::vector<ImportTarget>& mapping() const { return mapping_; }
     const ImportReport& lastReport() const { return report_; }
 
+    // Chosen again from the menu while open, the window comes forward.
+    bool broughtForwardWhenChosenAgain() const override { return true; }
+
   protected:
     std::vector<data::FileId> dataFiles() const override {
         return {data::FileId::Roster, data::FileId::Roadname, data::FileId::Rrcat,
