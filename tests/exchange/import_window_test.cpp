@@ -168,6 +168,8 @@ TEST_F(ImportWindowTest, RefusedLinesAreMendedByGoingBackAndTheModelsAreImported
     EXPECT_EQ(control<QLineEdit>("fileEntry")->accessibleName(), "File");
     EXPECT_EQ(control<QComboBox>("fieldChoice")->accessibleName(), "Velmora field");
     EXPECT_EQ(control<QWidget>("firstLines")->accessibleName(), "First lines of the file");
+    EXPECT_EQ(control<QWidget>("skipBadCheck")->accessibleName(),
+              "Leave out the lines that cannot be taken and import the rest");
 
     // One column left out, one mapped by hand.
     map(Box, ImportTarget::leaveOut());
