@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -131,6 +132,10 @@ void ExportRosterCsvWindow::beforeShow() {
     }
 }
 
+bool ExportRosterCsvWindow::closingCheck() {
+    return !writing_;
+}
+
 void ExportRosterCsvWindow::onWindowOpened() {
     keyChoice_->setFocus(Qt::OtherFocusReason);
 }
@@ -174,6 +179,8 @@ void ExportRosterCsvWindow::exportAndClose() {
     int64_t written = 0;
     CsvFileOutcome outcome;
     {
+        // The roster stays open until the export has ended: a close meanwhile waits.
+        const QScopedValueRollback<bool> writing(writing_, true);
         ProgressWindow progress(content(), QStringLiteral("Exporting the Roster"));
         outcome = exportRosterCsvFile(
             roster, keyOfChoice(keyChoice_->currentIndex()), QFile::encodeName(path).toStdString(),

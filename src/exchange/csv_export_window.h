@@ -34,6 +34,7 @@ class ExportRosterCsvWindow : public runtime::Procedure {
     void beforeShow() override;
     bool choosesOpeningFocus() const override { return true; }
     void onWindowOpened() override;
+    bool closingCheck() override;
 
   private:
     void browse();
@@ -43,6 +44,7 @@ class ExportRosterCsvWindow : public runtime::Procedure {
     ui::DesignedWindow built_;
     QComboBox* keyChoice_ = nullptr;
     QLineEdit* fileEntry_ = nullptr;
+    bool writing_ = false;
 };
 
 // The window's table, for the checks every window design goes through.

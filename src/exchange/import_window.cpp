@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -215,6 +216,10 @@ void ImportModelsWindow::beforeShow() {
 
 void ImportModelsWindow::onWindowOpened() {
     fileEntry_->setFocus(Qt::OtherFocusReason);
+}
+
+bool ImportModelsWindow::closingCheck() {
+    return !writing_;
 }
 
 void ImportModelsWindow::tell(const std::string& text) const {
@@ -560,6 +565,8 @@ void ImportModelsWindow::importModels() {
     ImportOutcome outcome;
     ImportReport done;
     {
+        // The files stay open until the writing has ended: a close meanwhile waits.
+        const QScopedValueRollback<bool> writing(writing_, true);
         ProgressWindow progress(content(), QStringLiteral("Importing Models"));
         options.progress = [&progress, total](int64_t line) {
             return progress.advance(static_cast<int>(line * 100 / total));
@@ -581,9 +588,8 @@ void ImportModelsWindow::importModels() {
             return;
         case ImportOutcome::Refused:
             // Another station changed the lookup files or the roster since the check.
-            report_ = done;
-            showPreview();
             tell("Since the check, lines have come to be refused.  Nothing was written.");
+            check();
             return;
         case ImportOutcome::Unreadable:
             tell("The file " + path_.toStdString() + " cannot be read.  Nothing was written.");

@@ -59,6 +59,7 @@ class ImportModelsWindow : public runtime::Procedure {
     void beforeShow() override;
     bool choosesOpeningFocus() const override { return true; }
     void onWindowOpened() override;
+    bool closingCheck() override;
 
   private:
     void bindColumnsPage();
@@ -121,6 +122,7 @@ class ImportModelsWindow : public runtime::Procedure {
     ImportReport report_;
     bool checked_ = false;
     bool written_ = false;
+    bool writing_ = false;
     bool showing_ = false;  // the controls are being filled: their signals change nothing
     std::unique_ptr<QTemporaryDir> scratch_;
     std::string skippedPath_;

@@ -246,6 +246,9 @@ TEST_F(ImportWindowTest, CancelDuringTheWritingLeavesEveryFileAsItWas) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() == "ExchangeProgress" && w->isVisible()) {
                 sawProgress = w->windowModality() == Qt::ApplicationModal;
+                // A close asked for meanwhile (the program closing down) waits for the end.
+                procedure->postCloseRequest();
+                QCoreApplication::sendPostedEvents();
                 QTest::mouseClick(w->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
             }
         }
@@ -255,6 +258,7 @@ TEST_F(ImportWindowTest, CancelDuringTheWritingLeavesEveryFileAsItWas) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "The import was cancelled.  Nothing was written.");
     EXPECT_EQ(page(), ImportModelsWindow::PreviewPage) << "to import again";
+    EXPECT_TRUE(procedure->isRunning());
     EXPECT_EQ(folderBytes(), before);
     EXPECT_TRUE(roster().empty());
 }
