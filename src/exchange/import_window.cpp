@@ -236,7 +236,7 @@ void ImportModelsWindow::browse() {
     const QString folder = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
     const QString path = chooseFile(
         content(),
-        {.caption = QStringLiteral("Import Models"),
+        {.caption = QStringLiteral("Choose the File to Import"),
          .suggested = folder,
          .filter = QStringLiteral("Spreadsheet text (*.csv *.tsv *.txt);;All files (*)")});
     if (path.isEmpty()) {
