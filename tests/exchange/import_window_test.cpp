@@ -292,6 +292,46 @@ TEST_F(ImportWindowTest, TheMappingIsKeptForTheSameHeaderLine) {
     }
 }
 
+// The preview's choices, each made anew in the preview as it is ticked.
+TEST_F(ImportWindowTest, ThePreviewFollowsEveryChoice) {
+    openOn(writeFile("numbered.csv",
+                     "Record Number,Marks,Number,Model\r\n500,ATSF,12A,X\r\n501,UP,7,Y\r\n"
+                     "502,UP,7,Y\r\n"));
+    click("nextButton");
+    const struct {
+        std::vector<const char*> ticked;
+        std::vector<const char*> unticked;
+        int64_t taken, refused, skipped, first, last;
+        bool importable;
+    } cases[] = {
+        {{}, {}, 2, 1, 0, 1, 2, false},
+        {{"numbersToNotesCheck"}, {}, 3, 0, 0, 1, 3, true},
+        {{"numbersToNotesCheck", "keepNumbersCheck"}, {}, 3, 0, 0, 500, 502, true},
+        {{"numbersToNotesCheck", "skipDuplicatesCheck"}, {}, 2, 0, 1, 1, 2, true},
+        {{"numbersToNotesCheck"}, {"makeMissingCheck"}, 0, 3, 0, 0, 0, false},
+        {{"skipBadCheck"}, {}, 2, 1, 1, 1, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ticked) + " / " +
+                     ::testing::PrintToString(c.unticked));
+        for (const char* name :
+             {"numbersToNotesCheck", "keepNumbersCheck", "skipDuplicatesCheck", "skipBadCheck"})
+            control<QCheckBox>(name)->setChecked(false);
+        control<QCheckBox>("makeMissingCheck")->setChecked(true);
+        for (const char* name : c.ticked) control<QCheckBox>(name)->setChecked(true);
+        for (const char* name : c.unticked) control<QCheckBox>(name)->setChecked(false);
+        settle();
+        const ImportReport& r = procedure->lastReport();
+        EXPECT_EQ(r.taken, c.taken);
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.skipped, c.skipped);
+        EXPECT_EQ(r.firstNumber, c.first);
+        EXPECT_EQ(r.lastNumber, c.last);
+        EXPECT_EQ(control<QPushButton>("importButton")->isEnabled(), c.importable);
+    }
+    EXPECT_TRUE(roster().empty());
+}
+
 // Typing "mo" in the field's choice passes "Manufacturer" on the way to "Model": the column
 // that fills the manufacturer keeps it.
 TEST_F(ImportWindowTest, ChoicesPassedOnTheWayLeaveTheOtherColumnsAsTheyWere) {
