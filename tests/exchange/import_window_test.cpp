@@ -20,8 +20,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "data/dictionary.h"
 #include "exchange/csv_export_window.h"
@@ -63,6 +65,23 @@ std::map<std::string, std::string> folderBytes() {
             files[name] = bytesOf(entry.path().string());
     }
     return files;
+}
+
+// Clicks Cancel in the progress window as soon as it shows, after `meanwhile` (given the
+// window); the flag tells whether one showed.
+std::shared_ptr<bool> cancelTheProgress(std::function<void(QWidget*)> meanwhile = {}) {
+    auto cancelled = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [cancelled, meanwhile] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "ExchangeProgress" && w->isVisible()) {
+                if (meanwhile)
+                    meanwhile(w);
+                QTest::mouseClick(w->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+                *cancelled = true;
+            }
+        }
+    });
+    return cancelled;
 }
 
 class ImportWindowTest : public ExchangeWindowTest {
@@ -241,20 +260,16 @@ TEST_F(ImportWindowTest, CancelDuringTheWritingLeavesEveryFileAsItWas) {
     click("nextButton");
     ASSERT_TRUE(control<QPushButton>("importButton")->isEnabled());
     const auto before = folderBytes();
-    bool sawProgress = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "ExchangeProgress" && w->isVisible()) {
-                sawProgress = w->windowModality() == Qt::ApplicationModal;
-                // A close asked for meanwhile (the program closing down) waits for the end.
-                procedure->postCloseRequest();
-                QCoreApplication::sendPostedEvents();
-                QTest::mouseClick(w->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
-            }
-        }
+    bool modal = false;
+    const auto cancelled = cancelTheProgress([&](QWidget* progress) {
+        modal = progress->windowModality() == Qt::ApplicationModal;
+        // A close asked for meanwhile (the program closing down) waits for the end.
+        procedure->postCloseRequest();
+        QCoreApplication::sendPostedEvents();
     });
     click("importButton");
-    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(*cancelled);
+    EXPECT_TRUE(modal) << "no other window takes input meanwhile";
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "The import was cancelled.  Nothing was written.");
     EXPECT_EQ(page(), ImportModelsWindow::PreviewPage) << "to import again";
@@ -415,6 +430,32 @@ TEST_F(ImportWindowTest, TheCsvExportMenuItemWritesAFileTheImportReadsBack) {
     EXPECT_EQ(procedure->lastReport().lines, 4);
     EXPECT_EQ(procedure->lastReport().refused, 0);
     EXPECT_EQ(procedure->lastReport().duplicates, 4);
+}
+
+TEST_F(ImportWindowTest, ACancelledCsvExportLeavesTheLastOneAsItWas) {
+    std::string text = kHeader;
+    for (int i = 0; i < 600; ++i) text += "UP," + std::to_string(i) + ",HO,A,Boxcar,M,1,B,2,\r\n";
+    openOn(writeFile("many.csv", text));
+    click("nextButton");
+    click("importButton");
+    click("cancelButton");
+    ASSERT_EQ(roster().size(), 600u);
+
+    const std::string out = writeFile("out.csv", "last week's export\r\n");
+    auto window = std::make_unique<ExportRosterCsvWindow>();
+    runtime::Procedure* exporting = window.get();
+    ASSERT_NE(runtime::Procedure::start(std::move(window)), 0);
+    settle();
+    exporting->content()->findChild<QLineEdit*>("fileEntry")->setText(QString::fromStdString(out));
+    const auto cancelled = cancelTheProgress();
+    QTest::mouseClick(exporting->content()->findChild<QPushButton*>("exportButton"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(*cancelled);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The export was cancelled.  " + out + " was left as it was.");
+    EXPECT_EQ(bytesOf(out), "last week's export\r\n");
+    EXPECT_FALSE(std::filesystem::exists(out + ".partial"));
 }
 
 TEST_F(ImportWindowTest, TheCsvExportTellsWhatItCannotWrite) {
