@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "data/codepage.h"
 #include "data/dictionary.h"
@@ -35,6 +36,8 @@ using data::FileId;
 
 // The lines the columns page shows, the header among them.
 constexpr int kShownLines = 9;
+// A check of a file this long takes a moment: it shows its progress, with Cancel.
+constexpr int64_t kLinesWorthAProgressWindow = 5000;
 
 constexpr char kDelimiters[] = {',', ';', '\t'};
 constexpr TextEncoding kEncodings[] = {TextEncoding::Utf8, TextEncoding::Windows1252};
@@ -494,19 +497,40 @@ void ImportModelsWindow::check() {
         showPage(PreviewPage);
         return;
     }
-    RosterImport import({slot(FileId::Roster).file, slot(FileId::Roadname).file,
-                         slot(FileId::Rrcat).file, slot(FileId::Scales).file},
-                        QFile::encodeName(path_).toStdString(), options);
-    ImportOutcome outcome;
-    {
-        BusyCursor busy;
-        outcome = import.check(report_);
-    }
+    const ImportOutcome outcome = runPass(false, options, report_);
     if (outcome == ImportOutcome::Unreadable) {
         tell("The file " + path_.toStdString() + " cannot be read.");
     }
     checked_ = outcome == ImportOutcome::Checked || outcome == ImportOutcome::Refused;
     showPreview();
+    if (outcome == ImportOutcome::Cancelled) {
+        previewSummary_->setText(QStringLiteral(
+            "The check was cancelled.  Tick or untick a choice below, or go Back and Next, to "
+            "check the file again."));
+    }
+}
+
+ImportOutcome ImportModelsWindow::runPass(bool writing, ImportOptions options,
+                                          ImportReport& report) {
+    // The files stay open until the pass has ended: a close meanwhile waits.
+    const QScopedValueRollback<bool> running(writing_, true);
+    // A long file shows its progress, with Cancel; a short one only the busy pointer.
+    std::optional<ProgressWindow> progress;
+    std::optional<BusyCursor> busy;
+    if (writing || fileLines_ >= kLinesWorthAProgressWindow) {
+        progress.emplace(content(), writing ? QStringLiteral("Importing Models")
+                                            : QStringLiteral("Checking the File"));
+        const int64_t total = std::max<int64_t>(1, fileLines_);
+        options.progress = [&progress, total](int64_t line) {
+            return progress->advance(static_cast<int>(line * 100 / total));
+        };
+    } else {
+        busy.emplace();
+    }
+    RosterImport import({slot(FileId::Roster).file, slot(FileId::Roadname).file,
+                         slot(FileId::Rrcat).file, slot(FileId::Scales).file},
+                        QFile::encodeName(path_).toStdString(), std::move(options));
+    return writing ? import.run(report) : import.check(report);
 }
 
 void ImportModelsWindow::showPreview() {
@@ -561,21 +585,8 @@ void ImportModelsWindow::importModels() {
         skipped.open(skippedPath_, std::ios::binary | std::ios::trunc);
         options.skippedLines = &skipped;
     }
-    const int64_t total = std::max<int64_t>(1, fileLines_);
-    ImportOutcome outcome;
     ImportReport done;
-    {
-        // The files stay open until the writing has ended: a close meanwhile waits.
-        const QScopedValueRollback<bool> writing(writing_, true);
-        ProgressWindow progress(content(), QStringLiteral("Importing Models"));
-        options.progress = [&progress, total](int64_t line) {
-            return progress.advance(static_cast<int>(line * 100 / total));
-        };
-        RosterImport import({slot(FileId::Roster).file, slot(FileId::Roadname).file,
-                             slot(FileId::Rrcat).file, slot(FileId::Scales).file},
-                            QFile::encodeName(path_).toStdString(), options);
-        outcome = import.run(done);
-    }
+    const ImportOutcome outcome = runPass(true, std::move(options), done);
     skipped.close();
     switch (outcome) {
         case ImportOutcome::Written:

@@ -79,6 +79,8 @@ class ImportModelsWindow : public runtime::Procedure {
     void next();
     void back();
     void check();
+    // The check (nothing written) or the writing, under a progress window with Cancel.
+    ImportOutcome runPass(bool writing, ImportOptions options, ImportReport& report);
     void showPreview();
     void importModels();
     void showSummary();

@@ -278,6 +278,24 @@ TEST_F(ImportWindowTest, CancelDuringTheWritingLeavesEveryFileAsItWas) {
     EXPECT_TRUE(roster().empty());
 }
 
+// A long file's check shows its progress too, and can be cancelled like the writing.
+TEST_F(ImportWindowTest, ALongFilesCheckCanBeCancelled) {
+    std::string text = kHeader;
+    for (int i = 0; i < 6000; ++i) text += "UP," + std::to_string(i) + ",HO,A,Boxcar,M,1,B,2,\r\n";
+    openOn(writeFile("long.csv", text));
+    const auto cancelled = cancelTheProgress();
+    click("nextButton");
+    EXPECT_TRUE(*cancelled);
+    EXPECT_EQ(page(), ImportModelsWindow::PreviewPage);
+    EXPECT_TRUE(control<QLabel>("previewSummary")->text().startsWith("The check was cancelled."));
+    EXPECT_FALSE(control<QPushButton>("importButton")->isEnabled());
+    // Ticking a choice checks the whole file again.
+    control<QCheckBox>("skipDuplicatesCheck")->setChecked(true);
+    settle();
+    EXPECT_EQ(procedure->lastReport().taken, 6000);
+    EXPECT_TRUE(control<QPushButton>("importButton")->isEnabled());
+}
+
 TEST_F(ImportWindowTest, TheMappingIsKeptForTheSameHeaderLine) {
     const std::string path = writeFile("roster.csv", std::string(kHeader) + kLines);
     openOn(path);
