@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -17,6 +16,7 @@
 #include "data/message_boxes.h"
 #include "exchange/csv_export.h"
 #include "exchange/file_chooser.h"
+#include "exchange/fixed_size_document.h"
 #include "exchange/import_mapping.h"
 #include "exchange/progress_window.h"
 #include "runtime/procedure_names.h"
@@ -126,10 +126,7 @@ QWidget* ExportRosterCsvWindow::createWindow() {
 }
 
 void ExportRosterCsvWindow::beforeShow() {
-    if (auto* document = qobject_cast<QMdiSubWindow*>(window())) {
-        document->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
+    keepFixedSizeInTheFrame(window());
 }
 
 bool ExportRosterCsvWindow::closingCheck() {

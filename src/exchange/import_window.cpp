@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -24,6 +23,7 @@
 #include "data/message_boxes.h"
 #include "exchange/busy_cursor.h"
 #include "exchange/file_chooser.h"
+#include "exchange/fixed_size_document.h"
 #include "exchange/import_memory.h"
 #include "exchange/progress_window.h"
 #include "runtime/procedure_names.h"
@@ -210,11 +210,7 @@ void ImportModelsWindow::bindSummaryPage() {
 }
 
 void ImportModelsWindow::beforeShow() {
-    // A window of fixed size in the frame: it can be moved, minimised and closed, not resized.
-    if (auto* document = qobject_cast<QMdiSubWindow*>(window())) {
-        document->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
+    keepFixedSizeInTheFrame(window());
 }
 
 void ImportModelsWindow::onWindowOpened() {
