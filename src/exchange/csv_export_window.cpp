@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -16,6 +16,7 @@
 #include "data/message_boxes.h"
 #include "exchange/csv_export.h"
 #include "exchange/file_chooser.h"
+#include "exchange/fixed_size_document.h"
 #include "exchange/import_mapping.h"
 #include "exchange/progress_window.h"
 #include "runtime/procedure_names.h"
@@ -34,20 +35,18 @@ std::vector<int> offeredKeys() {
     return keys;
 }
 
-// "Railroad Reporting Marks, Category, Model, Road Number (ROS:STANDARD)".
+// "ROS:STANDARD: Railroad Reporting Marks, Category, Model, Road Number": the key's label
+// first, which tells the orders apart where the choice is too narrow for the rest.
 QString keyText(int key) {
     const data::FileDef& roster = data::fileDef(data::FileId::Roster);
     const data::KeyDef& def = roster.keys[static_cast<size_t>(key)];
-    QString text;
-    for (int f : def.components) {
-        if (!text.isEmpty()) {
-            text += QStringLiteral(", ");
-        }
-        text += QString::fromStdString(targetTitle(ImportTarget::ofField(f)));
+    QString text = QString::fromLatin1(def.label.data(), static_cast<qsizetype>(def.label.size())) +
+                   QStringLiteral(": ");
+    for (size_t i = 0; i < def.components.size(); ++i) {
+        text += (i > 0 ? QStringLiteral(", ") : QString()) +
+                QString::fromStdString(targetTitle(ImportTarget::ofField(def.components[i])));
     }
-    return text + QStringLiteral(" (") +
-           QString::fromLatin1(def.label.data(), static_cast<qsizetype>(def.label.size())) +
-           QLatin1Char(')');
+    return text;
 }
 
 }  // namespace
@@ -57,7 +56,7 @@ const ui::WindowDesign& exportRosterCsvDesign() {
     static const ui::WindowDesign design{
         .name = runtime::names::ExportRosterCsv,
         .title = "Export Roster to CSV",
-        .width = 262,
+        .width = 330,
         .height = 78,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
@@ -65,34 +64,34 @@ const ui::WindowDesign& exportRosterCsvDesign() {
         .controls = {
             {.kind = Kind::Text,
              .name = "introduction",
-             .at = {6, 6, 250, 10},
+             .at = {6, 6, 318, 10},
              .text = "Every model of the roster, with its notes and a header line of names."},
             {.kind = Kind::Prompt, .name = "orderPrompt", .at = {6, 23}, .text = "&Order:"},
             {.kind = Kind::Choice,
              .name = "keyChoice",
-             .at = {36, 21, 220, 13},
+             .at = {36, 21, 288, 13},
              .message = "The order the models are written in"},
             {.kind = Kind::Prompt, .name = "filePrompt", .at = {6, 41}, .text = "&File:"},
             {.kind = Kind::Entry,
              .name = "fileEntry",
-             .at = {36, 39, 160, 12},
+             .at = {36, 39, 228, 12},
              .picture = "@s255",
              .message = "The CSV file to write"},
             {.kind = Kind::Button,
              .name = "browseButton",
-             .at = {200, 38, 56, 14},
+             .at = {268, 38, 56, 14},
              .text = "B&rowse...",
              .tip = "Choose the file",
              .message = "Choose the file to write"},
             {.kind = Kind::Button,
              .name = "exportButton",
-             .at = {140, 58, 56, 16},
+             .at = {208, 58, 56, 16},
              .text = "&Export",
              .isDefault = true,
              .message = "Write the roster to the file"},
             {.kind = Kind::Button,
              .name = "cancelButton",
-             .at = {200, 58, 56, 16},
+             .at = {268, 58, 56, 16},
              .text = "Cancel",
              .tip = "Exit window",
              .message = "Exit window "},
@@ -127,19 +126,21 @@ QWidget* ExportRosterCsvWindow::createWindow() {
 }
 
 void ExportRosterCsvWindow::beforeShow() {
-    if (auto* document = qobject_cast<QMdiSubWindow*>(window())) {
-        document->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
+    keepFixedSizeInTheFrame(window());
+}
+
+bool ExportRosterCsvWindow::closingCheck() {
+    return !writing_;
 }
 
 void ExportRosterCsvWindow::onWindowOpened() {
     keyChoice_->setFocus(Qt::OtherFocusReason);
 }
 
-void ExportRosterCsvWindow::tell(const std::string& text) const {
+void ExportRosterCsvWindow::tell(data::MessageIcon icon, const std::string& text) const {
     data::MessageBox box;
     box.caption = "Export Roster to CSV";
+    box.icon = icon;
     box.text = data::utf8ToCp1252(text).value_or(text);
     data::messageBoxes().show(box);
 }
@@ -159,13 +160,14 @@ void ExportRosterCsvWindow::exportAndClose() {
     const QString path = QDir::fromNativeSeparators(fileEntry_->text().trimmed());
     const std::string shown = QDir::toNativeSeparators(path).toStdString();
     if (path.isEmpty()) {
-        tell("Name the file to write the roster to.");
+        tell(data::MessageIcon::Exclamation, "Name the file to write the roster to.");
         fileEntry_->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QFileInfo file(path);
     if (file.isDir() || !file.absoluteDir().exists()) {
-        tell("The roster cannot be written to " + shown + ": name a file in a folder that exists.");
+        tell(data::MessageIcon::Exclamation,
+             "The roster cannot be written to " + shown + ": name a file in a folder that exists.");
         fileEntry_->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -174,6 +176,8 @@ void ExportRosterCsvWindow::exportAndClose() {
     int64_t written = 0;
     CsvFileOutcome outcome;
     {
+        // The roster stays open until the export has ended: a close meanwhile waits.
+        const QScopedValueRollback<bool> writing(writing_, true);
         ProgressWindow progress(content(), QStringLiteral("Exporting the Roster"));
         outcome = exportRosterCsvFile(
             roster, keyOfChoice(keyChoice_->currentIndex()), QFile::encodeName(path).toStdString(),
@@ -183,22 +187,26 @@ void ExportRosterCsvWindow::exportAndClose() {
     }
     switch (outcome) {
         case CsvFileOutcome::Written:
-            tell(std::to_string(written) + (written == 1 ? " model" : " models") + " written to " +
-                 shown + ".");
+            tell(data::MessageIcon::None, std::to_string(written) +
+                                              (written == 1 ? " model" : " models") +
+                                              " written to " + shown + ".");
             postCloseRequest();
             return;
         case CsvFileOutcome::Stopped:
-            tell("The export was cancelled.  " + shown + " was left as it was.");
+            tell(data::MessageIcon::Exclamation,
+                 "The export was cancelled.  " + shown + " was left as it was.");
             return;
         case CsvFileOutcome::StoreFailed:
-            tell("The roster could not be read: " + data::lastError().text +
-                 ".  Nothing was written.");
+            tell(data::MessageIcon::Exclamation,
+                 "The roster could not be read: " + data::lastError().text +
+                     ".  Nothing was written.");
             return;
         case CsvFileOutcome::WriteFailed: {
             const data::ErrorState& error = data::lastError();
-            tell("The roster could not be written to " + shown + ": " +
-                 (error.osText.empty() ? error.text : error.osText) +
-                 ".  Choose a folder you may write to, with room on its disk.");
+            tell(data::MessageIcon::Exclamation,
+                 "The roster could not be written to " + shown + ": " +
+                     (error.osText.empty() ? error.text : error.osText) +
+                     ".  Choose a folder you may write to, with room on its disk.");
             return;
         }
     }

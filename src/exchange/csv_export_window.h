@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "data/message_boxes.h"
 #include "runtime/procedure.h"
 #include "ui/window_builder.h"
 
@@ -24,21 +25,26 @@ class ExportRosterCsvWindow : public runtime::Procedure {
     // The key the export follows for each choice of the order, -1 for record order.
     static int keyOfChoice(int choice);
 
+    // Chosen again from the menu while open, the window comes forward.
+    bool broughtForwardWhenChosenAgain() const override { return true; }
+
   protected:
     std::vector<data::FileId> dataFiles() const override { return {data::FileId::Roster}; }
     QWidget* createWindow() override;
     void beforeShow() override;
     bool choosesOpeningFocus() const override { return true; }
     void onWindowOpened() override;
+    bool closingCheck() override;
 
   private:
     void browse();
     void exportAndClose();
-    void tell(const std::string& text) const;
+    void tell(data::MessageIcon icon, const std::string& text) const;
 
     ui::DesignedWindow built_;
     QComboBox* keyChoice_ = nullptr;
     QLineEdit* fileEntry_ = nullptr;
+    bool writing_ = false;
 };
 
 // The window's table, for the checks every window design goes through.

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWidget>
 
 #include "exchange/busy_cursor.h"
+#include "exchange/fixed_size_document.h"
 #include "exchange/roster_export.h"
 #include "runtime/procedure_names.h"
 #include "ui/fonts.h"
@@ -119,11 +119,7 @@ QWidget* WindowExportFile::createWindow() {
 }
 
 void WindowExportFile::beforeShow() {
-    // A window of fixed size in the frame: it can be moved, minimised and closed, not resized.
-    if (auto* document = qobject_cast<QMdiSubWindow*>(window())) {
-        document->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
+    keepFixedSizeInTheFrame(window());
 }
 
 void WindowExportFile::onWindowOpened() {

@@ -8,20 +8,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "data/codepage.h"
 #include "data/dictionary.h"
 #include "data/message_boxes.h"
 #include "exchange/busy_cursor.h"
 #include "exchange/file_chooser.h"
+#include "exchange/fixed_size_document.h"
 #include "exchange/import_memory.h"
 #include "exchange/progress_window.h"
 #include "runtime/procedure_names.h"
@@ -34,6 +36,8 @@ using data::FileId;
 
 // The lines the columns page shows, the header among them.
 constexpr int kShownLines = 9;
+// A check of a file this long takes a moment: it shows its progress, with Cancel.
+constexpr int64_t kLinesWorthAProgressWindow = 5000;
 
 constexpr char kDelimiters[] = {',', ';', '\t'};
 constexpr TextEncoding kEncodings[] = {TextEncoding::Utf8, TextEncoding::Windows1252};
@@ -206,15 +210,15 @@ void ImportModelsWindow::bindSummaryPage() {
 }
 
 void ImportModelsWindow::beforeShow() {
-    // A window of fixed size in the frame: it can be moved, minimised and closed, not resized.
-    if (auto* document = qobject_cast<QMdiSubWindow*>(window())) {
-        document->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
+    keepFixedSizeInTheFrame(window());
 }
 
 void ImportModelsWindow::onWindowOpened() {
     fileEntry_->setFocus(Qt::OtherFocusReason);
+}
+
+bool ImportModelsWindow::closingCheck() {
+    return !writing_;
 }
 
 void ImportModelsWindow::tell(const std::string& text) const {
@@ -231,7 +235,7 @@ void ImportModelsWindow::browse() {
     const QString folder = path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
     const QString path = chooseFile(
         content(),
-        {.caption = QStringLiteral("Import Models"),
+        {.caption = QStringLiteral("Choose the File to Import"),
          .suggested = folder,
          .filter = QStringLiteral("Spreadsheet text (*.csv *.tsv *.txt);;All files (*)")});
     if (path.isEmpty()) {
@@ -489,19 +493,40 @@ void ImportModelsWindow::check() {
         showPage(PreviewPage);
         return;
     }
-    RosterImport import({slot(FileId::Roster).file, slot(FileId::Roadname).file,
-                         slot(FileId::Rrcat).file, slot(FileId::Scales).file},
-                        QFile::encodeName(path_).toStdString(), options);
-    ImportOutcome outcome;
-    {
-        BusyCursor busy;
-        outcome = import.check(report_);
-    }
+    const ImportOutcome outcome = runPass(false, options, report_);
     if (outcome == ImportOutcome::Unreadable) {
         tell("The file " + path_.toStdString() + " cannot be read.");
     }
     checked_ = outcome == ImportOutcome::Checked || outcome == ImportOutcome::Refused;
     showPreview();
+    if (outcome == ImportOutcome::Cancelled) {
+        previewSummary_->setText(QStringLiteral(
+            "The check was cancelled.  Tick or untick a choice below, or go Back and Next, to "
+            "check the file again."));
+    }
+}
+
+ImportOutcome ImportModelsWindow::runPass(bool writing, ImportOptions options,
+                                          ImportReport& report) {
+    // The files stay open until the pass has ended: a close meanwhile waits.
+    const QScopedValueRollback<bool> running(writing_, true);
+    // A long file shows its progress, with Cancel; a short one only the busy pointer.
+    std::optional<ProgressWindow> progress;
+    std::optional<BusyCursor> busy;
+    if (writing || fileLines_ >= kLinesWorthAProgressWindow) {
+        progress.emplace(content(), writing ? QStringLiteral("Importing Models")
+                                            : QStringLiteral("Checking the File"));
+        const int64_t total = std::max<int64_t>(1, fileLines_);
+        options.progress = [&progress, total](int64_t line) {
+            return progress->advance(static_cast<int>(line * 100 / total));
+        };
+    } else {
+        busy.emplace();
+    }
+    RosterImport import({slot(FileId::Roster).file, slot(FileId::Roadname).file,
+                         slot(FileId::Rrcat).file, slot(FileId::Scales).file},
+                        QFile::encodeName(path_).toStdString(), std::move(options));
+    return writing ? import.run(report) : import.check(report);
 }
 
 void ImportModelsWindow::showPreview() {
@@ -556,19 +581,8 @@ void ImportModelsWindow::importModels() {
         skipped.open(skippedPath_, std::ios::binary | std::ios::trunc);
         options.skippedLines = &skipped;
     }
-    const int64_t total = std::max<int64_t>(1, fileLines_);
-    ImportOutcome outcome;
     ImportReport done;
-    {
-        ProgressWindow progress(content(), QStringLiteral("Importing Models"));
-        options.progress = [&progress, total](int64_t line) {
-            return progress.advance(static_cast<int>(line * 100 / total));
-        };
-        RosterImport import({slot(FileId::Roster).file, slot(FileId::Roadname).file,
-                             slot(FileId::Rrcat).file, slot(FileId::Scales).file},
-                            QFile::encodeName(path_).toStdString(), options);
-        outcome = import.run(done);
-    }
+    const ImportOutcome outcome = runPass(true, std::move(options), done);
     skipped.close();
     switch (outcome) {
         case ImportOutcome::Written:
@@ -581,9 +595,8 @@ void ImportModelsWindow::importModels() {
             return;
         case ImportOutcome::Refused:
             // Another station changed the lookup files or the roster since the check.
-            report_ = done;
-            showPreview();
             tell("Since the check, lines have come to be refused.  Nothing was written.");
+            check();
             return;
         case ImportOutcome::Unreadable:
             tell("The file " + path_.toStdString() + " cannot be read.  Nothing was written.");

@@ -47,6 +47,9 @@ class ImportModelsWindow : public runtime::Procedure {
     const std::vector<ImportTarget>& mapping() const { return mapping_; }
     const ImportReport& lastReport() const { return report_; }
 
+    // Chosen again from the menu while open, the window comes forward.
+    bool broughtForwardWhenChosenAgain() const override { return true; }
+
   protected:
     std::vector<data::FileId> dataFiles() const override {
         return {data::FileId::Roster, data::FileId::Roadname, data::FileId::Rrcat,
@@ -56,6 +59,7 @@ class ImportModelsWindow : public runtime::Procedure {
     void beforeShow() override;
     bool choosesOpeningFocus() const override { return true; }
     void onWindowOpened() override;
+    bool closingCheck() override;
 
   private:
     void bindColumnsPage();
@@ -75,6 +79,8 @@ class ImportModelsWindow : public runtime::Procedure {
     void next();
     void back();
     void check();
+    // The check (nothing written) or the writing, under a progress window with Cancel.
+    ImportOutcome runPass(bool writing, ImportOptions options, ImportReport& report);
     void showPreview();
     void importModels();
     void showSummary();
@@ -118,6 +124,7 @@ class ImportModelsWindow : public runtime::Procedure {
     ImportReport report_;
     bool checked_ = false;
     bool written_ = false;
+    bool writing_ = false;
     bool showing_ = false;  // the controls are being filled: their signals change nothing
     std::unique_ptr<QTemporaryDir> scratch_;
     std::string skippedPath_;

@@ -9,39 +9,14 @@
 
 #include <algorithm>
 
+#include "ui/progress_design.h"
+
 namespace velmora::exchange {
 
 const ui::WindowDesign& progressWindowDesign() {
-    using ui::Kind;
-    static const ui::WindowDesign design{.name = "ExchangeProgress",
-                                         .title = "Progress...",
-                                         .width = 142,
-                                         .height = 59,
-                                         .style = ui::WindowStyle::Dialog,
-                                         .controls = {
-                                             {.kind = Kind::Text,
-                                              .name = "upperText",
-                                              .at = {0, 3, 141, 10},
-                                              .align = ui::Align::Centre,
-                                              .accessibleName = "Task"},
-                                             {.kind = Kind::ProgressBar,
-                                              .name = "progressBar",
-                                              .at = {15, 15, 111, 12},
-                                              .accessibleName = "Progress",
-                                              .low = 0,
-                                              .high = 100},
-                                             {.kind = Kind::Text,
-                                              .name = "lowerText",
-                                              .at = {0, 30, 141, 10},
-                                              .text = "0% Completed",
-                                              .align = ui::Align::Centre,
-                                              .accessibleName = "Percentage completed"},
-                                             {.kind = Kind::Button,
-                                              .name = "cancelButton",
-                                              .at = {45, 42, 50, 15},
-                                              .text = "Cancel",
-                                              .isDefault = true},
-                                         }};
+    // Named for the task when it shows (ProgressWindow).
+    static const ui::WindowDesign design =
+        ui::progressDesign("ExchangeProgress", nullptr, "Task", "Progress");
     return design;
 }
 

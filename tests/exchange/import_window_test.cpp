@@ -20,8 +20,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "data/dictionary.h"
 #include "exchange/csv_export_window.h"
@@ -63,6 +65,23 @@ std::map<std::string, std::string> folderBytes() {
             files[name] = bytesOf(entry.path().string());
     }
     return files;
+}
+
+// Clicks Cancel in the progress window as soon as it shows, after `meanwhile` (given the
+// window); the flag tells whether one showed.
+std::shared_ptr<bool> cancelTheProgress(std::function<void(QWidget*)> meanwhile = {}) {
+    auto cancelled = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [cancelled, meanwhile] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "ExchangeProgress" && w->isVisible()) {
+                if (meanwhile)
+                    meanwhile(w);
+                QTest::mouseClick(w->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+                *cancelled = true;
+            }
+        }
+    });
+    return cancelled;
 }
 
 class ImportWindowTest : public ExchangeWindowTest {
@@ -168,6 +187,8 @@ TEST_F(ImportWindowTest, RefusedLinesAreMendedByGoingBackAndTheModelsAreImported
     EXPECT_EQ(control<QLineEdit>("fileEntry")->accessibleName(), "File");
     EXPECT_EQ(control<QComboBox>("fieldChoice")->accessibleName(), "Velmora field");
     EXPECT_EQ(control<QWidget>("firstLines")->accessibleName(), "First lines of the file");
+    EXPECT_EQ(control<QWidget>("skipBadCheck")->accessibleName(),
+              "Leave out the lines that cannot be taken and import the rest");
 
     // One column left out, one mapped by hand.
     map(Box, ImportTarget::leaveOut());
@@ -239,22 +260,40 @@ TEST_F(ImportWindowTest, CancelDuringTheWritingLeavesEveryFileAsItWas) {
     click("nextButton");
     ASSERT_TRUE(control<QPushButton>("importButton")->isEnabled());
     const auto before = folderBytes();
-    bool sawProgress = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "ExchangeProgress" && w->isVisible()) {
-                sawProgress = w->windowModality() == Qt::ApplicationModal;
-                QTest::mouseClick(w->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
-            }
-        }
+    bool modal = false;
+    const auto cancelled = cancelTheProgress([&](QWidget* progress) {
+        modal = progress->windowModality() == Qt::ApplicationModal;
+        // A close asked for meanwhile (the program closing down) waits for the end.
+        procedure->postCloseRequest();
+        QCoreApplication::sendPostedEvents();
     });
     click("importButton");
-    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(*cancelled);
+    EXPECT_TRUE(modal) << "no other window takes input meanwhile";
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "The import was cancelled.  Nothing was written.");
     EXPECT_EQ(page(), ImportModelsWindow::PreviewPage) << "to import again";
+    EXPECT_TRUE(procedure->isRunning());
     EXPECT_EQ(folderBytes(), before);
     EXPECT_TRUE(roster().empty());
+}
+
+// A long file's check shows its progress too, and can be cancelled like the writing.
+TEST_F(ImportWindowTest, ALongFilesCheckCanBeCancelled) {
+    std::string text = kHeader;
+    for (int i = 0; i < 6000; ++i) text += "UP," + std::to_string(i) + ",HO,A,Boxcar,M,1,B,2,\r\n";
+    openOn(writeFile("long.csv", text));
+    const auto cancelled = cancelTheProgress();
+    click("nextButton");
+    EXPECT_TRUE(*cancelled);
+    EXPECT_EQ(page(), ImportModelsWindow::PreviewPage);
+    EXPECT_TRUE(control<QLabel>("previewSummary")->text().startsWith("The check was cancelled."));
+    EXPECT_FALSE(control<QPushButton>("importButton")->isEnabled());
+    // Ticking a choice checks the whole file again.
+    control<QCheckBox>("skipDuplicatesCheck")->setChecked(true);
+    settle();
+    EXPECT_EQ(procedure->lastReport().taken, 6000);
+    EXPECT_TRUE(control<QPushButton>("importButton")->isEnabled());
 }
 
 TEST_F(ImportWindowTest, TheMappingIsKeptForTheSameHeaderLine) {
@@ -284,6 +323,46 @@ TEST_F(ImportWindowTest, TheMappingIsKeptForTheSameHeaderLine) {
             EXPECT_EQ(procedure->mapping(), guessMapping({"Marks", "Number", "Type", "Model"}));
         click("cancelButton");
     }
+}
+
+// The preview's choices, each made anew in the preview as it is ticked.
+TEST_F(ImportWindowTest, ThePreviewFollowsEveryChoice) {
+    openOn(writeFile("numbered.csv",
+                     "Record Number,Marks,Number,Model\r\n500,ATSF,12A,X\r\n501,UP,7,Y\r\n"
+                     "502,UP,7,Y\r\n"));
+    click("nextButton");
+    const struct {
+        std::vector<const char*> ticked;
+        std::vector<const char*> unticked;
+        int64_t taken, refused, skipped, first, last;
+        bool importable;
+    } cases[] = {
+        {{}, {}, 2, 1, 0, 1, 2, false},
+        {{"numbersToNotesCheck"}, {}, 3, 0, 0, 1, 3, true},
+        {{"numbersToNotesCheck", "keepNumbersCheck"}, {}, 3, 0, 0, 500, 502, true},
+        {{"numbersToNotesCheck", "skipDuplicatesCheck"}, {}, 2, 0, 1, 1, 2, true},
+        {{"numbersToNotesCheck"}, {"makeMissingCheck"}, 0, 3, 0, 0, 0, false},
+        {{"skipBadCheck"}, {}, 2, 1, 1, 1, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ticked) + " / " +
+                     ::testing::PrintToString(c.unticked));
+        for (const char* name :
+             {"numbersToNotesCheck", "keepNumbersCheck", "skipDuplicatesCheck", "skipBadCheck"})
+            control<QCheckBox>(name)->setChecked(false);
+        control<QCheckBox>("makeMissingCheck")->setChecked(true);
+        for (const char* name : c.ticked) control<QCheckBox>(name)->setChecked(true);
+        for (const char* name : c.unticked) control<QCheckBox>(name)->setChecked(false);
+        settle();
+        const ImportReport& r = procedure->lastReport();
+        EXPECT_EQ(r.taken, c.taken);
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.skipped, c.skipped);
+        EXPECT_EQ(r.firstNumber, c.first);
+        EXPECT_EQ(r.lastNumber, c.last);
+        EXPECT_EQ(control<QPushButton>("importButton")->isEnabled(), c.importable);
+    }
+    EXPECT_TRUE(roster().empty());
 }
 
 // Typing "mo" in the field's choice passes "Manufacturer" on the way to "Model": the column
@@ -369,6 +448,32 @@ TEST_F(ImportWindowTest, TheCsvExportMenuItemWritesAFileTheImportReadsBack) {
     EXPECT_EQ(procedure->lastReport().lines, 4);
     EXPECT_EQ(procedure->lastReport().refused, 0);
     EXPECT_EQ(procedure->lastReport().duplicates, 4);
+}
+
+TEST_F(ImportWindowTest, ACancelledCsvExportLeavesTheLastOneAsItWas) {
+    std::string text = kHeader;
+    for (int i = 0; i < 600; ++i) text += "UP," + std::to_string(i) + ",HO,A,Boxcar,M,1,B,2,\r\n";
+    openOn(writeFile("many.csv", text));
+    click("nextButton");
+    click("importButton");
+    click("cancelButton");
+    ASSERT_EQ(roster().size(), 600u);
+
+    const std::string out = writeFile("out.csv", "last week's export\r\n");
+    auto window = std::make_unique<ExportRosterCsvWindow>();
+    runtime::Procedure* exporting = window.get();
+    ASSERT_NE(runtime::Procedure::start(std::move(window)), 0);
+    settle();
+    exporting->content()->findChild<QLineEdit*>("fileEntry")->setText(QString::fromStdString(out));
+    const auto cancelled = cancelTheProgress();
+    QTest::mouseClick(exporting->content()->findChild<QPushButton*>("exportButton"),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(*cancelled);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The export was cancelled.  " + out + " was left as it was.");
+    EXPECT_EQ(bytesOf(out), "last week's export\r\n");
+    EXPECT_FALSE(std::filesystem::exists(out + ".partial"));
 }
 
 TEST_F(ImportWindowTest, TheCsvExportTellsWhatItCannotWrite) {
