@@ -27,6 +27,7 @@
 #include "exchange/import_memory.h"
 #include "exchange/progress_window.h"
 #include "runtime/procedure_names.h"
+#include "ui/photo_intake.h"
 
 namespace velmora::exchange {
 
@@ -471,6 +472,7 @@ ImportOptions ImportModelsWindow::chosenOptions() const {
     options.roadNumberTextToNotes = numbersToNotesCheck_->isChecked();
     options.decimalComma = decimalCommaCheck_->isChecked();
     options.skipBad = skipBadCheck_->isChecked();
+    options.takePhoto = ui::takeNamedPhoto;
     return options;
 }
 

@@ -256,6 +256,13 @@ PhotoIntake takePhotoFile(const QString& path) {
     return takePhotoBytes(file.readAll(), name);
 }
 
+bool takeNamedPhoto(const std::string& path, data::NewPhoto* photo, std::string* refusal) {
+    PhotoIntake in = takePhotoFile(QString::fromStdString(path));
+    *photo = std::move(in.photo);
+    *refusal = in.refusal.toStdString();
+    return in.taken();
+}
+
 PhotoIntake takePhotoImage(const QImage& image) {
     const QString name = QStringLiteral("the picture pasted");
     if (image.isNull()) {

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "data/store_photos.h"
 
@@ -38,6 +39,8 @@ struct PhotoIntake {
 
 // A picture file (Add, or dropped from the file manager).
 PhotoIntake takePhotoFile(const QString& path);
+// The same for a file an import names: false, with the reason in `refusal`, when it is refused.
+bool takeNamedPhoto(const std::string& path, data::NewPhoto* photo, std::string* refusal);
 // A picture's bytes; `name` names it in the messages.
 PhotoIntake takePhotoBytes(const QByteArray& bytes, const QString& name);
 // A picture pasted from the clipboard.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include "data/dictionary.h"
+#include "data/store_photos.h"
 #include "exchange/csv_export_window.h"
 #include "exchange/file_chooser.h"
 #include "exchange_windows_fixture.h"
@@ -508,4 +510,31 @@ TEST_F(ImportWindowTest, TheCsvExportTellsWhatItCannotWrite) {
         exporting->postCloseRequest();
         settle();
     }
+}
+
+// A Photos column names pictures beside the file: the window takes them in with their models,
+// as velmora-data's import does.
+TEST_F(ImportWindowTest, APhotosColumnBringsThePicturesInWithTheirModels) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.file("front.png"))));
+    openOn(writeFile("photos.csv",
+                     "Marks,Number,Scale,Category,Model,Photos\r\n"
+                     "ATSF,1001,HO,Boxcar,40ft Boxcar,front.png\r\n"));
+    EXPECT_EQ(procedure->mapping()[5], ImportTarget::photos());
+    click("nextButton");
+    EXPECT_EQ(procedure->lastReport().skipped, 0) << ::testing::PrintToString(previewLines());
+    click("importButton");
+    ASSERT_EQ(page(), ImportModelsWindow::SummaryPage);
+
+    data::FileSlot& slot = data::sharedSlot(FileId::Roster);
+    data::useFile(slot);
+    ASSERT_EQ(slot.file.records(), 1);
+    slot.file.setPhysicalOrder();
+    ASSERT_EQ(slot.file.next(), data::NoError);
+    std::vector<data::PhotoInfo> photos;
+    EXPECT_EQ(data::listPhotos(slot.file, slot.file.recordNumber(), &photos), data::NoError);
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(photos[0].width, 40);
+    data::releaseFile(slot);
 }

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include <QString>
-
 #include "commands.h"
 #include "data/nocase.h"
 #include "exchange/roster_import.h"
@@ -113,12 +111,7 @@ int runImport(const Invocation& inv) {
         anything = anything || t.kind != ImportTarget::LeaveOut;
     if (!anything)
         return refuse("no column of \"" + inv.source + "\" is mapped to a field (use --map)");
-    options.takePhoto = [](const std::string& path, data::NewPhoto* photo, std::string* refusal) {
-        ui::PhotoIntake in = ui::takePhotoFile(QString::fromStdString(path));
-        *photo = std::move(in.photo);
-        *refusal = in.refusal.toStdString();
-        return in.taken();
-    };
+    options.takePhoto = ui::takeNamedPhoto;
     options.makeMissing = !inv.refuseMissing;
     options.skipDuplicates = inv.skipDuplicates;
     options.skipBad = inv.skipBad;
