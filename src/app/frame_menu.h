@@ -28,11 +28,11 @@ enum class MenuCommand {
 
 struct MenuEntry {
     MenuCommand command = MenuCommand::Separator;
-    QString text;                  // "&" marks the access key
-    QString message;               // shown in the status bar while the item is highlighted
-    QString procedure;             // StartProcedure and CallProcedure
-    std::vector<MenuEntry> items;  // Submenu
-    QString shortcut;              // a key that carries the item out from anywhere ("Ctrl+F")
+    QString text{};                  // "&" marks the access key
+    QString message{};               // shown in the status bar while the item is highlighted
+    QString procedure{};             // StartProcedure and CallProcedure
+    std::vector<MenuEntry> items{};  // Submenu
+    QString shortcut{};              // a key that carries the item out from anywhere ("Ctrl+F")
 };
 
 struct MenuDef {
