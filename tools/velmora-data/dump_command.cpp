@@ -1,13 +1,13 @@
 // dump: a file as tab-separated lines, in a key's order or physical order; find: the roster's
 // models that match a search by words, in the same form.
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "data/word_filter.h"
 #include "data/word_search.h"
 #include "names.h"
 #include "output.h"
@@ -58,17 +58,13 @@ void putRecord(OutputBuffer& out, const data::StoredRow& row) {
     out.endLine();
 }
 
-// Prints the records of `file` in its order that `keep` takes.
-int printRecords(data::Store& store, data::DataFile& file,
-                 const std::function<bool(int64_t)>& keep = {}) {
+// Prints the records of `file` in the order and to the records its reads keep to.
+int printRecords(data::Store& store, data::DataFile& file) {
     data::ReadBurst burst(store);
     OutputBuffer out;
     putHeader(out, file.def());
     // Records go out as the file stores them: nothing here needs them in the buffer's form.
-    auto print = [&](const data::StoredRow& row) {
-        if (!keep || keep(row.recordNumber()))
-            putRecord(out, row);
-    };
+    auto print = [&](const data::StoredRow& row) { putRecord(out, row); };
     int code;
     while ((code = file.nextStored(print)) == data::NoError) {
     }
@@ -115,13 +111,17 @@ int runFind(const Invocation& inv) {
         return refuse(search.problem);
     return withOpenFile(inv, *def, /*createMissing=*/false,
                         [&search](data::Store& store, data::DataFile& file) {
-                            std::vector<int64_t> found;
-                            if (file.matchWords(search.expression, &found) != data::NoError)
-                                return reportStoreError();
+                            // The models found, read as a list of them reads: in the entire
+                            // roster's order, the store's reads keeping to them.
+                            data::WordFilter found;
+                            {
+                                data::ReadBurst burst(store);
+                                if (file.prepareWords(found, search) != data::NoError)
+                                    return reportStoreError();
+                            }
                             file.setOrder(data::roster::STANDARD);
-                            return printRecords(store, file, [&found](int64_t number) {
-                                return std::binary_search(found.begin(), found.end(), number);
-                            });
+                            file.keepWords(&found);
+                            return printRecords(store, file);
                         });
 }
 
