@@ -447,7 +447,13 @@ void BrowseList::refreshList() {
     if (s.ActiveSort != s.LastSort || s.SortChanged || s.ForceReload) {
         hooks_->takeRange(s.ActiveSort);
         view_.setSort(activeSortOrder(), hooks_->rangeValue(s.ActiveSort));
-        takeHighlighted();
+        // Back from elsewhere, the highlighted record may have changed meanwhile: it is read
+        // again.  A change of tab within the window places the new order on the row as shown.
+        if (s.ForceReload) {
+            fetchHighlighted();
+        } else {
+            takeHighlighted();
+        }
         restartView();
         if (s.LastSort == 0) {
             if (selectMode()) {

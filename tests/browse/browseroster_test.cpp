@@ -301,9 +301,9 @@ TEST_F(BadFilterTest, AFilterThatDoesNotCompileWarnsOnceAndTheTabListsEveryModel
     EXPECT_EQ(h.boxes.shown().size(), 1u);
 }
 
-// A change of tab places the new order on the highlighted model as its row holds it (the rows
-// carry every key's fields): it reads the new page, the record it is placed on and the ends of
-// the new range for the thumb, and not the highlighted model once more.
+// A change of tab within the window places the new order on the highlighted model as its row
+// holds it (the rows carry every key's fields): it reads the new page, the record it is placed
+// on and the ends of the new range for the thumb, and not the highlighted model once more.
 TEST_F(RosterBrowseTest, AChangeOfTabDoesNotReadTheHighlightedModelAgain) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
@@ -313,7 +313,7 @@ TEST_F(RosterBrowseTest, AChangeOfTabDoesNotReadTheHighlightedModelAgain) {
     scales.record().setString(data::scales::SCALE, "HO");
     hooks.adoptChoice(3);
     h.browse->view().resetReads();
-    focus();
+    h.browse->refreshWindow();  // as the sheet does when its tab changes
     EXPECT_EQ(h.highlighted(kModel), highlighted) << "placed on the same model";
     EXPECT_EQ(h.browse->view().reads(), 7) << "8 with the highlighted model read once more";
 }
