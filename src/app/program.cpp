@@ -98,6 +98,9 @@ int runProgram(const QStringList& arguments) {
     const DataFolderChoice choice = chooseDataFolder(arguments);
     QString error = choice.error;
     if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
+        if (!choice.server.isEmpty()) {
+            data::Store::setServer({choice.server.toStdString(), choice.schema.toStdString()});
+        }
         return runProgram();
     }
     std::fprintf(stderr, "velmora: %s\n", qPrintable(error));

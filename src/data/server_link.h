@@ -67,7 +67,8 @@ class ServerLink {
         return run(sql, ServerParams(), rows);
     }
     // Several statements in one round trip, without parameters (transaction control).
-    int runScript(const std::string& sql);
+    // `status` receives the last statement's command tag ("COMMIT", "ROLLBACK", ...).
+    int runScript(const std::string& sql, std::string* status = nullptr);
     // COPY ... FROM STDIN: `rows` in COPY's text format, sent in one stream.
     int copyIn(const std::string& sql, const std::string& rows);
 

@@ -61,11 +61,23 @@ ServerStore::ServerStore(ServerHome home)
 }
 
 std::string ServerStore::describe() {
-    (void)link_.connect();
-    std::string host = link_.host();
+    std::string host, database;
+    if (link_.connected()) {
+        host = link_.host();
+        database = link_.database();
+    } else if (PQconninfoOption* options = PQconninfoParse(home_.conninfo.c_str(), nullptr)) {
+        // Not connected (yet, or the server is out of reach): what the connection names.
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (o->val && std::string_view(o->keyword) == "host")
+                host = o->val;
+            if (o->val && std::string_view(o->keyword) == "dbname")
+                database = o->val;
+        }
+        PQconninfoFree(options);
+    }
     if (host.empty() || host.front() == '/')
         host = "local";
-    return "server " + host + ", database " + link_.database();
+    return "server " + host + ", database " + (database.empty() ? "(default)" : database);
 }
 
 void ServerStore::noticeLost() {
@@ -148,10 +160,13 @@ int ServerStore::begin(int timeoutSeconds, std::initializer_list<DataFile*> file
 int ServerStore::commit() {
     if (!transaction_)
         return ok();
-    ServerResult result;
+    std::string tag;
     int code = link_.connect();
     if (code == NoError)
-        code = link_.runScript("COMMIT");
+        code = link_.runScript("COMMIT", &tag);
+    // A transaction in which a statement failed is rolled back by its COMMIT: nothing was kept.
+    if (code == NoError && tag != "COMMIT")
+        code = refuse(LogTransactionErr);
     if (code != NoError) {
         const ErrorState failure = lastError();
         noticeLost();

@@ -282,6 +282,10 @@ void Store::setServer(ServerHome home) {
     configuredServer() = std::move(home);
 }
 
+const ServerHome* Store::configuredServerHome() {
+    return configuredServer() ? &*configuredServer() : nullptr;
+}
+
 Store::Store(const ServerHome& home)
     : directory_(normalisedFolder(".")),
       impl_(new Impl(directory_)),
@@ -1208,7 +1212,8 @@ int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numb
     // The server keeps no word index (yet): a search there is refused, not run without one.
     if (server_) {
         numbers->clear();
-        return refuse(UnsupportedFunctionErr);
+        setError(UnsupportedFunctionErr, "Searching by words is not offered on a server yet");
+        return UnsupportedFunctionErr;
     }
     numbers->clear();
     if (!isOpen())

@@ -76,6 +76,8 @@ class Store {
     static void setDirectory(std::string directory);
     // Makes the process's store one on a server; before its first use.
     static void setServer(ServerHome home);
+    // What setServer() named; nullptr when the process's store is a folder's.
+    static const ServerHome* configuredServerHome();
 
     explicit Store(std::string directory);
     // A store on a database server; its directory is the current one (for the export file).
