@@ -174,9 +174,11 @@ int ServerLink::connect() {
         conn_ = nullptr;
     }
     // Named so that an administrator sees the program's sessions; libpq's own default for TLS
-    // (sslmode=prefer) stands unless the connection string says otherwise.
-    const char* keys[] = {"dbname", "fallback_application_name", "client_encoding", nullptr};
-    const char* values[] = {conninfo_.c_str(), "velmora", "UTF8", nullptr};
+    // (sslmode=prefer) stands unless the connection string says otherwise, and so does the
+    // time a server out of reach is waited for, given before the string so that it may say so.
+    const char* keys[] = {"connect_timeout", "dbname", "fallback_application_name",
+                          "client_encoding", nullptr};
+    const char* values[] = {"10", conninfo_.c_str(), "velmora", "UTF8", nullptr};
     conn_ = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const int code = connectionError(conn_);
