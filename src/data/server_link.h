@@ -81,6 +81,8 @@ class ServerLink {
     std::string database() const;
     std::string user() const;
     PGconn* raw() { return conn_; }
+    // The connection's socket; -1 without a connection.
+    int socket() const { return connected() ? PQsocket(conn_) : -1; }
 
     // Session set-up, run on every new connection.
     std::string onConnect;

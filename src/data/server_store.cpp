@@ -201,12 +201,29 @@ void ServerStore::endTransaction(bool rolledBack) {
     undo_.clear();
 }
 
-uint64_t ServerStore::generation(FileId file) {
+void ServerStore::hear() {
     for (const std::string& table : link_.notifications()) {
-        if (const FileDef* def = findFile(table))
+        if (const FileDef* def = findFile(table)) {
             ++files_[def->id];
+            heard_.insert(def->id);
+        }
     }
+}
+
+uint64_t ServerStore::generation(FileId file) {
+    hear();
     return (global_ << 32) + files_[file];
+}
+
+int ServerStore::changeSocket() const {
+    return link_.socket();
+}
+
+std::vector<FileId> ServerStore::takeChangedFiles() {
+    hear();
+    std::vector<FileId> out(heard_.begin(), heard_.end());
+    heard_.clear();
+    return out;
 }
 
 void ServerStore::beforeWrite(DataFile& file) {

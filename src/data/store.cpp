@@ -293,6 +293,14 @@ Store::Store(const ServerHome& home)
     clearError();
 }
 
+int Store::changeSocket() const {
+    return server_ ? server_->changeSocket() : -1;
+}
+
+std::vector<FileId> Store::takeChangedFiles() {
+    return server_ ? server_->takeChangedFiles() : std::vector<FileId>{};
+}
+
 const ServerHome* Store::serverHome() const {
     return server_ ? &server_->home() : nullptr;
 }

@@ -94,6 +94,11 @@ class Store {
     const ServerHome* serverHome() const;
     // Where the records are, for the user: the folder, or the server and database.
     std::string homeName() const;
+    // On a server, other stations' changes come as notifications: the socket they arrive on
+    // (-1 for a folder, or while there is no connection), and the files they changed since
+    // the last call (reading the socket, never waiting).
+    int changeSocket() const;
+    std::vector<FileId> takeChangedFiles();
     std::string pathOf(const FileDef& def) const;
 
     // Whether the folder's velmora.main, which makes a commit over two files atomic, can be
