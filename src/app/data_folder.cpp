@@ -21,6 +21,16 @@ struct CommandLine {
                            QStringLiteral("Work on the data files of <folder>, made when "
                                           "missing."),
                            QStringLiteral("folder")};
+    QCommandLineOption server{
+        QStringLiteral("server"),
+        QStringLiteral("Work on the club's roster on the database server <conninfo> (a "
+                       "connection string or URI; the password comes from ~/.pgpass or the "
+                       "service file)."),
+        QStringLiteral("conninfo")};
+    QCommandLineOption schema{QStringLiteral("schema"),
+                              QStringLiteral("The schema of the roster on the server (default: "
+                                             "velmora)."),
+                              QStringLiteral("name")};
     QCommandLineOption user{QStringLiteral("user-folder"),
                             QStringLiteral("Work on the data files of %1, made when missing.")
                                 .arg(userDataFolder())};
@@ -33,6 +43,8 @@ struct CommandLine {
         parser.addOption(help);
         parser.addOption(dir);
         parser.addOption(user);
+        parser.addOption(server);
+        parser.addOption(schema);
         parsed = parser.parse(arguments);
     }
 };
@@ -76,6 +88,25 @@ DataFolderChoice chooseDataFolder(const QStringList& arguments) {
     }
     if (parser.isSet(line.dir) && parser.isSet(line.user)) {
         choice.error = QStringLiteral("Name one folder: --dir or --user-folder, not both.");
+        return choice;
+    }
+    if (parser.isSet(line.server)) {
+        if (parser.isSet(line.dir) || parser.isSet(line.user)) {
+            choice.error = QStringLiteral("Name one home: a folder or --server, not both.");
+            return choice;
+        }
+        choice.server = parser.value(line.server);
+        if (choice.server.isEmpty()) {
+            choice.error = QStringLiteral("--server needs a connection string.");
+            return choice;
+        }
+        if (parser.isSet(line.schema))
+            choice.schema = parser.value(line.schema);
+        choice.folder = QDir::currentPath();
+        return choice;
+    }
+    if (parser.isSet(line.schema)) {
+        choice.error = QStringLiteral("--schema names the schema of a roster on --server.");
         return choice;
     }
     QString wanted = QDir::currentPath();

@@ -26,6 +26,7 @@
 #include "app/frame_size.h"
 #include "app/splash_screen.h"
 #include "app/window_messages.h"
+#include "data/store.h"
 #include "runtime/data_folder_holder.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
@@ -534,6 +535,16 @@ void Main::buildStatusBar() {
 // in its tip.
 void Main::showDataFolder() {
     QLabel* zone = statusZone(kDataFolderZone);
+    if (data::Store::configuredServerHome()) {
+        // A club's roster: the server and database, which is what its members tell apart.
+        const QString home = QString::fromStdString(data::Store::instance().homeName());
+        zone->setText(
+            zone->fontMetrics().elidedText(home, Qt::ElideRight, zone->contentsRect().width() - 4));
+        zone->setToolTip(home);
+        zone->setAccessibleName(QStringLiteral("Roster server"));
+        zone->setAccessibleDescription(home);
+        return;
+    }
     const QString folder = QDir::toNativeSeparators(QDir::currentPath());
     const QString home = QDir::toNativeSeparators(QDir::homePath());
     QString shown = folder;

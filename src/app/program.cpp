@@ -50,6 +50,11 @@ void registerAllProcedures() {
     reports::registerReportProcedures();
     reports::registerOverviewProcedure();
     reports::preview::registerPreviewProcedures();
+    // The archiver backs up the data folder, which holds nothing of a roster on a server: its
+    // menu items stay disabled there (velmora-data copy takes such a roster to a folder).
+    if (data::Store::configuredServerHome()) {
+        ProcedureRegistry::instance().remove(QLatin1String(names::warning));
+    }
 }
 
 int runProgram() {
@@ -100,6 +105,9 @@ int runProgram(const QStringList& arguments) {
     const DataFolderChoice choice = chooseDataFolder(arguments);
     QString error = choice.error;
     if (error.isEmpty() && enterDataFolder(choice.folder, &error)) {
+        if (!choice.server.isEmpty()) {
+            data::Store::setServer({choice.server.toStdString(), choice.schema.toStdString()});
+        }
         return runProgram();
     }
     std::fprintf(stderr, "velmora: %s\n", qPrintable(error));

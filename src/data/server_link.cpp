@@ -110,6 +110,8 @@ int serverError(PGconn* conn, const PGresult* result) {
         return fail(DupKeyErr);
     if (s == "55P03" || s == "40P01" || s == "40001")  // lock_not_available, deadlock, serialize
         return fail(IsLockedErr);
+    if (s == "25P02")  // a statement of the transaction failed before: it can only roll back
+        return fail(LogTransactionErr);
     if (s == "42501" || s == "25006")  // insufficient_privilege, read_only_sql_transaction
         return fail(AccessDeniedErr);
     if (s == "42P01" || s == "3F000")  // undefined_table, invalid_schema_name
@@ -172,9 +174,11 @@ int ServerLink::connect() {
         conn_ = nullptr;
     }
     // Named so that an administrator sees the program's sessions; libpq's own default for TLS
-    // (sslmode=prefer) stands unless the connection string says otherwise.
-    const char* keys[] = {"dbname", "fallback_application_name", "client_encoding", nullptr};
-    const char* values[] = {conninfo_.c_str(), "velmora", "UTF8", nullptr};
+    // (sslmode=prefer) stands unless the connection string says otherwise, and so does the
+    // time a server out of reach is waited for, given before the string so that it may say so.
+    const char* keys[] = {"connect_timeout", "dbname", "fallback_application_name",
+                          "client_encoding", nullptr};
+    const char* values[] = {"10", conninfo_.c_str(), "velmora", "UTF8", nullptr};
     conn_ = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const int code = connectionError(conn_);
@@ -220,13 +224,15 @@ int ServerLink::run(const std::string& sql, const ServerParams& params, ServerRe
     return NoError;
 }
 
-int ServerLink::runScript(const std::string& sql) {
+int ServerLink::runScript(const std::string& sql, std::string* tag) {
     if (!conn_)
         return fail(ServerNotFoundErr);
     PGresult* r = PQexec(conn_, sql.c_str());
     const ExecStatusType status = PQresultStatus(r);
     const int code =
         status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? int{NoError} : failure(r);
+    if (tag)
+        *tag = r ? PQcmdStatus(r) : "";
     PQclear(r);
     if (code == NoError)
         clearError();

@@ -67,7 +67,8 @@ class ServerLink {
         return run(sql, ServerParams(), rows);
     }
     // Several statements in one round trip, without parameters (transaction control).
-    int runScript(const std::string& sql);
+    // `status` receives the last statement's command tag ("COMMIT", "ROLLBACK", ...).
+    int runScript(const std::string& sql, std::string* status = nullptr);
     // COPY ... FROM STDIN: `rows` in COPY's text format, sent in one stream.
     int copyIn(const std::string& sql, const std::string& rows);
 
@@ -80,6 +81,8 @@ class ServerLink {
     std::string database() const;
     std::string user() const;
     PGconn* raw() { return conn_; }
+    // The connection's socket; -1 without a connection.
+    int socket() const { return connected() ? PQsocket(conn_) : -1; }
 
     // Session set-up, run on every new connection.
     std::string onConnect;

@@ -61,11 +61,23 @@ ServerStore::ServerStore(ServerHome home)
 }
 
 std::string ServerStore::describe() {
-    (void)link_.connect();
-    std::string host = link_.host();
+    std::string host, database;
+    if (link_.connected()) {
+        host = link_.host();
+        database = link_.database();
+    } else if (PQconninfoOption* options = PQconninfoParse(home_.conninfo.c_str(), nullptr)) {
+        // Not connected (yet, or the server is out of reach): what the connection names.
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (o->val && std::string_view(o->keyword) == "host")
+                host = o->val;
+            if (o->val && std::string_view(o->keyword) == "dbname")
+                database = o->val;
+        }
+        PQconninfoFree(options);
+    }
     if (host.empty() || host.front() == '/')
         host = "local";
-    return "server " + host + ", database " + link_.database();
+    return "server " + host + ", database " + (database.empty() ? "(default)" : database);
 }
 
 void ServerStore::noticeLost() {
@@ -148,10 +160,13 @@ int ServerStore::begin(int timeoutSeconds, std::initializer_list<DataFile*> file
 int ServerStore::commit() {
     if (!transaction_)
         return ok();
-    ServerResult result;
+    std::string tag;
     int code = link_.connect();
     if (code == NoError)
-        code = link_.runScript("COMMIT");
+        code = link_.runScript("COMMIT", &tag);
+    // A transaction in which a statement failed is rolled back by its COMMIT: nothing was kept.
+    if (code == NoError && tag != "COMMIT")
+        code = refuse(LogTransactionErr);
     if (code != NoError) {
         const ErrorState failure = lastError();
         noticeLost();
@@ -186,12 +201,29 @@ void ServerStore::endTransaction(bool rolledBack) {
     undo_.clear();
 }
 
-uint64_t ServerStore::generation(FileId file) {
+void ServerStore::hear() {
     for (const std::string& table : link_.notifications()) {
-        if (const FileDef* def = findFile(table))
+        if (const FileDef* def = findFile(table)) {
             ++files_[def->id];
+            heard_.insert(def->id);
+        }
     }
+}
+
+uint64_t ServerStore::generation(FileId file) {
+    hear();
     return (global_ << 32) + files_[file];
+}
+
+int ServerStore::changeSocket() const {
+    return link_.socket();
+}
+
+std::vector<FileId> ServerStore::takeChangedFiles() {
+    hear();
+    std::vector<FileId> out(heard_.begin(), heard_.end());
+    heard_.clear();
+    return out;
 }
 
 void ServerStore::beforeWrite(DataFile& file) {

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class ServerStore {
     // Changes every time the file's records may differ from what was read: a write of this
     // program, another station's (its notification), a transaction's start or end.
     uint64_t generation(FileId file);
+    int changeSocket() const;
+    std::vector<FileId> takeChangedFiles();
     // A write of this program to the file; the first inside a transaction remembers what the
     // file knew of its current record, which a roll-back gives back.
     void beforeWrite(DataFile& file);
@@ -63,6 +66,7 @@ class ServerStore {
 
   private:
     void noticeLost();
+    void hear();  // takes the notifications that have arrived
     void endTransaction(bool rolledBack);
 
     ServerHome home_;
@@ -73,6 +77,7 @@ class ServerStore {
     bool transaction_ = false;
     uint64_t global_ = 0;
     std::map<FileId, uint64_t> files_;
+    std::set<FileId> heard_;  // changed since takeChangedFiles()
     std::map<DataFile*, DataFile::CurrentRecord> undo_;
 };
 

@@ -287,11 +287,23 @@ void Store::setServer(ServerHome home) {
     configuredServer() = std::move(home);
 }
 
+const ServerHome* Store::configuredServerHome() {
+    return configuredServer() ? &*configuredServer() : nullptr;
+}
+
 Store::Store(const ServerHome& home)
     : directory_(normalisedFolder(".")),
       impl_(new Impl(directory_)),
       server_(std::make_unique<ServerStore>(home)) {
     clearError();
+}
+
+int Store::changeSocket() const {
+    return server_ ? server_->changeSocket() : -1;
+}
+
+std::vector<FileId> Store::takeChangedFiles() {
+    return server_ ? server_->takeChangedFiles() : std::vector<FileId>{};
 }
 
 const ServerHome* Store::serverHome() const {
@@ -1247,7 +1259,8 @@ int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numb
     // The server keeps no word index (yet): a search there is refused, not run without one.
     if (server_) {
         numbers->clear();
-        return refuse(UnsupportedFunctionErr);
+        setError(UnsupportedFunctionErr, "Searching by words is not offered on a server yet");
+        return UnsupportedFunctionErr;
     }
     numbers->clear();
     if (!isOpen())

@@ -83,6 +83,8 @@ class Store {
     static void setDirectory(std::string directory);
     // Makes the process's store one on a server; before its first use.
     static void setServer(ServerHome home);
+    // What setServer() named; nullptr when the process's store is a folder's.
+    static const ServerHome* configuredServerHome();
 
     explicit Store(std::string directory);
     // A store on a database server; its directory is the current one (for the export file).
@@ -99,6 +101,11 @@ class Store {
     const ServerHome* serverHome() const;
     // Where the records are, for the user: the folder, or the server and database.
     std::string homeName() const;
+    // On a server, other stations' changes come as notifications: the socket they arrive on
+    // (-1 for a folder, or while there is no connection), and the files they changed since
+    // the last call (reading the socket, never waiting).
+    int changeSocket() const;
+    std::vector<FileId> takeChangedFiles();
     std::string pathOf(const FileDef& def) const;
 
     // Whether the folder's velmora.main, which makes a commit over two files atomic, can be

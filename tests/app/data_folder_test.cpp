@@ -80,6 +80,29 @@ TEST_F(ProgramFolder, WhatCannotBeAFolderIsToldAndNothingIsChosen) {
     EXPECT_FALSE(QFileInfo::exists(home() + "/Velmora")) << "a refused line makes nothing";
 }
 
+// A club's roster on a server: the connection and schema are taken as given, no folder is
+// made, and a folder named beside it, or a schema without a server, is refused.
+TEST_F(ProgramFolder, AServerIsTakenInsteadOfAFolderAndNeverBesideOne) {
+    const DataFolderChoice club = chooseDataFolder(
+        {"velmora", "--server", "host=club-pc dbname=velmora", "--schema", "club"});
+    EXPECT_EQ(club.error, "");
+    EXPECT_EQ(club.server, "host=club-pc dbname=velmora");
+    EXPECT_EQ(club.schema, "club");
+    EXPECT_EQ(club.folder, QDir::currentPath()) << "the export file goes where it always went";
+    EXPECT_EQ(chooseDataFolder({"velmora", "--server", "service=club"}).schema, "velmora");
+    const QStringList refused[] = {
+        {"--server", "service=club", "--dir", "a"},
+        {"--server", "service=club", "--user-folder"},
+        {"--server", ""},
+        {"--schema", "club"},
+    };
+    for (const QStringList& arguments : refused) {
+        const DataFolderChoice choice = chooseDataFolder(QStringList{"velmora"} + arguments);
+        EXPECT_NE(choice.error, "") << arguments.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(work() + "/a")) << "a refused line makes nothing";
+}
+
 TEST_F(ProgramFolder, OnlyAskingForHelpGetsIt) {
     for (const char* asking : {"--help", "-h"}) {
         const std::optional<QString> help = commandLineHelp({"velmora", asking});

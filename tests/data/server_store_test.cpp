@@ -323,3 +323,20 @@ TEST_F(ServerStoreTest, TheWordIndexIsNotOnTheServerAndASearchIsRefusedPlainly) 
     EXPECT_EQ(f->matchWords("boxcar", &found), UnsupportedFunctionErr);
     EXPECT_TRUE(found.empty());
 }
+
+// A write that fails inside a transaction ends it on the server: its commit keeps nothing and
+// says so, instead of answering success for records that were never written.
+TEST_F(ServerStoreTest, ACommitAfterAFailedWriteKeepsNothingAndSaysSo) {
+    auto f = openFile(FileId::Roster);
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    ASSERT_EQ(f->add(), 0);
+    ASSERT_EQ(store.beginTransaction(2, {f.get()}), 0);
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(2, 0));
+    ASSERT_EQ(f->add(), 0);
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    EXPECT_EQ(f->add(), DupKeyErr);
+    EXPECT_EQ(store.commit(), LogTransactionErr);
+    EXPECT_FALSE(store.inTransaction());
+    EXPECT_EQ(f->records(), 1);
+}

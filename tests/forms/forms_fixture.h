@@ -55,11 +55,6 @@ inline const ServerSchema& formsServerSchema() {
         return true;                                                                     \
     }()
 
-// For a test about the folder's files themselves.
-#define VELMORA_FOLDER_ONLY()           \
-    if (::velmora::test::formsOnServer) \
-    GTEST_SKIP() << "about the data folder's files"
-
 // Runs SQL on a data file through a connection of its own, as a foreign program would: to make
 // the store fail where a test needs it to.
 inline void execOn(data::FileId id, const std::string& sql) {

@@ -83,12 +83,21 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
                   .status,
               0);
 
+    // A record added on the server lands there and comes back with the copy.
+    std::vector<std::string> add = server;
+    for (const char* w : {"add", "ROSTER", "RECORDNUMBER=1000", "MODMFGR=Added on the server"})
+        add.push_back(w);
+    ToolRun added = tool(add);
+    ASSERT_EQ(added.status, 0) << added.out;
+
     TempDir back;
     ToolRun down = tool({"copy", "--from-server", schema.conninfo(), "--schema", schema.name(),
                          "--to", back.path()});
     ASSERT_EQ(down.status, 0) << down.out;
-    EXPECT_EQ(down.out, up.out) << "the same counts and checksums";
-    for (const char* file : {"ROSTER", "ROADNAME", "RRCAT", "SCALES", "RRUSER"}) {
+    EXPECT_NE(down.out.find("ROSTER: 502 records copied"), std::string::npos) << down.out;
+    EXPECT_NE(tool({"--dir", back.path(), "dump", "ROSTER"}).out.find("Added on the server"),
+              std::string::npos);
+    for (const char* file : {"ROADNAME", "RRCAT", "SCALES", "RRUSER"}) {
         EXPECT_EQ(tool({"--dir", back.path(), "dump", file}).out,
                   tool({"--dir", dir.path(), "dump", file}).out)
             << file;

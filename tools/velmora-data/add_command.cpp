@@ -34,6 +34,8 @@ constexpr std::uintmax_t FullCheckBytes = std::uintmax_t{4} << 20;
 // A damaged file is not written into until it is repaired: a write could spread the damage, or
 // land in a key that cannot find it again, or sit beside records that a key has lost.
 int refuseDamaged(const data::Store& store, const data::FileDef& def) {
+    if (store.server())
+        return ExitOk;  // a server keeps its tables sound itself; there is no file to check
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(store.pathOf(def), ec);
     const bool quick = !ec && size > FullCheckBytes;

@@ -361,7 +361,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
 }
 
 std::string usageText() {
-    return R"usage(Usage: velmora-data [--dir DIR | --server CONNINFO [--schema NAME]] COMMAND ...
+    return R"usage(Usage: velmora-data [--dir DIR] COMMAND ...
+       velmora-data --server CONNINFO [--schema NAME] COMMAND ...
 
 Works on the data files of DIR (default: the current directory) through the program's store,
 or on the roster on a database server: CONNINFO is a libpq connection string or URI

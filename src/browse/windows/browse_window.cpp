@@ -20,6 +20,7 @@
 #include "runtime/call_protocol.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_registry.h"
+#include "runtime/server_changes.h"
 #include "runtime/status_text.h"
 #include "ui/help_viewer.h"
 
@@ -236,6 +237,12 @@ void BrowseWindow::afterRestore() {
 void BrowseWindow::onWindowOpened() {
     opened_ = true;
     handle(BrowseEvent::window(EventKind::WindowOpened));
+    // On a server another station's change shows at the next idle moment, as when the window
+    // gains the focus again; a browse waiting for its form is reloaded when it goes on.
+    connect(&runtime::ServerChanges::instance(), &runtime::ServerChanges::changed, this, [this] {
+        if (engine_ && isRunning() && !isWaiting())
+            handle(BrowseEvent::window(EventKind::GainedFocus));
+    });
     if (find_.focusOnOpening)
         built_.require<QLineEdit>(find_.entry)->setFocus(Qt::OtherFocusReason);
     showStatusText();

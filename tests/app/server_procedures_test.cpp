@@ -1,0 +1,23 @@
+// The program on a roster on a database server: what works on the data folder alone is not
+// offered.
+
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "data/store.h"
+#include "runtime/procedure_names.h"
+#include "runtime/procedure_registry.h"
+
+namespace velmora::app {
+namespace {
+
+TEST(ProgramOnServer, TheBackupOfTheDataFolderIsNotOfferedAndTheRestIs) {
+    data::Store::setServer({"host=/nonexistent port=5432", "velmora"});
+    registerAllProcedures();
+    const runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
+    EXPECT_FALSE(registry.contains(QLatin1String(runtime::names::warning)));
+    EXPECT_TRUE(registry.contains(QLatin1String(runtime::names::WindowExportFile)));
+}
+
+}  // namespace
+}  // namespace velmora::app
