@@ -62,6 +62,8 @@ QString choiceText(const ImportTarget& target) {
                        roster.memo.label.data(), static_cast<qsizetype>(roster.memo.label.size())));
         case ImportTarget::RailroadName:
             return title + QStringLiteral(" (of a railroad made)");
+        case ImportTarget::Photos:
+            return title + QStringLiteral(" (picture files beside the CSV file)");
         case ImportTarget::LeaveOut:
             break;
     }
