@@ -13,6 +13,7 @@
 
 #include "data/codepage.h"
 #include "data/store.h"
+#include "support/child_station.h"
 #include "support/server_schema.h"
 #include "support/temp_dir.h"
 
@@ -54,15 +55,7 @@ class ServerStoreTest : public ::testing::Test {
     }
 };
 
-// Runs `body` in a child process (another station) and gives its exit code.
-int inChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using velmora::test::inChild;
 
 }  // namespace
 

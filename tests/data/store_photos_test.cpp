@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_station.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
@@ -54,14 +55,7 @@ void sqlRun(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
-int inChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using velmora::test::inChild;
 
 class StorePhotosTest : public ::testing::Test {
   protected:

@@ -17,6 +17,7 @@
 
 #include "data/store.h"
 #include "data/store_schema.h"
+#include "support/child_station.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
@@ -42,14 +43,7 @@ struct Model {
     }
 };
 
-int inChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using velmora::test::inChild;
 
 // A write of another station that must not wait for us: no busy time-out at all.
 int writeWithoutWaiting(const std::string& path) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_station.h"
 #include "support/server_schema.h"
 #include "support/temp_dir.h"
 
@@ -95,15 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Homes, StoreHomesTest, ::testing::Values(Home::Folder, 
                              return info.param == Home::Folder ? "Folder" : "Server";
                          });
 
-// Runs `body` in a child process (another station on the same files) and gives its exit code.
-int inChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using velmora::test::inChild;
 
 }  // namespace
 

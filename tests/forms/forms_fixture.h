@@ -18,6 +18,7 @@
 #include "data/file_opening.h"
 #include "data/record.h"
 #include "data/store.h"
+#include "support/child_station.h"
 #include "support/scripted_message_boxes.h"
 #include "support/server_schema.h"
 #include "support/temp_dir.h"
@@ -76,16 +77,6 @@ struct Model {
     std::string prototypeRoad = "";
     int roadNumber = 0;
 };
-
-// Runs `body` in a child process and gives its exit code (-1 when it did not exit).
-inline int inChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The data files as another station sees them: its own connection to the process's data
 // directory.
