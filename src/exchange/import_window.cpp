@@ -261,9 +261,10 @@ std::string ImportModelsWindow::takeFileEntry() {
 void ImportModelsWindow::leaveFileEntry() {
     // Left for a button below the sheet, the entry is that button's to take: Next reads the
     // file itself, and Cancel leaves it unread; told here too, the user would hear it twice.
+    // Left for no control of the window, the window is closing (Esc) or another has the user.
     QWidget* to = QApplication::focusWidget();
-    if (fileEntry_->text().trimmed().isEmpty() || to == backButton_ || to == nextButton_ ||
-        to == importButton_ || to == cancelButton_) {
+    if (fileEntry_->text().trimmed().isEmpty() || !to || !content()->isAncestorOf(to) ||
+        to == backButton_ || to == nextButton_ || to == importButton_ || to == cancelButton_) {
         return;
     }
     if (const std::string problem = takeFileEntry(); !problem.empty()) {

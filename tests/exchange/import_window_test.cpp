@@ -452,11 +452,19 @@ TEST_F(ImportWindowTest, AFileThatCannotBeReadIsToldOnceAndNoOtherFilesPreviewSh
     EXPECT_EQ(page(), ImportModelsWindow::ColumnsPage);
     EXPECT_EQ(std::count(pagesShown.begin(), pagesShown.end(), ImportModelsWindow::PreviewPage), 0);
 
-    // Cancel from the entry leaves without a word about the file it will not read.
+    // Cancel or Esc from the entry leaves without a word about the file it will not read.
     entry->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(entry, QStringLiteral("x"));
     boxes.clear();
     click("cancelButton");
+    EXPECT_EQ(boxes.shown().size(), 0u);
+    openOn(writeFile("roster.csv", std::string(kHeader) + kLines));
+    entry = control<QLineEdit>("fileEntry");
+    entry->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(entry, QStringLiteral("x"));
+    boxes.clear();
+    QTest::keyClick(entry, Qt::Key_Escape);
+    settle();
     EXPECT_EQ(boxes.shown().size(), 0u);
 }
 
