@@ -54,7 +54,7 @@ ui::ControlDesign findNote(int width, int right) {
     return {.kind = ui::Kind::Text,
             .name = "findNote",
             .at = {kFindBoxLeft + width + 4, 4, right - (kFindBoxLeft + width + 4), 10},
-            .accessibleName = "Models found"};
+            .accessibleName = "How many models were found"};
 }
 
 }  // namespace velmora::browse

@@ -1,5 +1,6 @@
 #include "exchange/import_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -129,7 +130,7 @@ QWidget* ImportModelsWindow::createWindow() {
 
 void ImportModelsWindow::bindColumnsPage() {
     fileEntry_ = built_.require<QLineEdit>("fileEntry");
-    connect(fileEntry_, &QLineEdit::editingFinished, this, [this] { takeFileEntry(); });
+    connect(fileEntry_, &QLineEdit::editingFinished, this, &ImportModelsWindow::leaveFileEntry);
     connect(built_.require<QPushButton>("browseButton"), &QPushButton::clicked, this,
             &ImportModelsWindow::browse);
 
@@ -245,23 +246,38 @@ void ImportModelsWindow::browse() {
         return;
     }
     fileEntry_->setText(QDir::toNativeSeparators(path));
-    takeFileEntry();
-}
-
-bool ImportModelsWindow::takeFileEntry() {
-    const QString path = fileEntry_->text().trimmed();
-    if (path.isEmpty() || path == path_) {
-        return !path.isEmpty();
+    if (const std::string problem = takeFileEntry(); !problem.empty()) {
+        tell(problem);
     }
-    return readFile(path);
 }
 
-bool ImportModelsWindow::readFile(const QString& path) {
+std::string ImportModelsWindow::takeFileEntry() {
+    const QString path = fileEntry_->text().trimmed();
+    if (path.isEmpty()) {
+        return "Choose the file to import first.";
+    }
+    return path == path_ ? std::string() : readFile(path);
+}
+
+void ImportModelsWindow::leaveFileEntry() {
+    // Left for a button below the sheet, the entry is that button's to take: Next reads the
+    // file itself, and Cancel leaves it unread; told here too, the user would hear it twice.
+    // Left for no control of the window, the window is closing (Esc) or another has the user.
+    QWidget* to = QApplication::focusWidget();
+    if (fileEntry_->text().trimmed().isEmpty() || !to || !content()->isAncestorOf(to) ||
+        to == backButton_ || to == nextButton_ || to == importButton_ || to == cancelButton_) {
+        return;
+    }
+    if (const std::string problem = takeFileEntry(); !problem.empty()) {
+        tell(problem);
+    }
+}
+
+std::string ImportModelsWindow::readFile(const QString& path) {
     std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
     if (!in || QFileInfo(path).isDir()) {
-        tell("The file " + path.toStdString() +
-             " cannot be read.  Choose a CSV file you may read.");
-        return false;
+        return "The file " + path.toStdString() +
+               " cannot be read.  Choose a CSV file you may read.";
     }
     CsvFormat format;
     {
@@ -270,8 +286,7 @@ bool ImportModelsWindow::readFile(const QString& path) {
         fileLines_ = countLineEnds(path);
     }
     if (in.bad()) {
-        tell("The file " + path.toStdString() + " cannot be read.");
-        return false;
+        return "The file " + path.toStdString() + " cannot be read.";
     }
     path_ = path;
     format_ = format;
@@ -284,7 +299,7 @@ bool ImportModelsWindow::readFile(const QString& path) {
     headerCheck_->setChecked(true);
     showing_ = false;
     reread();
-    return true;
+    return {};
 }
 
 void ImportModelsWindow::reread() {
@@ -428,11 +443,7 @@ void ImportModelsWindow::showPage(Page page) {
 
 void ImportModelsWindow::pageChanged(int page) {
     if (page == PreviewPage && !written_) {
-        if (!takeFileEntry()) {
-            if (fileEntry_->text().trimmed().isEmpty()) {
-                tell("Choose the file to import first.");
-            }
-            pages_->setCurrentIndex(ColumnsPage);
+        if (!readyForPreview()) {
             return;
         }
         if (!checked_) {
@@ -451,8 +462,24 @@ void ImportModelsWindow::pageChanged(int page) {
     }
 }
 
+bool ImportModelsWindow::readyForPreview() {
+    const std::string problem = takeFileEntry();
+    if (problem.empty()) {
+        return true;
+    }
+    // The columns come back before the words, so that no preview of the file read before
+    // stands behind them under the name of another.
+    pages_->setCurrentIndex(ColumnsPage);
+    tell(problem);
+    fileEntry_->setFocus(Qt::OtherFocusReason);
+    fileEntry_->selectAll();
+    return false;
+}
+
 void ImportModelsWindow::next() {
-    showPage(PreviewPage);
+    if (readyForPreview()) {
+        showPage(PreviewPage);
+    }
 }
 
 void ImportModelsWindow::back() {

@@ -66,9 +66,13 @@ class ImportModelsWindow : public runtime::Procedure {
     void bindPreviewPage();
     void bindSummaryPage();
     void browse();
-    // Reads the file named in the entry, when it is not the one read already.
-    bool takeFileEntry();
-    bool readFile(const QString& path);
+    // Reads the file named in the entry, when it is not the one read already; the words why
+    // it cannot be, or none.
+    std::string takeFileEntry();
+    std::string readFile(const QString& path);
+    void leaveFileEntry();
+    // The file entry's file read for the preview, or the columns shown again and told why not.
+    bool readyForPreview();
     // The first lines again, in the delimiter, encoding and header choice shown.
     void reread();
     void showLines();

@@ -95,6 +95,11 @@ int StoreRosterReader::startAfter(int key, int64_t number, data::Record& into) {
     if (const int code = view_.reset(view_.position(key)); code != 0) {
         return code;
     }
+    // Setting the read's place lets go of the words it keeps to: a page of a list of models
+    // found reads on over those models only, as its run did.
+    if (words_) {
+        view_.keepWords(&found_);
+    }
     return view_.next();
 }
 

@@ -13,7 +13,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/about_window.h"
@@ -172,6 +174,40 @@ TEST_P(WindowDesigns, EveryButtonIsPressedAnywhereAndTabIsTheReverseOfShiftTab) 
         }
     }
     delete window;
+}
+
+// A screen reader tells the controls apart by their names: in the windows of the exchange and
+// the search, and the report preview's, each control the keyboard reaches has one, and no two
+// controls of a window share one.
+TEST(WindowDesignNames, EveryControlTheKeyboardReachesHasANameOfItsOwn) {
+    std::vector<const ui::WindowDesign*> designs = {
+        &exchange::importWindowDesign(),       &exchange::exportRosterCsvDesign(),
+        &browse::findModelsDesign(),           &reports::preview::previewWindowDesign(),
+        &reports::preview::jumpWindowDesign(),
+    };
+    for (const ui::WindowDesign* design : browse::rosterBrowseDesigns())
+        if (std::string_view(design->name) == "browsestandad")
+            designs.push_back(design);
+    ASSERT_EQ(designs.size(), 6u);
+    for (const ui::WindowDesign* design : designs) {
+        SCOPED_TRACE(design->name);
+        ui::DesignedWindow built = ui::buildWindow(*design);
+        std::map<std::string, std::vector<std::string>> named;
+        for (const ui::BuiltControl& control : built.controls()) {
+            const ui::Kind kind = control.design->kind;
+            if (!ui::takesFocus(kind) && kind != ui::Kind::Text)
+                continue;
+            const std::string name = control.widget->accessibleName().toStdString();
+            EXPECT_TRUE(!name.empty() || !ui::takesFocus(kind))
+                << control.design->name << " has no accessible name";
+            if (!name.empty())
+                named[name].push_back(control.design->name);
+        }
+        for (const auto& [name, controls] : named)
+            EXPECT_EQ(controls.size(), 1u)
+                << "\"" << name << "\" names " << ::testing::PrintToString(controls);
+        delete built.window();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WindowDesigns, ::testing::ValuesIn(everyDesign()),

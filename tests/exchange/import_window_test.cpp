@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -418,6 +419,53 @@ TEST_F(ImportWindowTest, BadInputIsToldInWords) {
         }
         click("cancelButton");
     }
+}
+
+// A path typed over a file already read and left by the Next button's mnemonic: the entry's
+// leaving and the button's press are one step of the user's, told once, and the preview of the
+// file read before never shows under the name of another.
+TEST_F(ImportWindowTest, AFileThatCannotBeReadIsToldOnceAndNoOtherFilesPreviewShows) {
+    openOn(writeFile("roster.csv", std::string(kHeader) + kLines));
+    std::vector<int> pagesShown;
+    QObject::connect(control<QTabWidget>("pages"), &QTabWidget::currentChanged,
+                     [&pagesShown](int shown) { pagesShown.push_back(shown); });
+    auto* entry = control<QLineEdit>("fileEntry");
+    entry->setFocus(Qt::OtherFocusReason);
+    entry->selectAll();
+    QTest::keyClicks(entry, QString::fromStdString(folder.file("no-such-folder/roster.csv")));
+    boxes.clear();
+    QTest::keyClick(entry, Qt::Key_N, Qt::AltModifier);
+    // The mnemonic presses the button once its press has been shown.
+    auto* next = control<QPushButton>("nextButton");
+    ASSERT_TRUE(QTest::qWaitFor([next] { return !next->isDown(); }));
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The file " + folder.file("no-such-folder/roster.csv") +
+                                         " cannot be read.  Choose a CSV file you may read.");
+    EXPECT_EQ(page(), ImportModelsWindow::ColumnsPage);
+    EXPECT_EQ(std::count(pagesShown.begin(), pagesShown.end(), ImportModelsWindow::PreviewPage), 0);
+
+    // Pressed again, Next tells again: it is another step.
+    boxes.clear();
+    click("nextButton");
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(page(), ImportModelsWindow::ColumnsPage);
+    EXPECT_EQ(std::count(pagesShown.begin(), pagesShown.end(), ImportModelsWindow::PreviewPage), 0);
+
+    // Cancel or Esc from the entry leaves without a word about the file it will not read.
+    entry->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(entry, QStringLiteral("x"));
+    boxes.clear();
+    click("cancelButton");
+    EXPECT_EQ(boxes.shown().size(), 0u);
+    openOn(writeFile("roster.csv", std::string(kHeader) + kLines));
+    entry = control<QLineEdit>("fileEntry");
+    entry->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(entry, QStringLiteral("x"));
+    boxes.clear();
+    QTest::keyClick(entry, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(boxes.shown().size(), 0u);
 }
 
 TEST_F(ImportWindowTest, TheCsvExportMenuItemWritesAFileTheImportReadsBack) {

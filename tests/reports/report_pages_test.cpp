@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,24 +85,21 @@ class ReportPagesTest : public ::testing::Test {
         return testing::pdfPages(pdf);
     }
 
-    test::TempDir dir;
-    data::Store store{dir.path()};
-    data::DataFile roster{data::FileId::Roster, store};
-    test::ScriptedMessageBoxes boxes;
-    QTemporaryDir out;
-};
-
-TEST_F(ReportPagesTest, EveryReportsPagesDrawnWhenAskedForAreTheStraightRunsByteForByte) {
-    addMixedModels(roster, 600);
-    for (const ReportDefinition& report : reportCatalogue()) {
-        SCOPED_TRACE(report.procedure);
+    // A run's pages drawn on demand, last to first and then the first again, each the very page
+    // a straight run of `report` drew (over the models `words` find, when given).
+    void expectPagesAreTheStraightRuns(const ReportDefinition& report,
+                                       const std::optional<std::string>& words) {
         StoreRosterReader straightReader(roster);
+        StoreRosterReader reader(roster);
+        if (words) {
+            straightReader.keepFound(*words);
+            reader.keepFound(*words);
+        }
         ReportRun straight(report, straightReader, inputsFor(report));
         DrawnPages drawn;
         straight.drawEveryPageInto(&drawn);
         runToEnd(straight);
 
-        StoreRosterReader reader(roster);
         ReportRun run(report, reader, inputsFor(report));
         runToEnd(run);
         ReportPages& pages = run.pages();
@@ -123,6 +122,33 @@ TEST_F(ReportPagesTest, EveryReportsPagesDrawnWhenAskedForAreTheStraightRunsByte
         }
         EXPECT_FALSE(pages.draw(0));
         EXPECT_FALSE(pages.draw(pages.count() + 1));
+    }
+
+    test::TempDir dir;
+    data::Store store{dir.path()};
+    data::DataFile roster{data::FileId::Roster, store};
+    test::ScriptedMessageBoxes boxes;
+    QTemporaryDir out;
+};
+
+TEST_F(ReportPagesTest, EveryReportsPagesDrawnWhenAskedForAreTheStraightRunsByteForByte) {
+    addMixedModels(roster, 600);
+    for (const ReportDefinition& report : reportCatalogue()) {
+        SCOPED_TRACE(report.procedure);
+        expectPagesAreTheStraightRuns(report, std::nullopt);
+    }
+}
+
+// The list of models found printed: its pages drawn again keep to the models the words find,
+// as the run did, and none of them is told changed when no model was.
+TEST_F(ReportPagesTest, AFoundListsPagesDrawnWhenAskedForAreTheStraightRunsByteForByte) {
+    addMixedModels(roster, 600);
+    const ReportDefinition found =
+        *std::find_if(reportCatalogue().begin(), reportCatalogue().end(),
+                      [](const ReportDefinition& r) { return r.procedure == "ReportFoundModels"; });
+    for (const char* words : {"kato", "boxcars athearn", "ho kato"}) {
+        SCOPED_TRACE(words);
+        expectPagesAreTheStraightRuns(found, words);
     }
 }
 
