@@ -247,8 +247,10 @@ const ui::WindowDesign& pickInsCatDesign() {
 
 std::unique_ptr<runtime::Procedure> makebrowsestandad() {
     auto found = std::make_shared<FoundModels>(/*allUntilWords=*/true);
+    BrowseWindowParts parts;
+    parts.photoTip = true;
     return std::make_unique<BrowseWindow>(entireRosterSpec(*found), standardDesign(),
-                                          BrowseWindowParts{},
+                                          std::move(parts),
                                           FindBox{"findBox", "findNote", nullptr, found});
 }
 
@@ -267,6 +269,7 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
         .shown = {{"ROA:ROADNAMES", FileId::Roadname, data::roadname::ROADNAMES},
                   {"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY},
                   {"SCA:SCALE", FileId::Scales, data::scales::SCALE}},
+        .photoTip = true,
     };
     return std::make_unique<BrowseWindow>(browserosterSpec(), rosterDesign(), std::move(parts));
 }
@@ -277,6 +280,7 @@ std::unique_ptr<runtime::Procedure> makePickInsCat() {
         .choose = {{"selectCategory", names::Browserrcat}},
         .print = {{"printCategory", names::ReportInsuranceCategory}},
         .shown = {{"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY}},
+        .photoTip = true,
     };
     return std::make_unique<BrowseWindow>(pickInsCatSpec(), pickInsCatDesign(), std::move(parts));
 }
