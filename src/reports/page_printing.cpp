@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "reports/page_photos.h"
 #include "ui/shared_printer.h"
 
 namespace velmora::reports {
@@ -45,6 +46,10 @@ bool printPageImages(const PageImageList& pages, const QPrinter& setup) {
         painter.scale(scale, scale);
         painter.drawPicture(0, 0, picture);
         painter.restore();
+        const QRectF sheet(picture.boundingRect());
+        const double pixels = printer.resolution() / kUnitsPerInch;
+        drawPagePhotos(painter, pages[page], sheet,
+                       QRectF(QPointF(-margin), sheet.size() * pixels));
     }
     return painter.end() && complete;
 }

@@ -39,7 +39,7 @@ struct Report::CompiledBand {
 namespace {
 
 bool isTextItem(ItemKind kind) {
-    return kind != ItemKind::Box && kind != ItemKind::Rule;
+    return kind != ItemKind::Box && kind != ItemKind::Rule && kind != ItemKind::Photo;
 }
 
 // QPicture::save(name) reports a file that could be opened as saved, though a full disk
@@ -89,7 +89,8 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
         for (const Item& item : band.items) {
             CompiledItem c;
             c.item = &item;
-            if (item.kind == ItemKind::Field || item.kind == ItemKind::Total) {
+            if (item.kind == ItemKind::Field || item.kind == ItemKind::Total ||
+                item.kind == ItemKind::Photo) {
                 c.slot = slotFor(item.text);
             }
             if (item.kind == ItemKind::Total) {
@@ -238,6 +239,7 @@ void Report::startPage(const Snapshot& values) {
     painter_ = std::make_unique<QPainter>(picture_.get());
     cursor_ = layout_.pageArea.y;
     bandOnPage_ = false;
+    pagePhotos_.clear();
     paintBand(*pageHeader_, layout_.pageHeader.x, layout_.pageHeader.y, values, -1);
 }
 
@@ -248,10 +250,12 @@ void Report::finishPage() {
     painter_.reset();
     // After one page is missing the report is lost; the others need not fill the disk.
     const QString name = writeFailed_ ? QString() : folder_->newPageName(run_, pageCount_);
-    if (name.isEmpty() || !savePicture(*picture_, name)) {
+    if (name.isEmpty() || !savePicture(*picture_, name) ||
+        !writePagePhotos(name.toStdString(), pagePhotos_)) {
         writeFailed_ = true;
         if (!name.isEmpty()) {
             QFile::remove(name);
+            removePagePhotos(name.toStdString());
         }
     } else {
         pages_->push_back(name.toStdString());
@@ -279,6 +283,7 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
             return formatDate(runDate_, item.picture);
         case ItemKind::Box:
         case ItemKind::Rule:
+        case ItemKind::Photo:
             break;
     }
     return {};
@@ -287,7 +292,9 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
 void Report::paintBand(const CompiledBand& band, int x, int y, const Snapshot& values, int group) {
     for (const CompiledItem& c : band.items) {
         const Item& item = *c.item;
-        if (isTextItem(item.kind)) {
+        if (item.kind == ItemKind::Photo) {
+            paintPhoto(item, x, y, values[static_cast<size_t>(c.slot)]);
+        } else if (isTextItem(item.kind)) {
             const QString text =
                 QString::fromStdString(data::cp1252ToUtf8(itemText(c, values, group)));
             paintText(*painter_, item, c.font, x, y, text, band.hasBoxes && !item.transparent,
@@ -316,9 +323,27 @@ bool Report::close(QPrinter* printer) {
     return printed;
 }
 
+void Report::paintPhoto(const Item& item, int x, int y, const ReportValue& value) {
+    const QRect box(x + item.x, y + item.y, item.width, item.height);
+    const int64_t id = value.isNumber ? value.number.units() : 0;
+    if (id > 0) {
+        pagePhotos_.push_back({box, id});
+        return;
+    }
+    // No photo: a thin frame saying so, where the photo would stand.
+    painter_->setPen(QPen(Qt::gray, kThinLine));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(box);
+    static const QFont font = reportFont(ItemFont{"Arial", 9, false, true});
+    painter_->setFont(font);
+    painter_->setPen(Qt::gray);
+    painter_->drawText(box, Qt::AlignCenter, QStringLiteral("No photo"));
+}
+
 void Report::removeImages() {
     for (const std::string& name : *pages_) {
         QFile::remove(QString::fromStdString(name));
+        removePagePhotos(name);
     }
     pages_->clear();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The report engine: lays a layout's bands out on pages as the run prints details, and writes
 // each finished page at once as a vector page image (a QPicture file drawn in thousandths of
-// an inch, its bounding rectangle the whole sheet) whose name goes into the page image list.
+// an inch, its bounding rectangle the whole sheet) whose name goes into the page image list;
+// a page's photos go beside its image by id (page_photos.h), drawn whenever the page is.
 // Only the page being drawn is held in memory, however long the report.  Closing prints the
 // images on a printer or discards them; they are removed either way.
 //
@@ -20,6 +21,7 @@
 
 #include "data/decimal.h"
 #include "reports/page_image_list.h"
+#include "reports/page_photos.h"
 #include "reports/report_layout.h"
 #include "reports/report_values.h"
 
@@ -78,6 +80,7 @@ class Report {
     void finishPage();
     void paintBand(const CompiledBand& band, int x, int y, const Snapshot& values, int group);
     std::string itemText(const CompiledItem& item, const Snapshot& values, int group) const;
+    void paintPhoto(const Item& item, int x, int y, const ReportValue& value);
     void printGroupFooters(size_t fromGroup);
     void printGroupHeaders(size_t fromGroup, const Snapshot& values);
     void removeImages();
@@ -102,7 +105,8 @@ class Report {
     PageImageList* pages_ = nullptr;
     std::unique_ptr<QPicture> picture_;
     std::unique_ptr<QPainter> painter_;
-    int cursor_ = 0;  // top of the next band in the page area
+    std::vector<PagePhoto> pagePhotos_;  // the photos of the page being drawn
+    int cursor_ = 0;                     // top of the next band in the page area
     bool bandOnPage_ = false;
     int pageCount_ = 0;
     Snapshot previous_;

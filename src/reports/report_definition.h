@@ -1,7 +1,7 @@
 #pragma once
 // What tells one report of the program from another: its procedure name, the data files it
 // opens, the key it reads ROSTER in, which records it prints, whether it keeps insurance
-// totals, and its layout.  The reports themselves are the seven entries of reportCatalogue().
+// totals, and its layout.  The reports themselves are the entries of reportCatalogue().
 
 #include <optional>
 #include <string>
@@ -46,7 +46,7 @@ bool isNotBlank(std::string_view text);
 Band standardPageFooter();
 Band standardPageHeader(const std::string& title, int height, std::vector<Item> rest);
 
-// The seven reports, in the order of their procedure names' first mention.
+// The reports: the seven in the order of their procedure names' first mention, then ours.
 const std::vector<ReportDefinition>& reportCatalogue();
 const ReportDefinition* findReport(std::string_view procedure);
 

@@ -46,6 +46,7 @@ inline constexpr char ReportRosterByRailroad[] = "ReportRosterByRailroad";
 inline constexpr char ReportRosterByCategory[] = "ReportRosterByCategory";
 inline constexpr char ReportRosterByScale[] = "ReportRosterByScale";
 inline constexpr char ReportRosterByManufacturer[] = "ReportRosterByManufacturer";
+inline constexpr char ReportInsurancePhotos[] = "ReportInsurancePhotos";
 inline constexpr char PrintPreview[] = "PrintPreview";
 // The collection at a glance: figures, table and charts by a grouping of the user's choice.
 inline constexpr char CollectionOverview[] = "CollectionOverview";

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "reports/page_photos.h"
 #include "reports/preview/page_pictures.h"
 
 namespace velmora::reports::preview {
@@ -92,6 +93,7 @@ void PageImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (picture_) {
         drawPageImage(painter, *picture_, QRectF(rect()));
+        drawPagePhotos(painter, path_.toStdString(), sheetOf(*picture_), QRectF(rect()));
     }
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "reports/page_photos.h"
 #include "reports/preview/page_pictures.h"
 
 namespace velmora::reports::preview {
@@ -48,6 +49,7 @@ bool savePagesAsPdf(const PageImageList& pages, const QString& path) {
                 writer.newPage();
             }
             drawPageImage(painter, *picture, target);
+            drawPagePhotos(painter, pages[page], sheetOf(*picture), target);
         }
         complete = painter.end() && complete;
     }
