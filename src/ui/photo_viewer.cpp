@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,6 +36,16 @@ QPushButton* button(const QString& text, const char* iconName, QWidget* parent) 
 }
 
 }  // namespace
+
+// Most of the screen the form is on, in its middle.
+void PhotoViewer::placeOnScreen(const QWidget* over) {
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect placed(QPoint(), QSize(room.width() * 3 / 4, room.height() * 3 / 4));
+    placed.moveCenter(room.center());
+    resize(placed.size());
+    move(placed.topLeft());
+}
 
 // Draws the photo: fitted into itself, or at the zoom it was sized for inside the scroll area.
 class PhotoCanvas : public QWidget {
@@ -85,7 +96,7 @@ PhotoViewer::PhotoViewer(int count, Loader load, int start, const QString& subje
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(icon(QStringLiteral("VLMORA.ICO")));
-    resize(820, 640);
+    placeOnScreen(parent);
 
     previous_ = button(tr("&Previous"), "VCRPRIOR.ICO", this);
     next_ = button(tr("&Next"), "VCRNEXT.ICO", this);

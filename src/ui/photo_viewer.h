@@ -56,6 +56,7 @@ class PhotoViewer : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void placeOnScreen(const QWidget* over);
     void setZoom(double zoom);
     double shownScale() const;
     void showState();

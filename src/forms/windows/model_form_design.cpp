@@ -169,7 +169,7 @@ const ui::WindowDesign& UpdaterosterDesign() {
                  .color = kBlue,
                  .parent = kNotesTab},
                 // Our own addition: the model's photos, after the notes.
-                tab(kPhotosTab, "     Photos           "),
+                tab(kPhotosTab, " Photos "),
                 {.kind = Kind::Picture,
                  .name = kCurrentPhoto,
                  .at = {8, 34, 124, 90},

@@ -16,6 +16,7 @@
 
 #include "data/message_boxes.h"
 #include "forms/windows/model_form_design.h"
+#include "runtime/status_text.h"
 #include "ui/photo_intake.h"
 #include "ui/photo_viewer.h"
 
@@ -71,6 +72,10 @@ class DropTarget : public QObject {
   private:
     std::function<void(const QStringList&)> dropped_;
 };
+
+const std::string& noteOf(const ModelPhotos::Photo& photo) {
+    return photo.id == 0 ? photo.added.note : photo.info.note;
+}
 
 constexpr int kStripIconWidth = 64;
 constexpr int kStripIconHeight = 48;
@@ -226,7 +231,21 @@ int ModelPhotosTab::addFiles(const QStringList& paths) {
     }
     if (added > 0)
         changed(photos_.count() - 1);
+    tellNotes(added);
     return added;
+}
+
+// What the intake changed of the photos just added (scaled down, say) is said where the form
+// says what it does.
+void ModelPhotosTab::tellNotes(int added) {
+    QStringList notes;
+    for (int place = photos_.count() - added; place < photos_.count(); ++place) {
+        const std::string& note = noteOf(photos_.photos()[static_cast<size_t>(place)]);
+        if (!note.empty())
+            notes << tr("Photo %1: %2").arg(place + 1).arg(QString::fromStdString(note));
+    }
+    if (!notes.isEmpty())
+        runtime::showStatusText(notes.join(QStringLiteral("  ")));
 }
 
 int ModelPhotosTab::addImage(const QImage& image) {
@@ -237,6 +256,7 @@ int ModelPhotosTab::addImage(const QImage& image) {
     }
     photos_.add(std::move(intake.photo));
     changed(photos_.count() - 1);
+    tellNotes(1);
     return 1;
 }
 
@@ -329,10 +349,14 @@ void ModelPhotosTab::redisplay() {
     if (now != shown_) {
         strip_->clear();
         for (size_t i = 0; i < photos.size(); ++i) {
-            auto* item =
-                new QListWidgetItem(QIcon(QPixmap::fromImage(imageOf(photos[i].thumbnail))),
-                                    QString::number(i + 1), strip_);
-            item->setToolTip(tr("Photo %1").arg(i + 1));
+            // The chosen photo is marked by its number below it; its picture is not dimmed.
+            const QPixmap thumbnail = QPixmap::fromImage(imageOf(photos[i].thumbnail));
+            QIcon icon(thumbnail);
+            icon.addPixmap(thumbnail, QIcon::Selected);
+            auto* item = new QListWidgetItem(icon, QString::number(i + 1), strip_);
+            const QString note = QString::fromStdString(noteOf(photos[i]));
+            item->setToolTip(note.isEmpty() ? tr("Photo %1").arg(i + 1)
+                                            : tr("Photo %1: %2").arg(i + 1).arg(note));
             item->setData(Qt::AccessibleTextRole,
                           tr("Photo %1 of %2").arg(i + 1).arg(photos.size()));
         }

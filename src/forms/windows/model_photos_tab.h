@@ -65,6 +65,7 @@ class ModelPhotosTab : public QObject {
     void changed(int choose);
     void showButtons();
     void refuse(const QString& text);
+    void tellNotes(int added);
 
     data::DataFile& roster_;
     std::function<bool()> canEdit_;

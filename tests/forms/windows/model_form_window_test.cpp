@@ -618,6 +618,16 @@ TEST_F(PhotosTab, WhatIsNotAPhotoIsRefusedInPlainWordsAndNothingAdded) {
     click(form_->cancelButton());
 }
 
+TEST_F(PhotosTab, WhatTheIntakeChangedOfAPhotoIsSaid) {
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    EXPECT_EQ(tab().addFiles({photoFile(4100)}), 1) << "wider than a photo is kept: scaled down";
+    const std::string& note = tab().photos().photos().front().added.note;
+    ASSERT_FALSE(note.empty());
+    EXPECT_EQ(control<QListWidget>(kPhotoStrip)->item(0)->toolTip(),
+              QStringLiteral("Photo 1: %1").arg(QString::fromStdString(note)));
+    click(form_->cancelButton());
+}
+
 TEST_F(PhotosTab, ButtonsHaveAccessKeysAndNamesAndFollowTheChosenPhoto) {
     storePhotos({310, 320});
     ASSERT_NE(callForm(RequestChange, 1), nullptr);
