@@ -226,6 +226,23 @@ ReportDefinition insuranceCategory() {
     return report;
 }
 
+// The outer group of the insurance summary (and of the photo inventory): a break on the
+// collector, which does not change during the run, so its footer with the collection's total
+// prints once, when the report ends.
+Group collectionGroup() {
+    return {
+        "RRU:USERNAME",
+        {},
+        {0,
+         0,
+         5990,
+         365,
+         {rule(125, 63, 5375, kHeavyLine),
+          text("The TOTAL value of the collection is...$", 135, 115, 3271, 208, Align::Right,
+               arial(12, true)),
+          total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left, arial(12, true))}}};
+}
+
 ReportDefinition insuranceSummary() {
     ReportDefinition report;
     report.procedure = runtime::names::ReportInsuranceSummary;
@@ -246,17 +263,7 @@ ReportDefinition insuranceSummary() {
                     heading("Total Value", 4469, 1146, arial(12, true))}),
         {0, 0, 7177, 52, {}});
     report.layout.pageArea = {1021, 1990, 6000, 8260};
-    report.layout.groups = {{"RRU:USERNAME",
-                             {},
-                             {0,
-                              0,
-                              5990,
-                              365,
-                              {rule(125, 63, 5375, kHeavyLine),
-                               text("The TOTAL value of the collection is...$", 135, 115, 3271, 208,
-                                    Align::Right, arial(12, true)),
-                               total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left,
-                                     arial(12, true))}}},
+    report.layout.groups = {collectionGroup(),
                             {"ROS:CATEGORY",
                              {0, 0, 7177, 52, {}},
                              {0,
@@ -289,40 +296,29 @@ ReportDefinition insurancePhotos() {
         const char* label;
         const char* field;
         const char* picture;
-        int x;
     };
     const Line lines[] = {
-        {"Reporting Marks:", "ROS:MODROAD", "s6", 3700},
-        {"Road Number:", "ROS:MODNUMBER", "n_12", 3700},
-        {"Category:", "ROS:CATEGORY", "s30", 3700},
-        {"Manufacturer:", "ROS:MODMFGR", "s20", 3700},
-        {"Model:", "ROS:MODMODEL", "s20", 3700},
-        {"Scale:", "ROS:MODSCALE", "s4", 3700},
-        {"Cost:", "ROS:COST", "n10.2", 3700},
-        {"Current Value:", "ROS:CURRENTVALUE", "n10.2", 3700},
+        {"Reporting Marks:", "ROS:MODROAD", "s6"},
+        {"Road Number:", "ROS:MODNUMBER", "n_12"},
+        {"Category:", "ROS:CATEGORY", "s30"},
+        {"Manufacturer:", "ROS:MODMFGR", "s20"},
+        {"Model:", "ROS:MODMODEL", "s20"},
+        {"Scale:", "ROS:MODSCALE", "s4"},
+        {"Cost:", "ROS:COST", "n10.2"},
+        {"Current Value:", "ROS:CURRENTVALUE", "n10.2"},
     };
     std::vector<Item>& detail = report.layout.detail.items;
-    detail.push_back(photo(kFirstPhotoVariable, 31, 50, 2400, 1800));
+    detail.push_back(photo(kFirstPhotoVariable, 31, 60, 2400, 1740));
     int y = 80;
     for (const Line& line : lines) {
-        detail.push_back(text(line.label, 2600, y, 1050, 208));
-        detail.push_back(field(line.field, line.picture, line.x, y, 2200, 208));
+        detail.push_back(text(line.label, 2600, y, 1200, 208));
+        detail.push_back(field(line.field, line.picture, 3850, y, 2100, 208));
         y += 215;
     }
     detail.push_back(rule(31, 1880, 5900));
     const ItemFont bold = arial(11, true);
     report.layout.groups = {
-        {"RRU:USERNAME",
-         {},
-         {0,
-          0,
-          5990,
-          365,
-          {rule(125, 63, 5375, kHeavyLine),
-           text("The TOTAL value of the collection is...$", 135, 115, 3271, 208, Align::Right,
-                arial(12, true)),
-           total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left,
-                 arial(12, true))}}},
+        collectionGroup(),
         {"ROS:CATEGORY",
          {0, 0, 7177, 300, {field("ROS:CATEGORY", "s30", 31, 50, 4000, 230, Align::Left, bold)}},
          {0,
