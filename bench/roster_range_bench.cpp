@@ -3,7 +3,9 @@
 // PickInsCat opened to its first page, then page down, page up, bottom, a typed locate and a
 // thumb drag, with a list of 20 rows.  Beside each, bare SQLite reading the same 20 rows of the
 // same range through the same index ("/Bare").  The counter "reads" is the most records one
-// step read from the file: it stays that of a page whatever the roster holds.
+// step read from the file: it stays that of a page whatever the roster holds.  The million
+// models once more with a photo for every tenth of them ("1000000-photos"): browsing never
+// reads a photo, so its figures are those without.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "bare_sqlite.h"
 #include "bench_data.h"
@@ -22,6 +25,7 @@
 #include "browse/roster_ranges.h"
 #include "data/name_scope.h"
 #include "data/store.h"
+#include "data/store_photos.h"
 #include "instruction_count.h"
 
 using namespace velmora;
@@ -45,11 +49,37 @@ std::string code(const char* prefix, long n, int width) {
            digits;
 }
 
+// One photo of every tenth model: 100 000 of a million.
+constexpr long kModelsPerPhoto = 10;
+// A small photo still fills pages of its own beyond its row, as every photo does.
+constexpr size_t kPhotoBytes = 12000, kThumbnailBytes = 4000;
+
+// Gives every tenth model a photo, in one transaction.
+void addPhotos(data::Store& store, data::DataFile& file, long count) {
+    if (store.beginTransaction(30, {&file}) != 0) {
+        std::fprintf(stderr, "cannot write ROSTER: %s\n", data::lastError().text.c_str());
+        std::exit(1);
+    }
+    data::PhotoChanges change;
+    change.added.push_back({"JPEG", 1600, 1200, "", std::string(kThumbnailBytes, 't'), ""});
+    for (long n = kModelsPerPhoto; n <= count; n += kModelsPerPhoto) {
+        change.added[0].bytes.assign(kPhotoBytes, static_cast<char>('a' + n % 26));
+        if (file.getByNumber(n) != 0 || data::writePhotos(file, change) != 0) {
+            std::fprintf(stderr, "cannot add a photo: %s\n", data::lastError().text.c_str());
+            std::exit(1);
+        }
+    }
+    if (store.commit() != 0) {
+        std::fprintf(stderr, "cannot write ROSTER: %s\n", data::lastError().text.c_str());
+        std::exit(1);
+    }
+}
+
 // A roster of `count` models: railroad R00..R49, category C000..C999, scale S0..S3, a maker on
-// every other model.
-std::string roster(long count) {
+// every other model; with `photos`, a photo of every tenth model.
+std::string roster(long count, bool photos = false) {
     const fs::path root = fs::path(bench::sampleRoster(10000)).parent_path();
-    const fs::path dir = root / ("ranges-" + std::to_string(count));
+    const fs::path dir = root / ("ranges-" + std::to_string(count) + (photos ? "-photos" : ""));
     if (fs::exists(dir / "ROSTER.vdb")) {
         return dir.string();
     }
@@ -80,6 +110,8 @@ std::string roster(long count) {
         ++made;
         return true;
     });
+    if (photos)
+        addPhotos(store, file, count);
     return dir.string();
 }
 
@@ -100,20 +132,20 @@ struct Open {
     }
 };
 
-std::map<std::pair<long, int>, std::unique_ptr<Open>>& opens() {
-    static std::map<std::pair<long, int>, std::unique_ptr<Open>> all;
+std::map<std::tuple<long, bool, int>, std::unique_ptr<Open>>& opens() {
+    static std::map<std::tuple<long, bool, int>, std::unique_ptr<Open>> all;
     return all;
 }
 
 // tab 1..4 of Browseroster, 5 PickInsCat.
-Open& opened(long models, int tab) {
-    auto& slot = opens()[{models, tab}];
+Open& opened(long models, bool photos, int tab) {
+    auto& slot = opens()[{models, photos, tab}];
     if (slot) {
         return *slot;
     }
     slot = std::make_unique<Open>();
     Open& b = *slot;
-    b.store = std::make_unique<data::Store>(roster(models));
+    b.store = std::make_unique<data::Store>(roster(models, photos));
     b.file = std::make_unique<data::DataFile>(data::FileId::Roster, *b.store);
     b.roadname = std::make_unique<data::DataFile>(data::FileId::Roadname, *b.store);
     b.rrcat = std::make_unique<data::DataFile>(data::FileId::Rrcat, *b.store);
@@ -148,8 +180,9 @@ Open& opened(long models, int tab) {
 
 enum class Step { Open, PageDown, PageUp, Bottom, Locate, ThumbDrag };
 
-void runStep(benchmark::State& state, const std::string& name, long models, int tab, Step step) {
-    Open& b = opened(models, tab);
+void runStep(benchmark::State& state, const std::string& name, long models, bool photos, int tab,
+             Step step) {
+    Open& b = opened(models, photos, tab);
     int64_t mostReads = 0;
     int turn = 0;
     bench::InstructionCount instructions;
@@ -205,6 +238,23 @@ void runStep(benchmark::State& state, const std::string& name, long models, int 
     state.counters["reads"] = static_cast<double>(mostReads);
 }
 
+// What a browse asks for its highlighted row: whether the model has a photo, and the first
+// one's thumbnail; the models taken in turn, one in ten with a photo.
+void runFirstPhoto(benchmark::State& state) {
+    Open& b = opened(1000000, true, 1);
+    int64_t model = 0, found = 0;
+    data::FirstPhoto first;
+    for (auto _ : state) {
+        model = model % 1000000 + 7;
+        if (data::firstPhoto(*b.file, model, &first) != 0) {
+            state.SkipWithError(data::lastError().text.c_str());
+            return;
+        }
+        found += first.id != 0;
+    }
+    state.counters["withPhoto"] = static_cast<double>(found) / state.iterations();
+}
+
 // The first page of the same range read by bare SQLite through the same index.
 void runBare(benchmark::State& state, const std::string& name, long models, int tab) {
     const std::string dir = roster(models);
@@ -240,21 +290,26 @@ void registerAll() {
     const std::pair<const char*, Step> steps[] = {
         {"Open", Step::Open},     {"PageDown", Step::PageDown}, {"PageUp", Step::PageUp},
         {"Bottom", Step::Bottom}, {"Locate", Step::Locate},     {"ThumbDrag", Step::ThumbDrag}};
-    for (long models : {10000L, 1000000L}) {
+    const std::pair<long, bool> rosters[] = {{10000L, false}, {1000000L, false}, {1000000L, true}};
+    for (const auto& [models, photos] : rosters) {
         for (int tab = 1; tab <= 5; ++tab) {
-            const std::string base = std::string(tabs[tab]) + "/" + std::to_string(models);
+            const std::string base =
+                std::string(tabs[tab]) + "/" + std::to_string(models) + (photos ? "-photos" : "");
             const std::string bare = base + "/Bare";
-            benchmark::RegisterBenchmark(
-                bare.c_str(),
-                [bare, models, tab](benchmark::State& s) { runBare(s, bare, models, tab); })
-                ->Unit(benchmark::kMicrosecond)
-                ->Apply(bench::fixedIterationsFromEnvironment);
+            if (!photos) {
+                benchmark::RegisterBenchmark(
+                    bare.c_str(),
+                    [bare, models, tab](benchmark::State& s) { runBare(s, bare, models, tab); })
+                    ->Unit(benchmark::kMicrosecond)
+                    ->Apply(bench::fixedIterationsFromEnvironment);
+            }
             for (const auto& [stepName, step] : steps) {
                 const std::string name = base + "/Store/" + stepName;
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [name, models, tab, step = step](benchmark::State& s) {
-                                                 runStep(s, name, models, tab, step);
-                                             })
+                benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [name, models, photos, tab, step = step](benchmark::State& s) {
+                        runStep(s, name, models, photos, tab, step);
+                    })
                     ->Unit(benchmark::kMicrosecond)
                     ->Apply(bench::fixedIterationsFromEnvironment);
             }
@@ -266,6 +321,9 @@ void registerAll() {
 
 int main(int argc, char** argv) {
     registerAll();
+    benchmark::RegisterBenchmark("FirstPhoto/1000000-photos/Store", runFirstPhoto)
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(bench::fixedIterationsFromEnvironment);
     const int code = bench::runWithRatios(argc, argv);
     opens().clear();
     return code;

@@ -20,15 +20,7 @@ std::string seedRevisionSql(const std::string& schema) {
 }
 
 bool hasTable(sqlite3* db, const std::string& schema, const char* name) {
-    sqlite3_stmt* stmt = nullptr;
-    const std::string sql =
-        "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
+    return hasSchemaObject(db, schema, "table", name);
 }
 
 bool hasRow(sqlite3* db, const std::string& schema, const char* table) {
@@ -42,6 +34,19 @@ bool hasRow(sqlite3* db, const std::string& schema, const char* table) {
 }
 
 }  // namespace
+
+bool hasSchemaObject(sqlite3* db, const std::string& schema, const char* type, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql =
+        "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = ? AND name = ?";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(stmt, 1, type, -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
 
 std::string ownTablesSql(const std::string& schema) {
     return "CREATE TABLE IF NOT EXISTS " + schema + ".x_revision (highest INTEGER NOT NULL);" +

@@ -39,6 +39,8 @@ std::string placeholdersSql(const std::string& schema);
 // Removes a placeholder's record while its mark is still the one read; binds the record
 // number, the host and the process.
 std::string removePlaceholderSql(const std::string& schema);
+// Whether the schema holds an object of the type ("table", "trigger") and name.
+bool hasSchemaObject(sqlite3* db, const std::string& schema, const char* type, const char* name);
 // Carries the tables of `from` into the new file `to` made from its records, the counter
 // raised above every revision the records hold.
 int carryOwnTables(sqlite3* db, const std::string& to, const std::string& from);

@@ -1,29 +1,11 @@
 #include "data/store_photo_table.h"
 
 #include "data/errors.h"
+#include "data/store_own_tables.h"
 #include "data/store_schema.h"
 
 namespace velmora::data {
 namespace {
-
-int run(sqlite3* db, const std::string& sql) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
-        return NoError;
-    return storeError(db, sqlite3_extended_errcode(db));
-}
-
-bool hasObject(sqlite3* db, const std::string& schema, const char* type, const char* name) {
-    sqlite3_stmt* stmt = nullptr;
-    const std::string sql =
-        "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = ? AND name = ?";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_text(stmt, 1, type, -1, SQLITE_STATIC);
-    sqlite3_bind_text(stmt, 2, name, -1, SQLITE_STATIC);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
-}
 
 // The order's uniqueness is the table's own constraint, not an index of its own: the keys'
 // rebuild and a bulk load drop every index and make only the program's again.
@@ -57,8 +39,8 @@ std::string photoTableSql(const FileDef& def, const std::string& schema) {
 }
 
 bool hasPhotoTable(sqlite3* db, const FileDef& def, const std::string& schema) {
-    return !keepsPhotos(def) || (hasObject(db, schema, "table", "x_photos") &&
-                                 hasObject(db, schema, "trigger", "x_photos_ad"));
+    return !keepsPhotos(def) || (hasSchemaObject(db, schema, "table", "x_photos") &&
+                                 hasSchemaObject(db, schema, "trigger", "x_photos_ad"));
 }
 
 int ensurePhotoTable(sqlite3* db, const FileDef& def, const std::string& schema) {
@@ -69,18 +51,19 @@ int ensurePhotoTable(sqlite3* db, const FileDef& def, const std::string& schema)
 }
 
 int carryPhotos(sqlite3* db, const FileDef& def, const std::string& to, const std::string& from) {
-    if (!keepsPhotos(def) || !hasObject(db, from, "table", "x_photos"))
+    if (!keepsPhotos(def) || !hasSchemaObject(db, from, "table", "x_photos"))
         return NoError;
     // Read through the table alone, as the records are: the damaged file's keys are not read.
-    return run(db, "INSERT INTO " + to + ".x_photos SELECT * FROM " + from +
-                       ".x_photos NOT INDEXED WHERE model IN (SELECT rowid FROM " + to +
-                       ".records)");
+    return execInSavepoint(db, "x_photos",
+                           "INSERT INTO " + to + ".x_photos SELECT * FROM " + from +
+                               ".x_photos NOT INDEXED WHERE model IN (SELECT rowid FROM " + to +
+                               ".records)");
 }
 
 int checkPhotos(sqlite3* db, const FileDef& def, const std::string& schema, std::string* detail) {
-    if (!keepsPhotos(def) || !hasObject(db, schema, "table", "x_photos"))
+    if (!keepsPhotos(def) || !hasSchemaObject(db, schema, "table", "x_photos"))
         return NoError;  // a file of the earlier version, which its next open brings up to date
-    if (!hasObject(db, schema, "trigger", "x_photos_ad")) {
+    if (!hasSchemaObject(db, schema, "trigger", "x_photos_ad")) {
         *detail = "the photos are not deleted with their models (their trigger is missing)";
         setError(BadKeyErr);
         return BadKeyErr;
@@ -111,8 +94,8 @@ int checkPhotos(sqlite3* db, const FileDef& def, const std::string& schema, std:
 int mendPhotos(sqlite3* db, const FileDef& def, const std::string& schema) {
     if (!keepsPhotos(def))
         return NoError;
-    int code = run(db, photoTableSql(def, schema));
-    return code == NoError ? run(db, "DELETE" + orphansSql(schema)) : code;
+    return execInSavepoint(db, "x_photos",
+                           photoTableSql(def, schema) + "DELETE" + orphansSql(schema));
 }
 
 }  // namespace velmora::data

@@ -1,20 +1,26 @@
 #include "exchange/csv_export.h"
 
+#include <algorithm>
+
 #include "exchange/csv_text.h"
 #include "exchange/import_mapping.h"
+#include "exchange/import_photos.h"
+#include "exchange/photo_files.h"
 
 namespace velmora::exchange {
 using namespace data;
 
 namespace {
 
-void writeModel(const Record& model, const std::vector<ImportTarget>& columns, std::string& line) {
+void writeModel(const Record& model, const std::vector<ImportTarget>& columns,
+                const std::string& photos, std::string& line) {
     line.clear();
     for (size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
             line += ',';
-        const std::string value = columns[c].kind == ImportTarget::Notes
-                                      ? model.memoUtf8()
+        const std::string value = columns[c].kind == ImportTarget::Notes ? model.memoUtf8()
+                                  : columns[c].kind == ImportTarget::Photos
+                                      ? photos
                                       : model.text(columns[c].field);
         appendCsvField(line, value, ',');
     }
@@ -33,9 +39,17 @@ bool leftOutOfKey(const Record& model, const KeyDef& key) {
 
 }  // namespace
 
-int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* written) {
+int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* written,
+                    const CsvPhotoFolder* photos) {
     *written = 0;
-    const std::vector<ImportTarget> columns = exportColumns();
+    std::vector<ImportTarget> columns = exportColumns();
+    // Only the models with photos are asked for theirs.
+    std::vector<int64_t> withPhotos;
+    if (photos) {
+        columns.push_back(ImportTarget::photos());
+        if (int code = modelsWithPhotos(roster, &withPhotos))
+            return code;
+    }
     std::string line = "\xEF\xBB\xBF";
     for (size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
@@ -45,6 +59,8 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
     line += "\r\n";
     out << line;
     ReadBurst burst(roster.store());
+    std::vector<std::string> files;
+    std::string photosValue;
     auto pass = [&](bool keyOrder) {
         if (keyOrder)
             roster.setOrder(key);
@@ -54,7 +70,15 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
         while ((code = roster.next()) == NoError) {
             if (!keyOrder && key >= 0 && !leftOutOfKey(roster.record(), roster.def().keys[key]))
                 continue;
-            writeModel(roster.record(), columns, line);
+            photosValue.clear();
+            if (photos &&
+                std::binary_search(withPhotos.begin(), withPhotos.end(), roster.recordNumber())) {
+                if (int failed = writeModelPhotos(roster, roster.record(), roster.recordNumber(),
+                                                  photos->path, &files))
+                    return failed;
+                photosValue = photosColumnValue(photos->relative, files);
+            }
+            writeModel(roster.record(), columns, photosValue, line);
             out << line;
             ++*written;
         }

@@ -69,6 +69,9 @@ const std::vector<Spelling>& spellings() {
         {ImportTarget::railroadName(),
          "Railroad Name",
          {"railroadname", "roadname", "railroadsname", "roadnames"}},
+        {ImportTarget::photos(),
+         "Photos",
+         {"photos", "photo", "pictures", "picture", "images", "image", "photofiles"}},
     };
     return table;
 }
@@ -131,7 +134,7 @@ std::vector<ImportTarget> guessMapping(const std::vector<std::string>& header) {
 std::vector<ImportTarget> exportColumns() {
     std::vector<ImportTarget> columns;
     for (const Spelling& s : spellings()) {
-        if (s.target.kind != ImportTarget::RailroadName)
+        if (s.target.kind != ImportTarget::RailroadName && s.target.kind != ImportTarget::Photos)
             columns.push_back(s.target);
     }
     return columns;

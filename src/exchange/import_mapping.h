@@ -12,7 +12,7 @@
 namespace velmora::exchange {
 
 struct ImportTarget {
-    enum Kind { LeaveOut, Field, Notes, RailroadName };
+    enum Kind { LeaveOut, Field, Notes, RailroadName, Photos };
     Kind kind = LeaveOut;
     int field = -1;  // a roster field (data::roster::Field) for Kind::Field
 
@@ -20,6 +20,8 @@ struct ImportTarget {
     static ImportTarget ofField(int f) { return {Field, f}; }
     static ImportTarget notes() { return {Notes, -1}; }
     static ImportTarget railroadName() { return {RailroadName, -1}; }
+    // Picture files, named relative to the imported file (import_photos.h).
+    static ImportTarget photos() { return {Photos, -1}; }
     friend bool operator==(const ImportTarget&, const ImportTarget&) = default;
 };
 
@@ -35,7 +37,8 @@ std::optional<ImportTarget> targetNamed(std::string_view header);
 // with "Model" and "Type" gets its models from "Model"); the rest left out.
 std::vector<ImportTarget> guessMapping(const std::vector<std::string>& header);
 
-// Every field of the roster and then the notes, in the order the export writes them.
+// Every field of the roster and then the notes, in the order the export writes them (an export
+// with its photos adds the photos column after them).
 std::vector<ImportTarget> exportColumns();
 
 }  // namespace velmora::exchange

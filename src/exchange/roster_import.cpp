@@ -8,6 +8,7 @@
 #include "data/field_values.h"
 #include "data/nocase.h"
 #include "data/picture.h"
+#include "data/store_photos.h"
 #include "data/warnings.h"
 #include "exchange/import_scratch.h"
 #include "exchange/money_text.h"
@@ -65,7 +66,8 @@ struct RosterImport::Pass {
     bool writing;
     ImportScratch scratch;
     Record model{FileId::Roster};
-    Decimal highest;  // the highest record number so far
+    std::vector<NewPhoto> photos;  // the model's, from the photos column
+    Decimal highest;               // the highest record number so far
     MissingValues missingRoads{{}, &report.railroads};
     MissingValues missingCats{{}, &report.categories};
     MissingValues missingScales{{}, &report.scales};
@@ -94,6 +96,7 @@ struct RosterImport::Pass {
         const auto& mapping = import.options_.mapping;
         const FileDef& def = model.def();
         model.clear();
+        photos.clear();
         bool ok = true;
         std::string notes, moved;
         for (size_t c = 0; c < mapping.size(); ++c) {
@@ -104,6 +107,15 @@ struct RosterImport::Pass {
             const int column = static_cast<int>(c + 1);
             if (target.kind == ImportTarget::Notes) {
                 notes = lineBreaksAsBlanks(value);
+                continue;
+            }
+            if (target.kind == ImportTarget::Photos) {
+                std::string problem;
+                if (!takeImportPhotos(value, import.path_, import.options_.takePhoto, &photos,
+                                      &problem)) {
+                    refuse(line.lineNumber, column, problem);
+                    ok = false;
+                }
                 continue;
             }
             if (target.kind == ImportTarget::RailroadName) {
@@ -355,9 +367,16 @@ struct RosterImport::Pass {
             return true;
         }
         ++report.taken;
+        report.photos += static_cast<int64_t>(photos.size());
         if (writing) {
             import.files_.roster.record() = model;
             if (import.files_.roster.add() != NoError) {
+                storeFailed(WarningAddFailed);
+                return false;
+            }
+            PhotoChanges added;
+            added.added = std::move(photos);
+            if (writePhotos(import.files_.roster, added) != NoError) {
                 storeFailed(WarningAddFailed);
                 return false;
             }
@@ -530,7 +549,10 @@ std::vector<std::string> describeImport(const ImportReport& report, bool written
                        : std::string()) +
                   "; " + count(report.refused, "line", "lines") + " refused; " +
                   count(report.duplicates, "duplicate", "duplicates") + "; " +
-                  count(report.skipped, "line", "lines") + " skipped");
+                  count(report.skipped, "line", "lines") + " skipped" +
+                  (report.photos > 0 ? "; " + count(report.photos, "photo", "photos") +
+                                           (written ? " added" : " to be added")
+                                     : std::string()));
     describeMissing(out, report.railroads, "railroad", "railroads", "ROADNAME", report.makeMissing,
                     written);
     describeMissing(out, report.categories, "category", "categories", "RRCAT", report.makeMissing,

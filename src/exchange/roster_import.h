@@ -20,6 +20,7 @@
 #include "data/store.h"
 #include "exchange/csv_text.h"
 #include "exchange/import_mapping.h"
+#include "exchange/import_photos.h"
 
 namespace velmora::exchange {
 
@@ -38,6 +39,8 @@ struct ImportOptions {
     bool decimalComma = false;
     // Refused lines are left out and the rest written; otherwise nothing is written.
     bool skipBad = false;
+    // Takes in the pictures a photos column names; without it a line naming one is refused.
+    PhotoTaker takePhoto;
     // Called every few hundred lines with the line reached; false stops (nothing written).
     std::function<bool(int64_t line)> progress;
     // Where the writing puts the lines it leaves out (refused, or duplicates skipped), as a CSV
@@ -64,6 +67,7 @@ struct ImportReport {
     int64_t refused = 0;     // lines that cannot be taken
     int64_t duplicates = 0;  // lines flagged as duplicates
     int64_t skipped = 0;     // lines left out: refused with skipBad, duplicates with skipDuplicates
+    int64_t photos = 0;      // photos of the models taken
     std::vector<ImportLineNote> problems;  // why lines are refused
     std::vector<ImportLineNote> flags;     // duplicates and road numbers moved to the notes
     std::vector<MadeLookup> railroads, categories, scales;  // missing from the lookup files

@@ -21,6 +21,7 @@
 #include "arcsafe_fixture.h"
 #include "arcsafe_run.h"
 #include "data/store.h"
+#include "data/store_photos.h"
 #include "file_swap.h"
 #include "support/temp_dir.h"
 #include "support/two_file_writer.h"
@@ -352,6 +353,66 @@ TEST(ArcsafeProgram, AnUnfinishedRestoreIsUndoneOnlyWhenAsked) {
     run = runArcsafe(data.path(), {"--archive", qs(out.file("after.vma")), "--yes"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(filesOf(decodedArchive(out.file("after.vma"))), dataFilesOf(data.path()));
+}
+
+// The photos are in ROSTER.vdb: a backup carries them, and a restore brings back those removed
+// since, and those deleted with their model, byte for byte.
+TEST(ArcsafeProgram, ABackupCarriesTheModelsPhotosAndARestoreBringsThemBack) {
+    BackupFixture fixture;
+    const std::string dir = fixture.data.path();
+    makeAllDataFiles(dir);
+    // Every photo of the roster as (model, place, bytes).
+    auto photos = [&] {
+        Store store(dir);
+        DataFile roster(FileId::Roster, store);
+        EXPECT_EQ(roster.open(), 0);
+        std::vector<std::string> out;
+        for (int64_t model = 1; model <= 40; ++model) {
+            std::vector<PhotoInfo> list;
+            EXPECT_EQ(listPhotos(roster, model, &list), 0);
+            for (const PhotoInfo& p : list) {
+                std::string bytes;
+                EXPECT_EQ(readPhoto(roster, p.id, &bytes), 0);
+                out.push_back(std::to_string(model) + "/" + std::to_string(p.place) + ": " + bytes);
+            }
+        }
+        return out;
+    };
+    {
+        Store store(dir);
+        DataFile roster(FileId::Roster, store);
+        ASSERT_EQ(roster.open(), 0);
+        for (int64_t model : {3, 7}) {
+            ASSERT_EQ(roster.getByNumber(model), 0);
+            PhotoChanges change;
+            for (int i = 0; i < 2; ++i) {
+                change.added.push_back(
+                    {"JPEG", 800, 600, "", "thumbnail",
+                     std::string(30000 + i, char('a' + model + i))});  // pages of their own
+            }
+            ASSERT_EQ(writePhotos(roster, change), 0);
+        }
+    }
+    const std::vector<std::string> before = photos();
+    ASSERT_EQ(before.size(), 4u);
+    fixture.backUp();
+    {
+        Store store(dir);
+        DataFile roster(FileId::Roster, store);
+        ASSERT_EQ(roster.open(), 0);
+        ASSERT_EQ(roster.getByNumber(3), 0);
+        ASSERT_EQ(roster.remove(), 0);
+        ASSERT_EQ(roster.getByNumber(7), 0);
+        std::vector<PhotoInfo> list;
+        ASSERT_EQ(listPhotos(roster, 7, &list), 0);
+        PhotoChanges change;
+        change.removed = {list[0].id};
+        ASSERT_EQ(writePhotos(roster, change), 0);
+    }
+    ASSERT_EQ(photos().size(), 1u);
+    const ChildRun run = fixture.restore();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(photos(), before);
 }
 
 }  // namespace

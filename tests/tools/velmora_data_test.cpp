@@ -23,6 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+
 #include "data/store.h"
 #include "exchange/csv_text.h"
 #include "support/file_damage.h"
@@ -1110,4 +1114,180 @@ TEST_F(VelmoraDataTest, ImportStoppedAnywhereLeavesTheFilesAsTheyWereOrAllWritte
             break;  // written whole; the later stops would find the new roster
     }
     EXPECT_GT(stillOld, 0) << "no stop came before the end of an import: nothing was tested";
+}
+
+// --- photos ----------------------------------------------------------------------------------
+
+namespace {
+
+// A small picture file in a format Qt writes, its bytes returned.
+std::string writePicture(const std::string& path, const char* format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(20, 90, 160));
+    EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+    return readFile(path);
+}
+
+}  // namespace
+
+TEST_F(VelmoraDataTest, PhotoAddsListsRemovesAndExtractsAModelsPhotos) {
+    ASSERT_EQ(tool({"sample", "--models", "5"}).status, 0);
+    const std::string jpeg = writePicture(scratch.file("front.jpg"), "JPEG", 640, 480);
+    const std::string png = writePicture(scratch.file("side.png"), "PNG", 300, 200);
+    writePicture(scratch.file("wide.png"), "PNG", 4500, 900);
+
+    ToolRun added = tool({"photo", "add", "ROSTER", "2", scratch.file("front.jpg"),
+                          scratch.file("side.png"), scratch.file("wide.png")});
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out.substr(0, added.out.find('\n')),
+              "ROSTER: model 2: 3 photos added (3 in all)");
+    EXPECT_NE(added.out.find("wide.png: Scaled down from 4500 x 900 pixels"), std::string::npos)
+        << added.out;
+    ToolRun listed = tool({"photo", "list", "ROSTER", "2"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const Rows rows = rowsOf(listed.out);
+    ASSERT_EQ(rows.size(), 4u) << listed.out;
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"PLACE", "FORMAT", "WIDTH", "HEIGHT", "BYTES", "NOTE"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "JPEG", "640", "480",
+                                                 std::to_string(jpeg.size()), ""}));
+    EXPECT_EQ((std::vector<std::string>(rows[3].begin(), rows[3].begin() + 4)),
+              (std::vector<std::string>{"3", "JPEG", "4000", "800"}));
+
+    // Whatever is refused, nothing of the request is written.
+    std::ofstream(scratch.file("list.jpg")) << "Model,Road\n12,UP\n";
+    std::ofstream(scratch.file("phone.heic"), std::ios::binary) << std::string(
+                                                                       "\0\0\0\x18"
+                                                                       "ftypheic\0\0\0\0mif1heic",
+                                                                       24)
+                                                                << std::string(100, 'x');
+    const auto before = snapshot(dir.path());
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } refused[] = {
+        {{"photo", "add", "ROSTER", "2", scratch.file("front.jpg"), scratch.file("phone.heic")},
+         "is a HEIC picture"},
+        {{"photo", "add", "ROSTER", "2", scratch.file("list.jpg")}, "is not a picture"},
+        {{"photo", "add", "ROSTER", "9", scratch.file("front.jpg")}, "ROSTER has no model 9"},
+        {{"photo", "add", "ROSTER", "2"}, "FILE... needed"},
+        {{"photo", "remove", "ROSTER", "2", "4"}, "has 3 photos, none at place 4"},
+        {{"photo", "remove", "ROSTER", "2"}, "PLACE... or all needed"},
+        {{"photo", "crop", "ROSTER", "2"}, "unknown action \"crop\""},
+        {{"photo", "list", "RRCAT", "2"}, "the file is ROSTER, not RRCAT"},
+        {{"photo", "list", "ROSTER", "0"}, "from 1 to 99999"},
+        {{"photo", "list", "ROSTER"}, "ACTION ROSTER NUMBER needed"},
+        {{"photo", "extract", "ROSTER", "2", scratch.file("front.jpg")}, "is not a directory"},
+    };
+    for (const auto& r : refused) {
+        ToolRun run = tool(r.args);
+        EXPECT_EQ(run.status, 2) << r.says;
+        EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(snapshot(dir.path()) == before) << "nothing written";
+
+    ToolRun removed = tool({"photo", "remove", "ROSTER", "2", "3"});
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out, "ROSTER: model 2: 1 photo removed (2 in all)\n");
+    TempDir out;
+    ToolRun extracted = tool({"photo", "extract", "ROSTER", "2", out.path()});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(extracted.out,
+              "ROSTER: model 2: 2 photos written to " + out.path() + "\n  2-1.jpg\n  2-2.png\n");
+    EXPECT_EQ(readFile(out.file("2-1.jpg")), jpeg) << "kept byte for byte";
+    EXPECT_EQ(readFile(out.file("2-2.png")), png);
+    EXPECT_EQ(tool({"photo", "remove", "ROSTER", "2", "all"}).status, 0);
+    EXPECT_EQ(rowsOf(tool({"photo", "list", "ROSTER", "2"}).out).size(), 1u);
+}
+
+TEST_F(VelmoraDataTest, CheckTellsPhotosOfModelsThatAreGoneAndRebuildKeysRemovesThem) {
+    ASSERT_EQ(tool({"sample", "--models", "5"}).status, 0);
+    writePicture(scratch.file("a.png"), "PNG", 30, 20);
+    ASSERT_EQ(
+        tool({"photo", "add", "ROSTER", "3", scratch.file("a.png"), scratch.file("a.png")}).status,
+        0);
+    ASSERT_EQ(tool({"photo", "add", "ROSTER", "4", scratch.file("a.png")}).status, 0);
+    EXPECT_EQ(tool({"check", "ROSTER"}).out, "ROSTER: ok (5 records)\n");
+    // Another tool deletes a model round the trigger that takes its photos with it.
+    execSql(dir.file("ROSTER.vdb"),
+            "DROP TRIGGER x_photos_ad; DELETE FROM records WHERE RECORDNUMBER = 3");
+    ToolRun check = tool({"check", "ROSTER"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("\n  2 photos of 1 model that does not exist\n"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("velmora-data rebuild-keys ROSTER"), std::string::npos);
+    ASSERT_EQ(tool({"rebuild-keys", "ROSTER"}).status, 0);
+    EXPECT_EQ(tool({"check", "ROSTER"}).out, "ROSTER: ok (4 records)\n");
+    EXPECT_EQ(rowsOf(tool({"photo", "list", "ROSTER", "4"}).out).size(), 2u);
+}
+
+TEST_F(VelmoraDataTest, ExportWithPhotosThenImportGivesBackTheModelsAndTheirPhotos) {
+    ASSERT_EQ(tool({"sample", "--models", "30"}).status, 0);
+    const std::string jpeg = writePicture(scratch.file("a.jpg"), "JPEG", 64, 48);
+    const std::string png = writePicture(scratch.file("b.png"), "PNG", 20, 30);
+    ASSERT_EQ(
+        tool({"photo", "add", "ROSTER", "4", scratch.file("a.jpg"), scratch.file("b.png")}).status,
+        0);
+    ASSERT_EQ(tool({"photo", "add", "ROSTER", "17", scratch.file("b.png")}).status, 0);
+    TempDir exported;
+    const std::string csv = exported.file("roster.csv");
+    ToolRun run = tool({"export-csv", "ROSTER", "--photos", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ROSTER: 30 models written to " + csv + ", their photos to " +
+                           exported.file("roster-photos") + "\n");
+    EXPECT_EQ(readFile(exported.file("roster-photos/4-1.jpg")), jpeg);
+    EXPECT_EQ(readFile(exported.file("roster-photos/4-2.png")), png);
+    EXPECT_NE(readFile(csv).find(",roster-photos/4-1.jpg; roster-photos/4-2.png\r\n"),
+              std::string::npos);
+
+    TempDir empty;
+    ToolRun imported = tool({"import", "ROSTER", csv}, empty.path());
+    ASSERT_EQ(imported.status, 0) << imported.err << imported.out;
+    EXPECT_NE(imported.out.find("; 3 photos added"), std::string::npos) << imported.out;
+    EXPECT_EQ(dump("ROSTER", "", empty.path()), dump("ROSTER"));
+    for (const char* model : {"4", "17", "5"}) {
+        EXPECT_EQ(tool({"photo", "list", "ROSTER", model}, empty.path()).out,
+                  tool({"photo", "list", "ROSTER", model}).out)
+            << model;
+    }
+    TempDir back;
+    ASSERT_EQ(tool({"photo", "extract", "ROSTER", "4", back.path()}, empty.path()).status, 0);
+    EXPECT_EQ(readFile(back.file("4-1.jpg")), jpeg);
+    EXPECT_EQ(readFile(back.file("4-2.png")), png);
+}
+
+// A photos column names files of the CSV file's own folder only, and every one must be taken:
+// otherwise the line is refused by line and column and nothing is written.
+TEST_F(VelmoraDataTest, ImportRefusesPhotosOutsideTheFilesFolderOrNotTaken) {
+    ASSERT_EQ(tool({"sample", "--models", "2"}).status, 0);
+    TempDir in;
+    writePicture(in.file("fine.jpg"), "JPEG", 32, 32);
+    writePicture(scratch.file("outside.jpg"), "JPEG", 32, 32);
+    std::ofstream(in.file("phone.heic"), std::ios::binary) << std::string(
+                                                                  "\0\0\0\x18"
+                                                                  "ftypheic\0\0\0\0mif1heic",
+                                                                  24)
+                                                           << std::string(100, 'x');
+    const std::string outside = fs::relative(scratch.file("outside.jpg"), in.path()).string();
+    std::ofstream(in.file("models.csv")) << "Road,Category,Photos\n"
+                                         << "UP,Boxcar,fine.jpg\n"
+                                         << "UP,Boxcar,fine.jpg; " << outside << "\n"
+                                         << "UP,Boxcar," << scratch.file("outside.jpg") << "\n"
+                                         << "UP,Boxcar,missing.jpg\n"
+                                         << "UP,Boxcar,phone.heic\n";
+    const auto before = snapshot(dir.path());
+    ToolRun run = tool({"import", "ROSTER", in.file("models.csv")});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    for (const std::string& says :
+         {"refused line 3, column 3: the photo \"" + outside + "\" is not in the file's folder",
+          "refused line 4, column 3: the photo \"" + scratch.file("outside.jpg") +
+              "\" is not in the file's folder",
+          std::string("refused line 5, column 3: \xE2\x80\x9Cmissing.jpg\xE2\x80\x9D could not be "
+                      "opened"),
+          std::string("refused line 6, column 3: \xE2\x80\x9Cphone.heic\xE2\x80\x9D is a HEIC "
+                      "picture")}) {
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("line 2,"), std::string::npos) << run.out;
+    EXPECT_TRUE(snapshot(dir.path()) == before) << "nothing written";
 }

@@ -68,8 +68,12 @@ bool checkFile(data::Store& store, const data::FileDef& def) {
         }
     }
     IntegrityReport report = checkIntegrity(store.pathOf(def));
+    // What the store's own checks find it says in its own words, not as SQLite's.
+    const bool sqliteSaid = report.verdict != Integrity::Sound;
     if (report.verdict == Integrity::Sound)
         report = checkWordIndexOf(store.pathOf(def), def);
+    if (report.verdict == Integrity::Sound)
+        report = checkPhotosOf(store.pathOf(def), def);
     switch (report.verdict) {
         case Integrity::Sound:
             std::printf("%s: ok (%lld records)\n", label.c_str(), static_cast<long long>(records));
@@ -84,7 +88,7 @@ bool checkFile(data::Store& store, const data::FileDef& def) {
             std::printf("%s: %s (records are damaged)\n", label.c_str(), storeErrorText().c_str());
             break;
     }
-    std::printf("  SQLite: %s\n", report.detail.c_str());
+    std::printf("  %s%s\n", sqliteSaid ? "SQLite: " : "", report.detail.c_str());
     return false;
 }
 

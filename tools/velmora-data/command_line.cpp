@@ -24,6 +24,7 @@ constexpr CommandName commands[] = {
     {"sample", Command::Sample, 0, 0},
     {"import", Command::Import, 2, 2},
     {"export-csv", Command::ExportCsv, 1, 2},
+    {"photo", Command::Photo, 3, -1},
 };
 
 enum class Option {
@@ -44,7 +45,8 @@ enum class Option {
     NoHeader,
     NumbersToNotes,
     DecimalComma,
-    DecimalPoint
+    DecimalPoint,
+    Photos
 };
 
 struct OptionName {
@@ -73,6 +75,7 @@ constexpr OptionName options[] = {
     {"--numbers-to-notes", Option::NumbersToNotes, false},
     {"--decimal-comma", Option::DecimalComma, false},
     {"--decimal-point", Option::DecimalPoint, false},
+    {"--photos", Option::Photos, false},
 };
 
 // Which options a command takes besides --dir and --help.
@@ -83,6 +86,8 @@ bool commandTakes(Command command, Option option) {
             return true;
         case Option::Key:
             return command == Command::Dump || command == Command::ExportCsv;
+        case Option::Photos:
+            return command == Command::ExportCsv;
         case Option::Models:
         case Option::Seed:
         case Option::Replace:
@@ -180,6 +185,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     inv.command = command->command;
     int rest = static_cast<int>(positional.size()) - 1;
     if (rest < command->minFiles) {
+        if (command->command == Command::Photo)
+            return refuse("photo: ACTION ROSTER NUMBER needed (photo add|list|remove|extract)");
         const bool fileGiven = rest == 1;
         return refuse(std::string(command->word) +
                       (fileGiven && command->command == Command::Add    ? ": no FIELD=VALUE given"
@@ -192,7 +199,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
     }
     if (rest > 0)
         inv.file = positional[1];
-    if (inv.command == Command::Import || inv.command == Command::ExportCsv) {
+    if (inv.command == Command::Photo) {
+        inv.action = positional[1];
+        inv.file = positional[2];
+        inv.assignments.assign(positional.begin() + 3, positional.end());
+    } else if (inv.command == Command::Import || inv.command == Command::ExportCsv) {
         if (rest > 1)
             inv.source = positional[2];
     } else {
@@ -270,6 +281,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
             case Option::DecimalPoint:
                 inv.decimalPoint = true;
                 break;
+            case Option::Photos:
+                inv.photos = true;
+                break;
         }
     }
     auto named = [&](Option o) {
@@ -283,6 +297,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
         return refuse("import: --make-missing and --refuse-missing exclude each other");
     if (inv.decimalComma && inv.decimalPoint)
         return refuse("import: --decimal-comma and --decimal-point exclude each other");
+    if (inv.photos && inv.source.empty())
+        return refuse("export-csv: --photos writes the photos beside FILE: FILE missing");
     if (inv.command == Command::Sample && inv.models < 0)
         return refuse("sample: --models N missing");
     out.ok = true;
@@ -310,8 +326,9 @@ Works on the data files of DIR (default: the current directory) through the prog
                              memo.  A missing file is created first.
   check [FILE]               Open every file (or FILE), run SQLite's integrity check on it and
                              report "ok (N records)" or what is wrong.  Exit 1 when any file
-                             is missing or damaged.  Lookup records with a blank key field
-                             are listed below their file's line.
+                             is missing or damaged, or holds photos of models that do not
+                             exist (rebuild-keys removes them).  Lookup records with a blank
+                             key field are listed below their file's line.
   rebuild-keys FILE          Rebuild every key of FILE from its records.
   remove-blank FILE          Remove the railroads with blank marks, categories or scales that
                              are blank (FILE is ROADNAME, RRCAT or SCALES): the program lists
@@ -327,12 +344,32 @@ Works on the data files of DIR (default: the current directory) through the prog
                              column (by header name or number from 1) to a field (label, bare
                              name, NOTES, "Railroad Name" or "leave-out").  The delimiter
                              (comma, semicolon or tab) and encoding (UTF-8 or Windows-1252) are
-                             detected.  All is written in one change, or nothing: exit 2 when
+                             detected.  A "Photos" column names picture files relative to
+                             FILE's folder, separated by semicolons, each taken in as photo add
+                             takes it.  All is written in one change, or nothing: exit 2 when
                              lines are refused, unless --skip-bad leaves them out.
-  export-csv ROSTER [--key KEY] [FILE]
+  export-csv ROSTER [--key KEY] [--photos] [FILE]
                              Write every model to FILE (standard output when not given) as CSV:
                              a header line of the form's names, money as plain decimals,
                              UTF-8 with a byte-order mark, in KEY's order or record order.
+                             --photos writes the models' photos into a folder beside FILE
+                             (roster.csv: roster-photos/12-1.jpg, ...) and names them in a
+                             last column "Photos", which import reads back.
+  photo add ROSTER NUMBER FILE...
+                             Add the pictures FILE... (JPEG, PNG or WebP) to model NUMBER's
+                             photos, after those it has.  Each is kept as it is up to 4 MB and
+                             4000 pixels on its longest side, else scaled down to a JPEG; every
+                             file is checked first, and one that is refused (HEIC, cut short,
+                             not a picture, over 100 megapixels) adds none of them.
+  photo list ROSTER NUMBER   Print the model's photos tab-separated: place, format, width,
+                             height, bytes and how it was changed on the way in.
+  photo remove ROSTER NUMBER PLACE...|all
+                             Remove the model's photos at the places given (1 is the first),
+                             or all of them; the others close up in their order.
+  photo extract ROSTER NUMBER [DIR]
+                             Write the model's photos into DIR (default: the current
+                             directory) as NUMBER-PLACE.jpg (.png, .webp), replacing files of
+                             those names.
   sample --models N [--seed S] [--replace]
                              Fill DIR (made when missing) with railroads, categories, scales, a
                              user record and N models, the same for the same seed (default 1).

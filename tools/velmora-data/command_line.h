@@ -19,7 +19,8 @@ enum class Command {
     RemoveBlank,
     Sample,
     Import,
-    ExportCsv
+    ExportCsv,
+    Photo
 };
 
 struct Invocation {
@@ -34,6 +35,10 @@ struct Invocation {
     // import: FILE (the CSV file; `file` is ROSTER) and its options, as typed.  export-csv:
     // the file written (standard output when empty).
     std::string source;
+    // photo: add, list, remove or extract, as typed; the model's number and what follows it are
+    // in `assignments`.
+    std::string action;
+    bool photos = false;            // export-csv --photos
     std::vector<std::string> maps;  // --map COLUMN=FIELD
     std::string delimiter;          // --delimiter
     std::string encoding;           // --encoding

@@ -15,5 +15,6 @@ int runRemoveBlank(const Invocation& invocation);
 int runSample(const Invocation& invocation);
 int runImport(const Invocation& invocation);
 int runExportCsv(const Invocation& invocation);
+int runPhoto(const Invocation& invocation);
 
 }  // namespace velmora::tool

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "commands.h"
 #include "exchange/csv_export.h"
@@ -34,6 +35,16 @@ int runExportCsv(const Invocation& inv) {
     if (openDataFile(roster, /*createMissing=*/false) != data::NoError)
         return reportStoreError();
     int64_t written = 0;
+    std::optional<exchange::CsvPhotoFolder> photos;
+    if (inv.photos) {
+        const std::filesystem::path csv(inv.source);
+        const std::string relative = csv.stem().string() + "-photos";
+        photos = exchange::CsvPhotoFolder{(csv.parent_path() / relative).string(), relative};
+        std::error_code made;
+        std::filesystem::create_directories(photos->path, made);
+        if (made || !isDirectory(photos->path))
+            return refuse("cannot make the folder \"" + photos->path + "\"");
+    }
     if (inv.source.empty()) {
         if (exchange::exportRosterCsv(roster, key, std::cout, &written) != data::NoError)
             return reportStoreError();
@@ -44,7 +55,8 @@ int runExportCsv(const Invocation& inv) {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out)
         return refuse("cannot write \"" + partial + "\"");
-    const int code = exchange::exportRosterCsv(roster, key, out, &written);
+    const int code =
+        exchange::exportRosterCsv(roster, key, out, &written, photos ? &*photos : nullptr);
     out.close();
     std::error_code ec;
     if (code != data::NoError || !out) {
@@ -57,8 +69,9 @@ int runExportCsv(const Invocation& inv) {
         std::filesystem::remove(partial, ec);
         return refuse("cannot write \"" + inv.source + "\"");
     }
-    std::printf("ROSTER: %lld %s written to %s\n", static_cast<long long>(written),
-                written == 1 ? "model" : "models", inv.source.c_str());
+    std::printf("ROSTER: %lld %s written to %s%s\n", static_cast<long long>(written),
+                written == 1 ? "model" : "models", inv.source.c_str(),
+                photos ? (", their photos to " + photos->path).c_str() : "");
     return ExitOk;
 }
 

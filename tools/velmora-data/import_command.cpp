@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include <QString>
+
 #include "commands.h"
 #include "data/nocase.h"
 #include "exchange/roster_import.h"
 #include "names.h"
 #include "store_session.h"
+#include "ui/photo_intake.h"
 
 namespace velmora::tool {
 namespace {
@@ -110,6 +113,12 @@ int runImport(const Invocation& inv) {
         anything = anything || t.kind != ImportTarget::LeaveOut;
     if (!anything)
         return refuse("no column of \"" + inv.source + "\" is mapped to a field (use --map)");
+    options.takePhoto = [](const std::string& path, data::NewPhoto* photo, std::string* refusal) {
+        ui::PhotoIntake in = ui::takePhotoFile(QString::fromStdString(path));
+        *photo = std::move(in.photo);
+        *refusal = in.refusal.toStdString();
+        return in.taken();
+    };
     options.makeMissing = !inv.refuseMissing;
     options.skipDuplicates = inv.skipDuplicates;
     options.skipBad = inv.skipBad;
@@ -131,6 +140,7 @@ int runImport(const Invocation& inv) {
             t.kind == ImportTarget::Field          ? std::string(def->fields[t.field].label)
             : t.kind == ImportTarget::Notes        ? std::string(def->memo.label)
             : t.kind == ImportTarget::RailroadName ? "ROA:ROADNAMES of a railroad made"
+            : t.kind == ImportTarget::Photos       ? "the model's photos"
                                                    : "left out";
         std::printf("  column %zu%s: %s\n", c + 1, name.c_str(), to.c_str());
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/store.h"
+#include "data/store_photo_table.h"
 #include "data/store_words.h"
 
 namespace velmora::tool {
@@ -36,6 +37,24 @@ sqlite3* openReadOnly(const std::string& path, IntegrityReport* report) {
     }
     sqlite3_busy_timeout(db, 5000);
     return db;
+}
+
+// One of the store's checks of what it keeps of its own in a file (the word index, the photos),
+// on a connection of the check's own; sound for a file that keeps none.
+IntegrityReport checkOwnObjects(const std::string& path, const data::FileDef& def,
+                                bool (*keeps)(const data::FileDef&),
+                                int (*check)(sqlite3*, const data::FileDef&, const std::string&,
+                                             std::string*)) {
+    IntegrityReport report;
+    if (!keeps(def))
+        return report;
+    sqlite3* db = openReadOnly(path, &report);
+    if (!db)
+        return report;
+    if (check(db, def, "main", &report.detail) != data::NoError)
+        report.verdict = Integrity::KeysDamaged;
+    sqlite3_close(db);
+    return report;
 }
 
 }  // namespace
@@ -85,16 +104,11 @@ IntegrityReport checkIntegrity(const std::string& path, bool quick) {
 }
 
 IntegrityReport checkWordIndexOf(const std::string& path, const data::FileDef& def) {
-    IntegrityReport report;
-    if (!data::keepsWordIndex(def))
-        return report;
-    sqlite3* db = openReadOnly(path, &report);
-    if (!db)
-        return report;
-    if (data::checkWordIndex(db, def, "main", &report.detail) != data::NoError)
-        report.verdict = Integrity::KeysDamaged;
-    sqlite3_close(db);
-    return report;
+    return checkOwnObjects(path, def, data::keepsWordIndex, data::checkWordIndex);
+}
+
+IntegrityReport checkPhotosOf(const std::string& path, const data::FileDef& def) {
+    return checkOwnObjects(path, def, data::keepsPhotos, data::checkPhotos);
 }
 
 }  // namespace velmora::tool

@@ -24,5 +24,8 @@ IntegrityReport checkIntegrity(const std::string& path, bool quick = false);
 // Whether the file's word index holds exactly the words of its records (sound for a file
 // without one); KeysDamaged when not, which rebuilding the keys repairs.
 IntegrityReport checkWordIndexOf(const std::string& path, const data::FileDef& def);
+// Whether every photo of the file belongs to a model that exists and goes when its model goes;
+// KeysDamaged when not, which rebuilding the keys repairs.
+IntegrityReport checkPhotosOf(const std::string& path, const data::FileDef& def);
 
 }  // namespace velmora::tool

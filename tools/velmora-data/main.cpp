@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
             return runImport(inv);
         case Command::ExportCsv:
             return runExportCsv(inv);
+        case Command::Photo:
+            return runPhoto(inv);
     }
     return ExitRefused;
 }
