@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,6 +32,92 @@ BareFile::BareFile(const std::string& path) {
 
 BareFile::~BareFile() {
     sqlite3_close_v2(db_);
+}
+
+BarePage::BarePage(const BareFile& bare, const std::string& index, bool forward,
+                   const std::vector<int64_t>& rowids) {
+    const char* dir = forward ? "" : " DESC";
+    std::string terms = "rowid", order = std::string("rowid") + dir, condition;
+    BareFile::Key key;
+    if (!index.empty()) {
+        key = bare.key(index);
+        terms = key.columns + ", rowid";
+        order.clear();
+        for (const std::string& name : key.names) order += name + dir + ", ";
+        order += std::string("rowid") + dir;
+        condition = key.condition.empty() ? "" : key.condition + " AND ";
+    }
+    std::string values = "?";
+    for (size_t i = 0; i < key.names.size(); ++i) values += ", ?";
+    std::vector<std::string> columns;
+    for (size_t at = 0; at < bare.columns().size();) {
+        const size_t comma = bare.columns().find(", ", at);
+        columns.push_back(bare.columns().substr(at, comma - at));
+        at = comma == std::string::npos ? bare.columns().size() : comma + 2;
+    }
+    std::vector<std::string> names = key.names;
+    names.push_back("rowid");
+    for (const std::string& name : names)
+        termColumns.push_back(
+            static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin()));
+    stmt = bare.prepare("SELECT " + bare.columns() + " FROM records WHERE " + condition + "(" +
+                        terms + ") " + (forward ? ">=" : "<=") + " (" + values + ") ORDER BY " +
+                        order + " LIMIT 20");
+    for (int64_t rowid : rowids) {
+        std::vector<sqlite3_value*> start = rowValues(bare, terms, rowid);
+        if (!start.empty())
+            starts.push_back(std::move(start));
+    }
+}
+
+std::vector<sqlite3_value*> rowValues(const BareFile& bare, const std::string& terms,
+                                      int64_t rowid) {
+    sqlite3_stmt* valuesOf = bare.prepare("SELECT " + terms + " FROM records WHERE rowid = ?");
+    sqlite3_bind_int64(valuesOf, 1, rowid);
+    std::vector<sqlite3_value*> values;
+    if (sqlite3_step(valuesOf) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
+            values.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
+    }
+    sqlite3_finalize(valuesOf);
+    return values;
+}
+
+BarePage::~BarePage() {
+    for (auto& start : starts)
+        for (sqlite3_value* value : start) sqlite3_value_free(value);
+    for (sqlite3_value* value : next) sqlite3_value_free(value);
+    sqlite3_finalize(stmt);
+}
+
+int64_t BarePage::read(size_t turn) {
+    const auto& start = starts[turn % starts.size()];
+    for (size_t c = 0; c < start.size(); ++c)
+        sqlite3_bind_value(stmt, static_cast<int>(c + 1), start[c]);
+    int64_t seen = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) seen += touchRow(stmt);
+    sqlite3_reset(stmt);
+    return seen;
+}
+
+int64_t BarePage::readOn() {
+    const std::vector<sqlite3_value*>& from = next.empty() ? starts.front() : next;
+    for (size_t c = 0; c < from.size(); ++c)
+        sqlite3_bind_value(stmt, static_cast<int>(c + 1), from[c]);
+    int64_t seen = 0;
+    int rows = 0;
+    std::vector<sqlite3_value*> last;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        seen += touchRow(stmt);
+        if (++rows == 20) {
+            for (int column : termColumns)
+                last.push_back(sqlite3_value_dup(sqlite3_column_value(stmt, column)));
+        }
+    }
+    sqlite3_reset(stmt);
+    for (sqlite3_value* value : next) sqlite3_value_free(value);
+    next = std::move(last);
+    return seen;
 }
 
 sqlite3_stmt* BareFile::prepare(const std::string& sql) const {
@@ -115,6 +202,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const std::pair<std::string, std::string> twins[] = {{"/Store", "/Bare"},
                                                              {"/Store", "/BareEqual"},
                                                              {"/Store", "/Engine"},
+                                                             {"/Store", "/Floor"},
                                                              {"/Place150", "/Place1"}};
         std::printf("\n%-52s %14s %14s %7s %12s\n",
                     "figure (CPU time; wall time where a process runs)", "this", "yardstick",

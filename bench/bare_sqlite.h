@@ -37,6 +37,34 @@ class BareFile {
     std::string columns_;
 };
 
+// The values of `terms` ("\"MODROAD\", rowid") of the record `rowid`, each a copy the caller
+// frees with sqlite3_value_free; empty when there is no such record.
+std::vector<sqlite3_value*> rowValues(const BareFile& bare, const std::string& terms,
+                                      int64_t rowid);
+
+// A page as one query: from a record on, in the order of an index ("" for record order), 20
+// rows, as a list reads its page; the start values of each record of `rowids` read once.
+struct BarePage {
+    BarePage(const BareFile& bare, const std::string& index, bool forward,
+             const std::vector<int64_t>& rowids);
+    ~BarePage();
+    BarePage(const BarePage&) = delete;
+    BarePage& operator=(const BarePage&) = delete;
+
+    // Reads the page from the start values of turn `turn` (taken round the list); returns the
+    // bytes seen.
+    int64_t read(size_t turn);
+    // Reads the page that follows the last one read this way (from its last row on, as a list
+    // pages down), starting with that of the first record; at the end of the order it starts
+    // again there.
+    int64_t readOn();
+
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::vector<sqlite3_value*>> starts;  // per record: key values, then rowid
+    std::vector<int> termColumns;                     // where the key values and rowid are read
+    std::vector<sqlite3_value*> next;
+};
+
 // Takes every column of the row a statement stands on, as a program copying them out must;
 // returns the bytes seen so that nothing is optimised away.
 int64_t touchRow(sqlite3_stmt* stmt);

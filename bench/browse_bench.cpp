@@ -2,7 +2,8 @@
 // locate and a thumb drag, on a ROADNAME of 100 000 railroads and a ROSTER of 1 000 000
 // models, with a list of 20 rows.  Every step includes the new-selection event it posts.  The
 // counter "reads" is the most records one step read from the file (a page plus a probe, plus
-// the anchor row a read restarts from); neither it nor the time may grow with the file.
+// the anchor row a read restarts from); neither it nor the time may grow with the file.  The
+// roster's steps stand beside bare SQLite reading a page of it in the same order ("/Bare").
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bare_sqlite.h"
 #include "bench_data.h"
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
@@ -170,6 +172,28 @@ void runStep(benchmark::State& state, const std::string& name, bool roster, Step
     state.counters["rows"] = kRows;
 }
 
+// Bare SQLite reading a page of the roster in ROS:STANDARD order from records spread over the
+// file, as the same query through the same index: the yardstick of the roster's steps.
+void runBare(benchmark::State& state, const std::string& name, bool walk, bool forward) {
+    bench::BareFile bare(bench::sampleRoster(kModels) + "/ROSTER.vdb");
+    std::vector<int64_t> rowids;
+    uint64_t seed = 7;
+    for (int i = 0; i < 256; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        rowids.push_back(1 + static_cast<int64_t>((seed >> 33) % kModels));
+    }
+    bench::BarePage page(bare, "k_STANDARD", forward, rowids);
+    size_t turn = 0;
+    int64_t seen = 0;
+    bench::InstructionCount instructions;
+    instructions.resume();
+    // Paging on as the list pages down or up, or from record to record spread over the file.
+    for (auto _ : state) seen += walk ? page.readOn() : page.read(turn++);
+    instructions.pause();
+    instructions.report(state, name);
+    benchmark::DoNotOptimize(seen);
+}
+
 void registerSteps() {
     struct Named {
         const char* name;
@@ -178,9 +202,23 @@ void registerSteps() {
     const Named steps[] = {{"PageDown", Step::PageDown}, {"PageUp", Step::PageUp},
                            {"Top", Step::Top},           {"Bottom", Step::Bottom},
                            {"Locate", Step::Locate},     {"ThumbDrag", Step::ThumbDrag}};
+    const struct {
+        const char* name;
+        bool walk;
+        bool forward;
+    } yardsticks[] = {{"Roster1M/Bare", false, true},
+                      {"Roster1M/Bare/PageDown", true, true},
+                      {"Roster1M/Bare/PageUp", true, false}};
+    for (const auto& y : yardsticks) {
+        benchmark::RegisterBenchmark(
+            y.name, [y](benchmark::State& state) { runBare(state, y.name, y.walk, y.forward); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Apply(bench::fixedIterationsFromEnvironment);
+    }
     for (bool roster : {false, true}) {
         for (const Named& s : steps) {
-            const std::string name = std::string(roster ? "Roster1M/" : "Roadname100k/") + s.name;
+            const std::string name =
+                std::string(roster ? "Roster1M/Store/" : "Roadname100k/") + s.name;
             benchmark::RegisterBenchmark(name.c_str(),
                                          [name, roster, s](benchmark::State& state) {
                                              runStep(state, name, roster, s.step);
@@ -194,10 +232,8 @@ void registerSteps() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     registerSteps();
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = bench::runWithRatios(argc, argv);
     openBrowses().clear();
-    benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -1,14 +1,15 @@
 // The Insurance Photo Inventory on rosters of 1 000 and 10 000 models, every model with a
 // photo (1600 x 1200 JPEG):
 //
-//   PhotoInventory/Pages  the run as the engine makes it (every batch back to back): its page
-//                         images, each page's photos kept beside it by id;
-//   PhotoInventory/Print  those pages printed to a PDF at 300 dots per inch, each photo read
-//                         from the store and decoded at the size it takes on the sheet.
+//   PhotoInventory/Pages    the run as the engine makes it (every batch back to back): the
+//                           pages laid out, none drawn;
+//   PhotoInventory/Preview  every page drawn as the preview draws the one it shows, into a page
+//                           image with the photos' thumbnails, and let go;
+//   PhotoInventory/Print    the pages printed to a PDF at 300 dots per inch, each drawn straight
+//                           on the printer with its photos decoded at the size they take there.
 //
 // Beside the times: pages per second, the peak resident size of each step (which must not grow
-// with the number of photos) and what SQLite's page caches hold of it at the end, the page
-// images and the PDF on disk.
+// with the number of photos), what SQLite's page caches hold at the end, and the PDF on disk.
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +31,9 @@
 #include "data/errors.h"
 #include "data/store.h"
 #include "data/store_photos.h"
-#include "reports/page_photos.h"
 #include "reports/page_printing.h"
 #include "reports/report_definition.h"
+#include "reports/report_photos.h"
 #include "reports/report_run.h"
 #include "reports/roster_reader.h"
 #include "ui/fonts.h"
@@ -126,9 +127,8 @@ void BM_Pages(benchmark::State& state) {
         state.SkipWithError("cannot open the roster");
         return;
     }
-    size_t pages = 0;
+    int pages = 0;
     double peak = 0;
-    double onDisk = 0;
     for (auto _ : state) {
         resetPeak();
         reports::StoreRosterReader reader(opened.roster);
@@ -138,12 +138,9 @@ void BM_Pages(benchmark::State& state) {
             return;
         }
         state.PauseTiming();
-        pages = run.pages().size();
+        pages = run.pages().count();
         peak = peakResidentMegabytes();
         state.counters["store_MB"] = static_cast<double>(sqlite3_memory_used()) / 1048576.0;
-        onDisk = 0;
-        for (const std::string& page : run.pages())
-            onDisk += megabytes(page) + megabytes(reports::pagePhotosName(page).toStdString());
         run.report().close(nullptr);
         state.ResumeTiming();
     }
@@ -151,7 +148,44 @@ void BM_Pages(benchmark::State& state) {
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peak;
-    state.counters["pages_on_disk_MB"] = onDisk;
+}
+
+void BM_Preview(benchmark::State& state) {
+    Opened opened(rosterWithPhotos(state.range(0)));
+    if (opened.roster.open() != 0) {
+        state.SkipWithError("cannot open the roster");
+        return;
+    }
+    reports::setPhotoImageSource([&opened](int64_t photo, QSize pixels) {
+        std::string bytes;
+        return data::readPhotoThumbnail(opened.roster, photo, &bytes) == 0
+                   ? reports::decodeAtMost(bytes, pixels)
+                   : QImage();
+    });
+    reports::StoreRosterReader reader(opened.roster);
+    reports::ReportRun run(*reports::findReport("ReportInsurancePhotos"), reader, {});
+    if (!runToEnd(run)) {
+        state.SkipWithError("the roster is empty");
+        return;
+    }
+    const int pages = run.pages().count();
+    double peak = 0;
+    for (auto _ : state) {
+        resetPeak();
+        for (int page = 1; page <= pages; ++page) {
+            if (!run.pages().draw(page)) {
+                state.SkipWithError("a page could not be drawn");
+                return;
+            }
+        }
+        peak = peakResidentMegabytes();
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MB"] = peak;
+    run.report().close(nullptr);
+    reports::setPhotoImageSource({});
 }
 
 void BM_Print(benchmark::State& state) {
@@ -182,16 +216,16 @@ void BM_Print(benchmark::State& state) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf.string()));
         resetPeak();
-        if (!reports::printPageImages(run.pages(), printer)) {
+        if (!reports::printPages(run.pages(), printer)) {
             state.SkipWithError("printing failed");
             return;
         }
         peak = peakResidentMegabytes();
     }
     state.counters["store_MB"] = static_cast<double>(sqlite3_memory_used()) / 1048576.0;
-    state.counters["pages"] = static_cast<double>(run.pages().size());
+    state.counters["pages"] = static_cast<double>(run.pages().count());
     state.counters["pages_per_s"] =
-        benchmark::Counter(static_cast<double>(run.pages().size()), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(run.pages().count()), benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peak;
     state.counters["pdf_MB"] = megabytes(pdf);
     std::filesystem::remove(pdf);
@@ -208,6 +242,11 @@ int main(int argc, char** argv) {
     ui::installFontSubstitutions();
     for (long models : {1000L, 10000L}) {
         benchmark::RegisterBenchmark("PhotoInventory/Pages", BM_Pages)
+            ->Arg(models)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PhotoInventory/Preview", BM_Preview)
             ->Arg(models)
             ->Iterations(1)
             ->UseRealTime()

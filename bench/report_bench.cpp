@@ -6,19 +6,27 @@
 //   Report/Store   the report as the user runs it: the procedure started as the menu starts
 //                  it, its progress window offscreen, its timer and slices, until the preview
 //                  is called with every page;
-//   Report/Engine  the same pages painted and written by the engine with the timer taken out
-//                  (every batch back to back);
+//   Report/Engine  the same pages laid out by the run with the timer taken out (every batch
+//                  back to back);
 //   Report/Bare    the rows read in the report's key order by bare SQLite.
 //
 // Beside the times: the pages, the longest timer event (what Cancel may wait for), the resident
-// size when the preview is called (and without what SQLite holds, its page caches) and the page
-// images on disk then.
+// size when the preview is called (and without what SQLite holds, its page caches) and what the
+// temporary folder of the pages holds then.
+//
+// Printing the whole complete roster to a PDF file (10 000 and 100 000 models), two ways:
+//
+//   Print/Store    the run's pages printed as the preview's Print prints them, each page drawn
+//                  from the roster as the printer takes it;
+//   Print/Floor    the same pages drawn beforehand and held in memory, only played into the
+//                  PDF writer: what the PDF writer itself takes.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,9 +44,13 @@
 #include "bare_sqlite.h"
 #include "bench_data.h"
 #include "data/store.h"
+#include "reports/drawn_pages.h"
+#include "reports/page_image_folder.h"
+#include "reports/page_printing.h"
 #include "reports/report_definition.h"
 #include "reports/report_run.h"
 #include "reports/roster_reader.h"
+#include "reports/windows/report_preview.h"
 #include "reports/windows/report_procedure.h"
 #include "reports/windows/report_procedures.h"
 #include "runtime/application.h"
@@ -64,12 +76,15 @@ double storeMegabytes() {
     return static_cast<double>(sqlite3_memory_used()) / 1048576.0;
 }
 
-double megabytesOnDisk(const reports::PageImageList& pages) {
+// What the process's folder for report pages holds.
+double megabytesOnDisk() {
     double bytes = 0;
-    for (const std::string& page : pages) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(page, error);
-        bytes += error ? 0 : static_cast<double>(size);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             reports::PageImageFolder::instance().path().toStdString(), error)) {
+        if (entry.is_regular_file(error)) {
+            bytes += static_cast<double>(entry.file_size(error));
+        }
     }
     return bytes / 1048576.0;
 }
@@ -123,22 +138,25 @@ PreviewCall& lastPreview() {
 
 class StandInPreview : public runtime::Procedure {
   public:
-    StandInPreview() : Procedure(QLatin1String(reports::ReportProcedure::kPreviewProcedure)) {}
+    explicit StandInPreview(reports::ReportPages* pages)
+        : Procedure(QLatin1String(reports::ReportProcedure::kPreviewProcedure)), pages_(pages) {}
 
   protected:
     bool prepare() override {
         PreviewCall& call = lastPreview();
         call.at = Clock::now();
         call.called = true;
-        const auto& pages = thread().local<reports::PageImageList>();
-        call.pages = pages.size();
+        call.pages = pages_ ? static_cast<size_t>(pages_->count()) : 0;
         call.residentMB = residentMegabytes();
         call.storeMB = storeMegabytes();
-        call.onDiskMB = megabytesOnDisk(pages);
+        call.onDiskMB = megabytesOnDisk();
         setLocalResponse(runtime::ResponseCancelled);
         return false;
     }
     QWidget* createWindow() override { return nullptr; }
+
+  private:
+    reports::ReportPages* pages_;
 };
 
 // The longest timer event of the progress window.
@@ -200,34 +218,87 @@ void BM_Runner(benchmark::State& state, Measured measured) {
     state.counters["pages_on_disk_MB"] = call.onDiskMB;
 }
 
+// The sample roster of the benchmark's size, opened by a store of its own.
+struct SampleRoster {
+    explicit SampleRoster(benchmark::State& state)
+        : store(bench::sampleRoster(state.range(0))), roster(data::FileId::Roster, store) {
+        opened = roster.open() == 0;
+        if (!opened) {
+            state.SkipWithError("cannot open the roster");
+        }
+    }
+    data::Store store;
+    data::DataFile roster;
+    bool opened = false;
+};
+
+// Every batch of the run back to back, to its end; false when there was nothing to run.
+bool runToEnd(benchmark::State& state, reports::ReportRun& run) {
+    run.begin();
+    if (!run.seekFirst()) {
+        state.SkipWithError("the roster is empty");
+        return false;
+    }
+    while (!run.runBatch()) {
+    }
+    run.finish();
+    return true;
+}
+
 void BM_Engine(benchmark::State& state, Measured measured) {
-    data::Store store(bench::sampleRoster(state.range(0)));
-    data::DataFile roster(data::FileId::Roster, store);
-    if (roster.open() != 0) {
-        state.SkipWithError("cannot open the roster");
+    SampleRoster sample(state);
+    if (!sample.opened) {
         return;
     }
     size_t pages = 0;
     double resident = 0;
     for (auto _ : state) {
-        reports::StoreRosterReader reader(roster);
+        reports::StoreRosterReader reader(sample.roster);
         reports::ReportRun run(*reports::findReport(measured.procedure), reader, {});
-        run.begin();
-        if (!run.seekFirst()) {
-            state.SkipWithError("the roster is empty");
+        if (!runToEnd(state, run)) {
             return;
         }
-        while (!run.runBatch()) {
-        }
-        run.finish();
         state.PauseTiming();
-        pages = run.pages().size();
+        pages = static_cast<size_t>(run.pages().count());
         resident = residentMegabytes();
         run.report().close(nullptr);
         state.ResumeTiming();
     }
     state.counters["pages"] = static_cast<double>(pages);
     state.counters["rss_at_end_MB"] = resident;
+}
+
+// The complete roster laid out, its pages printed into a PDF file each iteration: drawn as
+// the printer takes them, or (`floor`) drawn beforehand and only played into the writer.
+void BM_Print(benchmark::State& state, bool floor) {
+    SampleRoster sample(state);
+    if (!sample.opened) {
+        return;
+    }
+    reports::StoreRosterReader reader(sample.roster);
+    reports::ReportRun run(*reports::findReport("ReportCompleteRoster"), reader, {});
+    reports::DrawnPages drawn;
+    if (floor) {
+        run.drawEveryPageInto(&drawn);
+    }
+    if (!runToEnd(state, run)) {
+        return;
+    }
+    reports::ReportPages& pages = floor ? static_cast<reports::ReportPages&>(drawn) : run.pages();
+    const std::string pdf = programFolder() / "printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    for (auto _ : state) {
+        if (!reports::printPages(pages, printer)) {
+            state.SkipWithError("the pages were not printed");
+            return;
+        }
+    }
+    state.counters["pages"] = pages.count();
+    state.counters["pages_per_s"] =
+        benchmark::Counter(pages.count(), benchmark::Counter::kIsIterationInvariantRate);
+    std::filesystem::remove(pdf);
 }
 
 void BM_Bare(benchmark::State& state, Measured measured) {
@@ -282,6 +353,18 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    for (long models : {10000L, 100000L}) {
+        benchmark::RegisterBenchmark("Print/Floor", BM_Print, true)
+            ->Arg(models)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Print/Store", BM_Print, false)
+            ->Arg(models)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 }  // namespace
@@ -302,7 +385,10 @@ int main(int argc, char** argv) {
     reports::registerReportProcedures();
     runtime::ProcedureRegistry::instance().add(
         QLatin1String(reports::ReportProcedure::kPreviewProcedure),
-        [] { return std::make_unique<StandInPreview>(); });
+        [] { return std::make_unique<StandInPreview>(nullptr); });
+    reports::setPreviewMaker([](reports::ReportPages& pages, reports::PreviewPrinting) {
+        return std::make_unique<StandInPreview>(&pages);
+    });
     registerAll();
     const int result = bench::runWithRatios(argc, argv);
     std::filesystem::remove_all(config);

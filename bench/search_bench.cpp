@@ -1,7 +1,7 @@
-// The roster's search by words on 1 000 000 models.  "Search/Store/..." finds the models of a
-// word and reads the first page of 20 of them in the entire roster's order (ROS:STANDARD), as
-// velmora-data find and the search's list do; "Search/Bare/..." asks bare SQLite the same
-// full-text query for the same page.  Words are taken from the index itself: one that about 1
+// The roster's search by words on 1 000 000 models.  "Search/Store/..." searches a word and
+// reads the first page of 20 of the models found in the entire roster's order (ROS:STANDARD),
+// as the search's list does; "Search/Bare/..." asks bare SQLite the same full-text query for the
+// same page.  Words are taken from the index itself: one that about 1
 // model in 1000 has, and one that about half of them have.
 //
 // "Write/..." is the price of the index: 1000 adds in one transaction, and a cascade rewriting
@@ -20,6 +20,7 @@
 #include "bare_sqlite.h"
 #include "bench_data.h"
 #include "data/store.h"
+#include "data/word_filter.h"
 #include "data/word_search.h"
 
 using namespace velmora;
@@ -82,23 +83,19 @@ void searchStore(benchmark::State& state, const std::string& word) {
     data::Store store(words().dir);
     data::DataFile roster(data::FileId::Roster, store);
     roster.open();
-    std::vector<int64_t> found;
-    std::string problem;
+    data::WordFilter found;
     int64_t seen = 0;
     for (auto _ : state) {
-        data::findWords(roster, word, &found, &problem);
         data::ReadBurst burst(store);
+        roster.prepareWords(found, data::parseWords(word));
         roster.setOrder(ros::STANDARD);
-        int rows = 0;
-        while (rows < kRows && roster.next() == data::NoError) {
-            if (std::binary_search(found.begin(), found.end(), roster.recordNumber())) {
-                ++rows;
-                seen += roster.recordNumber();
-            }
-        }
+        roster.keepWords(&found);
+        for (int rows = 0; rows < kRows && roster.next() == data::NoError; ++rows)
+            seen += roster.recordNumber();
         benchmark::DoNotOptimize(seen);
     }
-    state.counters["matches"] = static_cast<double>(found.size());
+    state.counters["matches"] = static_cast<double>(found.found());
+    state.counters["examined"] = found.plan() == data::WordFilter::Plan::Examine ? 1 : 0;
 }
 
 void searchBare(benchmark::State& state, const std::string& word) {

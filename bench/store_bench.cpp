@@ -89,56 +89,13 @@ void storePage(benchmark::State& state, Roster& r, const std::vector<std::string
     state.SetItemsProcessed(state.iterations() * PageRows);
 }
 
-// The page as one query: from the record on, in key order, 20 rows.
-struct BarePage {
-    sqlite3_stmt* stmt = nullptr;
-    std::vector<std::vector<sqlite3_value*>> starts;  // per position: key values, then rowid
-
-    BarePage(Roster& r, int key, bool forward) {
-        const char* dir = forward ? "" : " DESC";
-        std::string terms = "rowid", order = std::string("rowid") + dir, condition;
-        BareFile::Key index;
-        if (key != Physical) {
-            index = r.bare->key("k_" + std::string(r.file->def().keys[key].name()));
-            terms = index.columns + ", rowid";
-            order.clear();
-            for (const std::string& name : index.names) order += name + dir + ", ";
-            order += std::string("rowid") + dir;
-            condition = index.condition.empty() ? "" : index.condition + " AND ";
-        }
-        std::string values = "?";
-        for (size_t i = 0; i < index.names.size(); ++i) values += ", ?";
-        stmt = r.bare->prepare("SELECT " + r.bare->columns() + " FROM records WHERE " + condition +
-                               "(" + terms + ") " + (forward ? ">=" : "<=") + " (" + values +
-                               ") ORDER BY " + order + " LIMIT 20");
-        // Each position's values, read once.
-        sqlite3_stmt* values_of =
-            r.bare->prepare("SELECT " + terms + " FROM records WHERE rowid = ?");
-        for (int64_t rowid : r.rowids) {
-            sqlite3_bind_int64(values_of, 1, rowid);
-            std::vector<sqlite3_value*> start;
-            if (sqlite3_step(values_of) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(values_of); ++c)
-                    start.push_back(sqlite3_value_dup(sqlite3_column_value(values_of, c)));
-            }
-            sqlite3_reset(values_of);
-            starts.push_back(std::move(start));
-        }
-        sqlite3_finalize(values_of);
-    }
-};
-
 void barePage(benchmark::State& state, Roster& r, int key, bool forward) {
-    BarePage page(r, key, forward);
+    velmora::bench::BarePage page(
+        *r.bare, key == Physical ? "" : "k_" + std::string(r.file->def().keys[key].name()), forward,
+        r.rowids);
     size_t i = 0;
     int64_t seen = 0;
-    for (auto _ : state) {
-        const auto& start = page.starts[i++ % page.starts.size()];
-        for (size_t c = 0; c < start.size(); ++c)
-            sqlite3_bind_value(page.stmt, static_cast<int>(c + 1), start[c]);
-        while (sqlite3_step(page.stmt) == SQLITE_ROW) seen += velmora::bench::touchRow(page.stmt);
-        sqlite3_reset(page.stmt);
-    }
+    for (auto _ : state) seen += page.read(i++);
     benchmark::DoNotOptimize(seen);
     state.SetItemsProcessed(state.iterations() * PageRows);
 }
@@ -284,15 +241,7 @@ void BM_EqualRunHeldEqual(benchmark::State& state, bool place150) {
                                           condition + "(" + index.columns + ") > (" + values +
                                           ") ORDER BY " + index.columns + ", rowid LIMIT ?");
     // The run's key values, read once.
-    sqlite3_stmt* valuesOf =
-        r.bare->prepare("SELECT " + index.columns + " FROM records WHERE rowid = ?");
-    sqlite3_bind_int64(valuesOf, 1, from);
-    std::vector<sqlite3_value*> key;
-    if (sqlite3_step(valuesOf) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(valuesOf); ++c)
-            key.push_back(sqlite3_value_dup(sqlite3_column_value(valuesOf, c)));
-    }
-    sqlite3_finalize(valuesOf);
+    std::vector<sqlite3_value*> key = velmora::bench::rowValues(*r.bare, index.columns, from);
     const int columns = static_cast<int>(key.size());
     int64_t seen = 0;
     for (auto _ : state) {

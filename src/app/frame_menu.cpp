@@ -50,6 +50,8 @@ std::vector<MenuDef> makeTable() {
         {
             standard(MenuCommand::PrintSetup, "&Print Setup ...", "Setup printer"),
             called("&Backup/Restore", names::warning),
+            thread("&Import Models", names::ImportModels,
+                   "Add models from a spreadsheet's CSV file"),
             thread("&User Information", names::viewUser, "View/Update the user information"),
             separator(),
             standard(MenuCommand::Exit, "E&xit", "Exit this application"),
@@ -77,6 +79,8 @@ std::vector<MenuDef> makeTable() {
                         thread("&Complete Roster/ADD NEW models ", names::browsestandad),
                         thread("&Selected Railroad, Category or Scale", names::Browseroster),
                         thread("&Export Roster", names::WindowExportFile),
+                        thread("Export Roster to CS&V", names::ExportRosterCsv,
+                               "Write the roster as a CSV file for spreadsheets"),
                         separator(),
                     }),
             thread("View Railroad Name File", names::Browseroadname),

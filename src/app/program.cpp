@@ -9,6 +9,7 @@
 
 #include "app/about_window.h"
 #include "app/data_folder.h"
+#include "app/index_progress.h"
 #include "app/main_frame.h"
 #include "app/splash_screen.h"
 #include "browse/windows/browse_window.h"
@@ -60,6 +61,7 @@ int runProgram() {
     (void)ui::HelpTopics::standard();
     data::Store::setDirectory(QDir::currentPath().toStdString());
     registerAllProcedures();
+    const IndexProgress indexProgress;
 
     bool frameClosed = false;
     ProcedureThreads& threads = ProcedureThreads::instance();

@@ -43,7 +43,11 @@ constexpr ToolbarTip kToolbarTips[] = {
 
 BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
                        int32_t openingRequest, BrowseHooks* hooks)
-    : spec_(std::move(spec)), view_(file), ports_(ports), hooks_(hooks ? hooks : &defaultHooks_) {
+    : spec_(std::move(spec)),
+      view_(file),
+      ports_(ports),
+      hooks_(hooks ? hooks : &defaultHooks_),
+      positionRecord_(file.def()) {
     if (spec_.sorts.empty()) {
         spec_.sorts.push_back(SortOrder{});
     }
@@ -443,7 +447,7 @@ void BrowseList::refreshList() {
     if (s.ActiveSort != s.LastSort || s.SortChanged || s.ForceReload) {
         hooks_->takeRange(s.ActiveSort);
         view_.setSort(activeSortOrder(), hooks_->rangeValue(s.ActiveSort));
-        fetchHighlighted();
+        takeHighlighted();
         restartView();
         if (s.LastSort == 0) {
             if (selectMode()) {
@@ -505,9 +509,42 @@ PageRow BrowseList::rowFromRecord() {
         auto bytes = record.fieldBytes(field);
         row.fields.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
+    for (const ComputedField& computed : spec_.computedFields)
+        row.computed.push_back(computed(record));
     row.MARK = 0;
-    row.POSITION = view_.position();
+    row.recordNumber = view_.file().recordNumber();
+    row.key = view_.key();
+    if (!rowsHoldKey()) {
+        row.POSITION = view_.position();
+    }
     return row;
+}
+
+bool BrowseList::rowsHoldKey() const {
+    const int key = view_.key();
+    if (key < 0) {
+        return true;
+    }
+    for (int component : view_.file().def().keys[key].components) {
+        if (std::find(spec_.rowFields.begin(), spec_.rowFields.end(), component) ==
+            spec_.rowFields.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& BrowseList::position(PageRow& row) {
+    if (row.POSITION.empty() && row.recordNumber != 0) {
+        for (size_t i = 0; i < spec_.rowFields.size(); ++i) {
+            const size_t start = rowFieldStarts_[i];
+            std::copy(row.fields.begin() + static_cast<std::ptrdiff_t>(start),
+                      row.fields.begin() + static_cast<std::ptrdiff_t>(rowFieldStarts_[i + 1]),
+                      positionRecord_.fieldBytes(spec_.rowFields[i]).begin());
+        }
+        row.POSITION = view_.file().position(row.key, row.recordNumber, positionRecord_);
+    }
+    return row.POSITION;
 }
 
 void BrowseList::recordFromRow(int row) {
@@ -536,7 +573,7 @@ void BrowseList::readRows() {
     const bool forward = s.ReadDirection == ReadForward;
     std::string anchor;
     if (RowCount() > 0) {
-        anchor = forward ? page_.back().POSITION : page_.front().POSITION;
+        anchor = position(forward ? page_.back() : page_.front());
         view_.reset(anchor);
         s.SkipAnchor = true;
     } else {
@@ -608,12 +645,14 @@ void BrowseList::reloadPage() {
     ports_.window->setBusy(true);
     if (s.ReloadMode == ReloadFromView) {
         s.KeepPosition = view_.position();
+        keepNumber_ = view_.file().recordNumber();
         view_.reset(s.KeepPosition);
         s.ReloadMode = ReloadTop;
     } else if (RowCount() > 0) {
         const int row = s.CurrentRow >= 1 && s.CurrentRow <= RowCount() ? s.CurrentRow : RowCount();
-        s.KeepPosition = page_[row - 1].POSITION;
-        view_.reset(page_.front().POSITION);
+        s.KeepPosition = position(page_[row - 1]);
+        keepNumber_ = page_[row - 1].recordNumber;
+        view_.reset(position(page_.front()));
     } else {
         s.KeepPosition.clear();
         restartView();
@@ -639,7 +678,9 @@ void BrowseList::reloadPage() {
             current = bottom ? RowCount() : 1;
         } else {
             for (int i = 0; i < RowCount(); ++i) {
-                if (page_[i].POSITION == s.KeepPosition) {
+                PageRow& row = page_[i];
+                const bool maybe = !row.POSITION.empty() || row.recordNumber == keepNumber_;
+                if (maybe && position(row) == s.KeepPosition) {
                     current = i + 1;
                     break;
                 }
@@ -677,6 +718,7 @@ void BrowseList::positionList(uint8_t mode) {
     int code = NoError;
     if (mode == PositionOnEdited) {
         s.KeepPosition = view_.position();
+        keepNumber_ = view_.file().recordNumber();
         code = view_.reset(s.KeepPosition);
         if (!activeSortOrder().keyed()) {
             s.KeepPosition.clear();
@@ -714,12 +756,22 @@ void BrowseList::restartView() {
     }
 }
 
+void BrowseList::takeHighlighted() {
+    // Record order is placed on the file's current record, which only a read makes.
+    if (RowCount() > 0 && view_.key() >= 0 && rowsHoldKey()) {
+        state_.CurrentRow = clampedSelection();
+        recordFromRow(state_.CurrentRow);
+        return;
+    }
+    fetchHighlighted();
+}
+
 bool BrowseList::fetchHighlighted() {
     if (RowCount() == 0) {
         return true;
     }
     state_.CurrentRow = clampedSelection();
-    if (view_.regetWatched(page_[state_.CurrentRow - 1].POSITION) == NoError) {
+    if (view_.regetWatched(position(page_[state_.CurrentRow - 1])) == NoError) {
         return true;
     }
     // The record is gone (another station deleted it).  Keep what the row shows, and leave
@@ -1160,7 +1212,7 @@ void BrowseList::afterNavigation() {
     }
     selectInList(s.CurrentRow);
     onNewSelection(BrowseEvent::newSelection());
-    view_.regetWatched(page_[s.CurrentRow - 1].POSITION);
+    view_.regetWatched(position(page_[s.CurrentRow - 1]));
     view_.close();
 }
 

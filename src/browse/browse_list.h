@@ -33,11 +33,16 @@
 namespace velmora::browse {
 
 // One row of the page: the row fields as they stand in the record buffer (their raw bytes, one
-// after another), BRW1::MARK and BRW1::POSITION.
+// after another), BRW1::MARK and BRW1::POSITION.  Only a few rows of a page are ever placed
+// again (its edges, the highlighted one), so a row whose fields hold its key keeps its record
+// number and key and has its position made from them when first asked (BrowseList::position).
 struct PageRow {
     std::string fields;
+    std::vector<std::string> computed;  // the spec's computed fields, in order
     uint8_t MARK = 0;
     std::string POSITION;
+    int64_t recordNumber = 0;
+    int key = -1;
 };
 
 enum ReadDirection : uint8_t { ReadBackward = 1, ReadForward = 2 };
@@ -125,6 +130,13 @@ class BrowseList {
     std::string rowFieldText(int row, int rowField) const;
     // Which key components make up a row field: the file field it copies.
     int fileFieldOf(int rowField) const { return spec_.rowFields.at(rowField); }
+    // Whether a row field is one of the spec's computed fields, and its text.
+    bool isComputed(int rowField) const {
+        return rowField >= static_cast<int>(spec_.rowFields.size());
+    }
+    const std::string& computedText(int row, int rowField) const {
+        return page_.at(row - 1).computed.at(rowField - spec_.rowFields.size());
+    }
 
   private:
     enum class UpdateKind : uint8_t { Insert, Change, Delete };
@@ -155,6 +167,10 @@ class BrowseList {
     // Joins the rows read aside (readAside_) to the page at its edge.
     void addToPage(bool forward);
     PageRow rowFromRecord();
+    // The row's position, made once.
+    const std::string& position(PageRow& row);
+    // Whether the page rows of the view's key carry every component of it.
+    bool rowsHoldKey() const;
     void recordFromRow(int row);
     void emptyPage();
     // The page is built in place while a step reads; the list is told once, when the step
@@ -165,6 +181,9 @@ class BrowseList {
     void positionList(uint8_t mode);
     void restartView();
     bool fetchHighlighted();
+    // The highlighted row into the record buffer, for placing a new order on its key: from the
+    // page where the rows carry that key, read again where they do not (or in record order).
+    void takeHighlighted();
     int visibleRows() const;
     int clampedSelection() const;
 
@@ -216,6 +235,10 @@ class BrowseList {
     std::vector<PageRow> readAside_;
     // Where each row field starts in a row's bytes; one more entry for the end.
     std::vector<size_t> rowFieldStarts_;
+    // A row's key fields put back into a record, for making its position.
+    data::Record positionRecord_;
+    // The record number of KeepPosition, to find its row without making every row's position.
+    int64_t keepNumber_ = 0;
     std::vector<ThumbStops> stops_;
     // The first and last keys each order's stops were made from: the same ends make the same
     // stops, so a refresh that finds them again keeps the stops it has.

@@ -10,6 +10,7 @@
 #include "browse/browse_events.h"
 #include "data/dictionary.h"
 #include "data/record.h"
+#include "data/word_filter.h"
 
 namespace velmora::browse {
 
@@ -24,6 +25,9 @@ enum class ThumbKind : uint8_t {
     Approximate,  // record order: top, middle or bottom after each scroll
     None,         // the browse leaves the scroll bar alone
 };
+
+// A text a browse works out from the record read, for a column beside the record's fields; UTF-8.
+using ComputedField = std::function<std::string(const data::Record&)>;
 
 // Records the view keeps; an empty function keeps all.
 using RecordFilter = std::function<bool(const data::Record&)>;
@@ -49,12 +53,14 @@ struct SortOrder {
     int searchField = -1;  // the key component the thumb stops and the locator work on
     LocatorKind locator = LocatorKind::None;
     // The key components after the search field, cleared when a locator positions the list.
-    std::vector<int> clearedByLocator;
-    RecordFilter filter;
+    std::vector<int> clearedByLocator{};
+    RecordFilter filter{};
     // A condition over the names the procedure made known ("(ros:modmfgr>'')"), compiled when
     // the view opens; both it and `filter` must hold.
-    std::string filterText;
-    SortRange range;
+    std::string filterText{};
+    SortRange range{};
+    // Models found by words, which the store's reads keep to; null: no words.
+    const data::WordFilter* words = nullptr;
     // Entering this order forgets what was typed for it.
     bool clearsLocatorOnEntry = false;
 
@@ -92,18 +98,21 @@ struct MenuItem {
 
 struct BrowseSpec {
     // The procedure's name, which is also its settings section ("Browseroadname").
-    std::string procedure;
+    std::string procedure{};
     // The update form the browse calls to insert, change and delete ("Updateroadname").
-    std::string updateForm;
+    std::string updateForm{};
     data::FileId file = data::FileId::Roadname;
     // The files the browse opens, in this order; empty: its own file alone.  The entire roster
     // keeps the lookup files open for the model forms it calls.
-    std::vector<data::FileId> files;
+    std::vector<data::FileId> files{};
     // The record fields a page row carries, in order; the first ones are shown as columns.
-    std::vector<int> rowFields;
-    std::vector<SortOrder> sorts;
-    std::vector<ListColumn> columns;
-    std::vector<MenuItem> menu;
+    std::vector<int> rowFields{};
+    // Texts a page row carries after its record fields: a column's row field
+    // rowFields.size() + i shows computedFields[i]'s text of the row's record.
+    std::vector<ComputedField> computedFields{};
+    std::vector<SortOrder> sorts{};
+    std::vector<ListColumn> columns{};
+    std::vector<MenuItem> menu{};
     // Buttons the window has (each also a target of the frame's toolbar).
     bool hasSelect = true;
     bool hasInsert = true;

@@ -12,20 +12,36 @@ void BrowseView::setSort(const SortOrder& sort, std::string rangeValue) {
     filter_ = sort.filter;
     filterText_ = sort.filterText;
     compiled_ = false;
+    expression_ = nullptr;
     compileError_.clear();
     errorReported_ = false;
-    expression_.reset();
     range_ = sort.range;
+    words_ = sort.words;
     rangeValue_ = std::move(rangeValue);
     ranged_ = false;
 }
 
 void BrowseView::compileFilter() {
     compiled_ = true;
+    // An order entered again takes the expression its text compiled to: its names are bound to
+    // the buffers and variables themselves, which hold the values in force.
+    expression_ = nullptr;
+    if (expressionNames_ != names_) {
+        expressions_.clear();
+        expressionNames_ = names_;
+    }
     if (!filterText_.empty()) {
-        static const data::NameScope noNames;
-        expression_ =
-            data::Expression::compile(filterText_, names_ ? *names_ : noNames, &compileError_);
+        auto it = expressions_.find(filterText_);
+        if (it == expressions_.end()) {
+            static const data::NameScope noNames;
+            if (auto compiled = data::Expression::compile(filterText_, names_ ? *names_ : noNames,
+                                                          &compileError_)) {
+                it = expressions_.emplace(filterText_, std::move(*compiled)).first;
+            }
+        }
+        if (it != expressions_.end()) {
+            expression_ = &it->second;
+        }
     }
     ranged_ = range_.kind != RangeKind::None && key_ >= 0 && (filterText_.empty() || expression_) &&
               file_->rangeSeekable(key_, range_.field);
@@ -53,6 +69,7 @@ void BrowseView::restrict() {
     if (!compiled_) {
         compileFilter();
     }
+    file_->keepWords(words_);
     if (!ranged_) {
         return;
     }

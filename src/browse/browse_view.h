@@ -12,6 +12,7 @@
 // order.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,8 +83,12 @@ class BrowseView {
     bool compiled_ = false;
     std::string compileError_;
     bool errorReported_ = false;
-    std::optional<data::Expression> expression_;
+    // The order's filter compiled, from the filters of the orders opened so far.
+    const data::Expression* expression_ = nullptr;
+    std::map<std::string, data::Expression> expressions_;
+    const data::NameScope* expressionNames_ = nullptr;
     SortRange range_;
+    const data::WordFilter* words_ = nullptr;
     std::string rangeValue_;
     bool ranged_ = false;
     bool open_ = false;

@@ -7,6 +7,8 @@ namespace velmora::browse {
 
 std::string columnText(const BrowseList& browse, int row, int rowField,
                        const ColumnPicture& picture) {
+    if (browse.isComputed(rowField))
+        return browse.computedText(row, rowField);
     const data::FieldDef& field =
         data::fileDef(browse.spec().file).fields.at(browse.fileFieldOf(rowField));
     if (field.type == data::FieldType::Decimal && picture.number) {

@@ -1,6 +1,7 @@
 #pragma once
 // The models a search by words found, for a browse of the entire roster that lists only them:
-// the same columns, order and paging as the entire roster, its filter keeping the models found.
+// the same columns, order and paging as the entire roster, the store's reads keeping to the
+// models found.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "browse/browse_spec.h"
 #include "data/store.h"
+#include "data/word_filter.h"
 
 namespace velmora::browse {
 
@@ -17,18 +19,23 @@ class FoundModels : public BrowseHooks {
   public:
     // `allUntilWords`: before any words, and after a search of none, every model is kept (the
     // entire roster's own search box); otherwise none is, and no words are told to type some.
-    explicit FoundModels(bool allUntilWords = false) : allUntilWords_(allUntilWords) {}
+    explicit FoundModels(bool allUntilWords = false) : allUntilWords_(allUntilWords) {
+        if (!allUntilWords)
+            filter_.keepNone();
+    }
 
-    // Searches `roster` for the words; afterwards the filter keeps the models found, and the
+    // Searches `roster` for the words; afterwards the reads keep to the models found, and the
     // note says how many, or why the words cannot be searched (nothing is found then).
     void search(data::DataFile& roster, std::string_view utf8);
     // The last words searched again, after models were changed: the list stays where it is.
     void searchAgain(data::DataFile& roster);
-    bool contains(int64_t recordNumber) const;
-    // The filter of a browse through the shared roster that keeps what contains() holds; the
-    // filter refers to this object, which must outlive the browse.
-    RecordFilter filter() const;
-    size_t count() const { return numbers_.size(); }
+    // The model form's name of the first field, in the form's order, where a word of the
+    // search matches in `record` ("Road Number", "Notes"); empty where none does.
+    std::string matchedField(const data::Record& record) const;
+    // Lends the words in force to the report of the list about to start (data::lentWords).
+    void lendWords() const;
+    // What the reads of a browse keep to; this object must outlive the browse.
+    const data::WordFilter& words() const { return filter_; }
     // How many the last search found; empty when its words could not be searched.
     const std::string& note() const { return note_; }
     // Why the last search's words could not be searched; empty when they could.
@@ -43,7 +50,7 @@ class FoundModels : public BrowseHooks {
     bool allUntilWords_;
     bool searching_ = false;  // words are in force
     std::string words_;
-    std::vector<int64_t> numbers_;  // ascending
+    data::WordFilter filter_;
     std::string note_;
     std::string problem_;
     bool changed_ = false;

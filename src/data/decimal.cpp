@@ -1,6 +1,7 @@
 #include "data/decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -177,14 +178,23 @@ bool packDecimal(const Decimal& value, std::span<uint8_t> field, int places) {
     int capacity = packedDigits(static_cast<int>(field.size()));
     uint64_t u =
         v.units() < 0 ? 0 - static_cast<uint64_t>(v.units()) : static_cast<uint64_t>(v.units());
-    if (capacity < MaxDigits + 1 && u >= static_cast<uint64_t>(pow10(capacity)))
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, MaxDigits + 1> powers{};
+        for (int n = 0; n <= MaxDigits; ++n) powers[n] = static_cast<uint64_t>(pow10(n));
+        return powers;
+    }();
+    if (capacity < MaxDigits + 1 && u >= kPowers[capacity])
         return false;
     // Two digits to a byte from the least significant end; the first byte's high half is the
-    // sign.  Every record read packs its numbers, so a digit pair is one division.
+    // sign.  Every record read packs its numbers, so a digit pair is one division and a look-up.
+    static constexpr auto kPairs = [] {
+        std::array<uint8_t, 100> pairs{};
+        for (int n = 0; n < 100; ++n) pairs[n] = static_cast<uint8_t>(((n / 10) << 4) | (n % 10));
+        return pairs;
+    }();
     for (size_t i = field.size() - 1; i > 0; --i) {
-        uint8_t pair = static_cast<uint8_t>(u % 100);
+        field[i] = kPairs[u % 100];
         u /= 100;
-        field[i] = static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
     }
     field[0] = static_cast<uint8_t>((v.units() < 0 ? 0xD0 : 0x00) | (u % 10));
     return true;

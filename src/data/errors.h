@@ -34,10 +34,13 @@ enum ErrorCode : int32_t {
     InvalidMemoErr = 57,
     RollbackErr = 65,
     MemoMissingErr = 73,
+    UnsupportedFunctionErr = 80,  // what the store of a server does not (yet) do
     UnknownErrorPostedErr = 81,
     RecordChangedErr = 89,
     FileSystemErr = 90,
     RecordLimitErr = 94,  // a file holds no further record (the model numbers are used up)
+    ServerNotFoundErr = 95,        // the database server cannot be reached
+    RemoteObjectNotFoundErr = 96,  // the server has no database of that name
     // The program's own, beyond the storage's codes: the archiver is restoring the data folder,
     // or a restore of it was cut short and must be finished or undone first.
     RestoreNotFinishedErr = 97,

@@ -114,13 +114,8 @@ Decimal Record::decimal(int field) const {
 }
 
 bool Record::setDecimal(int field, const Decimal& value) {
-    const FieldDef& f = def_->fields[field];
-    uint8_t packed[16];
-    std::span<uint8_t> tmp(packed, f.size);
-    if (!packDecimal(value, tmp, f.places))
-        return false;
-    std::memcpy(fieldBytes(field).data(), packed, f.size);
-    return true;
+    // A value that does not fit leaves the field as it was: packing checks before it writes.
+    return packDecimal(value, fieldBytes(field), def_->fields[field].places);
 }
 
 double Record::real(int field) const {

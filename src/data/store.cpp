@@ -19,6 +19,7 @@
 #include "data/folder_guard.h"
 #include "data/folder_vfs.h"
 #include "data/key_rebuild.h"
+#include "data/server_store.h"
 #include "data/store_cursor.h"
 #include "data/store_folder.h"
 #include "data/store_own_tables.h"
@@ -26,6 +27,7 @@
 #include "data/store_schema.h"
 #include "data/store_totals.h"
 #include "data/store_words.h"
+#include "data/word_filter.h"
 
 namespace velmora::data {
 namespace {
@@ -40,6 +42,11 @@ constexpr int SweepBusyMs = 200;
 std::string& configuredDirectory() {
     static std::string dir = ".";
     return dir;
+}
+
+std::optional<ServerHome>& configuredServer() {
+    static std::optional<ServerHome> server;
+    return server;
 }
 
 int ok() {
@@ -171,6 +178,7 @@ struct Store::Impl {
     bool writeTransaction = false;
     // Runs of reads stepping a statement inside the read transaction.
     LiveReads live;
+    IndexProgress indexProgress;
     // Keeps the archiver from restoring the folder under us, and us from an unfinished restore.
     FolderGuard guard;
 
@@ -265,12 +273,33 @@ struct Store::Impl {
 };
 
 Store& Store::instance() {
-    static Store store(configuredDirectory());
-    return store;
+    static std::unique_ptr<Store> store = configuredServer()
+                                              ? std::make_unique<Store>(*configuredServer())
+                                              : std::make_unique<Store>(configuredDirectory());
+    return *store;
 }
 
 void Store::setDirectory(std::string directory) {
     configuredDirectory() = std::move(directory);
+}
+
+void Store::setServer(ServerHome home) {
+    configuredServer() = std::move(home);
+}
+
+Store::Store(const ServerHome& home)
+    : directory_(normalisedFolder(".")),
+      impl_(new Impl(directory_)),
+      server_(std::make_unique<ServerStore>(home)) {
+    clearError();
+}
+
+const ServerHome* Store::serverHome() const {
+    return server_ ? &server_->home() : nullptr;
+}
+
+std::string Store::homeName() const {
+    return server_ ? server_->describe() : directory_;
 }
 
 Store::Store(std::string directory)
@@ -278,6 +307,7 @@ Store::Store(std::string directory)
     impl_->main = openMainDatabase(directory_, impl_->vfs.name());
     impl_->db = impl_->main.db;
     sqlite3_extended_result_codes(impl_->db, 1);
+    registerWordFunctions(impl_->db);
     impl_->busy(DefaultBusyMs);
     clearError();
 }
@@ -285,7 +315,7 @@ Store::Store(std::string directory)
 Store::~Store() = default;
 
 bool Store::mainUsable() const {
-    return impl_->main.usable;
+    return server_ || impl_->main.usable;
 }
 
 const ErrorState& Store::mainProblem() const {
@@ -301,6 +331,8 @@ std::string Store::pathOf(const FileDef& def) const {
 }
 
 int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*> files) {
+    if (server_)
+        return server_->begin(timeoutSeconds, files);
     impl_->endRead();
     if (impl_->writeTransaction)
         return refuse(LogTransactionErr);
@@ -341,6 +373,8 @@ int Store::beginTransaction(int timeoutSeconds, std::initializer_list<DataFile*>
 }
 
 int Store::commit() {
+    if (server_)
+        return server_->commit();
     if (!impl_->writeTransaction)
         return ok();
     if (impl_->exec("COMMIT") != SQLITE_OK) {
@@ -356,6 +390,8 @@ int Store::commit() {
 }
 
 int Store::rollback() {
+    if (server_)
+        return server_->rollback();
     if (!impl_->writeTransaction)
         return ok();
     int rc = impl_->exec("ROLLBACK");
@@ -366,6 +402,8 @@ int Store::rollback() {
 }
 
 bool Store::inTransaction() const {
+    if (server_)
+        return server_->inTransaction();
     return impl_->writeTransaction;
 }
 
@@ -397,7 +435,10 @@ void Store::endTransaction(bool rolledBack) {
 // ---------------------------------------------------------------------------------------------
 
 DataFile::DataFile(FileId id, Store& store)
-    : def_(&fileDef(id)), store_(&store), record_(*def_), cursor_(new Cursor) {}
+    : def_(&fileDef(id)), store_(&store), record_(*def_), cursor_(new Cursor) {
+    if (store.server())
+        server_ = std::make_unique<ServerFile>(*this, *store.server());
+}
 
 DataFile::~DataFile() {
     close();
@@ -419,6 +460,8 @@ int DataFile::send(std::string_view setting) {
 }
 
 int DataFile::open() {
+    if (server_)
+        return server_->open();
     store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
@@ -477,7 +520,7 @@ int DataFile::open() {
         (void)ensureOwnTables(impl.db, schema);
     // And its word index, which a search without it reports missing.
     if (code == NoError && !impl.main.readOnlyFolder)
-        (void)ensureWordIndex(impl.db, *def_, schema);
+        (void)ensureWordIndex(impl.db, *def_, schema, impl.indexProgress);
     // And its photo table, which a photo write makes when it is still missing then.
     if (code == NoError && !impl.main.readOnlyFolder)
         (void)ensurePhotoTable(impl.db, *def_, schema);
@@ -495,7 +538,13 @@ int DataFile::open() {
     return ok();
 }
 
+void Store::setIndexProgress(IndexProgress progress) {
+    impl_->indexProgress = std::move(progress);
+}
+
 int DataFile::create() {
+    if (server_)
+        return server_->create();
     store_->impl().endRead();
     if (!def_->create)
         return refuse(NoCreateErr);
@@ -552,6 +601,8 @@ void DataFile::beforeWrite() {
 }
 
 void DataFile::close() {
+    if (server_)
+        return server_->close();
     store_->impl().endRead();
     store_->impl().undo.erase(this);
     if (!isOpen())
@@ -574,6 +625,8 @@ void DataFile::close() {
 }
 
 int DataFile::rebuildKeys() {
+    if (server_)
+        return server_->rebuildKeys();
     store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
@@ -610,14 +663,20 @@ int DataFile::failed() {
 // --- reading ---------------------------------------------------------------------------------
 
 void DataFile::setOrder(int key) {
+    if (server_)
+        return server_->setOrder(key);
     cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::Start);
 }
 
 void DataFile::setOrderAtValue(int key) {
+    if (server_)
+        return server_->setOrderAtValue(key);
     cursor_->place(Cursor::Order::Key, key, Cursor::Anchor::AtValue, keyTuple(*def_, key, record_));
 }
 
 bool DataFile::rangeSeekable(int key, int field) const {
+    if (server_)
+        return server_->rangeSeekable(key, field);
     if (!data::rangeSeekable(*def_, key, field) || def_->fields[field].type != FieldType::String)
         return false;
     // Beyond the key's first component the store's own index is needed, which a file in a
@@ -626,6 +685,8 @@ bool DataFile::rangeSeekable(int key, int field) const {
 }
 
 bool DataFile::setRange(int key, int field, std::string_view value, bool notBlank) {
+    if (server_)
+        return server_->setRange(key, field, value, notBlank);
     if (!rangeSeekable(key, field)) {
         cursor_->restrict(-1, {});
         return false;
@@ -643,10 +704,14 @@ bool DataFile::setRange(int key, int field, std::string_view value, bool notBlan
 }
 
 void DataFile::clearRange() {
+    if (server_)
+        return server_->clearRange();
     cursor_->restrict(-1, {});
 }
 
 void DataFile::setPhysicalOrder() {
+    if (server_)
+        return server_->setPhysicalOrder();
     cursor_->place(Cursor::Order::Physical, -1, Cursor::Anchor::Start);
 }
 
@@ -658,6 +723,8 @@ int DataFile::previous() {
 }
 
 int DataFile::readRelative(bool forward, const std::function<void(const StoredRow&)>* stored) {
+    if (server_)
+        return server_->read(forward, stored);
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (cursor_->order == Cursor::Order::None)
@@ -713,6 +780,8 @@ int DataFile::fetch(sqlite3_stmt* stmt, int whenNone) {
 }
 
 int DataFile::get(int key) {
+    if (server_)
+        return server_->get(key);
     if (!isOpen())
         return refuse(FileNotOpenErr);
     KeyTuple tuple = keyTuple(*def_, key, record_);
@@ -730,6 +799,8 @@ int DataFile::get(int key) {
 }
 
 int DataFile::getByNumber(int64_t recordNumber) {
+    if (server_)
+        return server_->getByNumber(recordNumber);
     if (!isOpen())
         return refuse(FileNotOpenErr);
     if (recordNumber == 0) {
@@ -745,6 +816,8 @@ void DataFile::watch() {
 }
 
 int DataFile::reget(std::string_view position) {
+    if (server_)
+        return server_->reget(position);
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto pos = decodePosition(*def_, position);
@@ -759,7 +832,13 @@ std::string DataFile::position(int key) const {
     return encodePosition(*def_, key, current_, record_);
 }
 
+std::string DataFile::position(int key, int64_t recordNumber, const Record& record) const {
+    return encodePosition(*def_, key, recordNumber, record);
+}
+
 int DataFile::reset(std::string_view position) {
+    if (server_)
+        return server_->reset(position);
     auto pos = decodePosition(*def_, position);
     if (!pos)
         return refuse(RecordNotFoundErr);
@@ -779,6 +858,8 @@ int DataFile::addPlaceholder() {
 }
 
 int DataFile::addRecord(bool placeholder) {
+    if (server_)
+        return server_->add(placeholder);
     beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -930,6 +1011,8 @@ int DataFile::writeCurrent(const std::string& sql, bool withFields, int64_t revi
 }
 
 int DataFile::put() {
+    if (server_)
+        return server_->put();
     beforeWrite();  // a read burst's lock ends before the write's savepoint begins
     if (int refused = refuseWithoutCurrent())
         return refused;
@@ -973,6 +1056,8 @@ int DataFile::writeBeside(const std::function<int(sqlite3*, const std::string&)>
 }
 
 int DataFile::remove() {
+    if (server_)
+        return server_->remove();
     beforeWrite();
     if (int refused = refuseWithoutCurrent())
         return refused;
@@ -993,6 +1078,8 @@ int DataFile::remove() {
 }
 
 int DataFile::empty() {
+    if (server_)
+        return server_->empty();
     beforeWrite();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -1011,6 +1098,8 @@ int DataFile::empty() {
 }
 
 int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
+    if (server_)
+        return server_->addBulk(produce);
     store_->impl().endRead();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -1080,6 +1169,8 @@ int DataFile::addBulk(const std::function<bool(Record&)>& produce) {
 // --- placeholders ----------------------------------------------------------------------------
 
 int DataFile::placeholders(std::vector<Placeholder>* out) {
+    if (server_)
+        return server_->placeholders(out);
     if (!isOpen())
         return refuse(FileNotOpenErr);
     auto& impl = store_->impl();
@@ -1109,6 +1200,8 @@ int DataFile::placeholders(std::vector<Placeholder>* out) {
 }
 
 int DataFile::removeAbandonedPlaceholders(int* removed) {
+    if (server_)
+        return server_->removeAbandonedPlaceholders(removed);
     if (removed)
         *removed = 0;
     std::vector<Placeholder> found;
@@ -1151,6 +1244,11 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
 // --- questions -------------------------------------------------------------------------------
 
 int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numbers) {
+    // The server keeps no word index (yet): a search there is refused, not run without one.
+    if (server_) {
+        numbers->clear();
+        return refuse(UnsupportedFunctionErr);
+    }
     numbers->clear();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -1183,7 +1281,26 @@ int DataFile::readBeside(const std::function<int(sqlite3*, const std::string&)>&
     return code == NoError ? ok() : code;
 }
 
+int DataFile::prepareWords(WordFilter& filter, const WordSearch& search) {
+    filter.keepNone();
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    auto& impl = store_->impl();
+    if (!hasWordIndex(impl.db, *def_, schemaName(*def_)))
+        return refuse(BadKeyErr);  // a rebuild of the keys makes it
+    impl.beforeRead();
+    const int code = filter.prepare(impl.db, *def_, schemaName(*def_), search);
+    impl.afterRead();
+    return code == NoError ? ok() : code;
+}
+
+void DataFile::keepWords(const WordFilter* filter) {
+    cursor_->keepWords(filter && filter->plan() != WordFilter::Plan::All ? filter : nullptr);
+}
+
 int64_t DataFile::records() {
+    if (server_)
+        return server_->records();
     if (!isOpen()) {
         setError(FileNotOpenErr);
         return 0;
@@ -1210,6 +1327,8 @@ int64_t DataFile::records() {
 }
 
 int DataFile::totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups) {
+    if (server_)
+        return server_->totalsBy(field, summed, groups);
     groups.clear();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -1235,6 +1354,8 @@ int DataFile::totalsBy(int field, std::span<const int> summed, std::vector<Group
 }
 
 bool DataFile::duplicate(int key) {
+    if (server_)
+        return server_->duplicate(key);
     if (!isOpen() || !def_->keys[key].unique)
         return false;
     KeyTuple tuple = keyTuple(*def_, key, record_);

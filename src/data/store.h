@@ -1,6 +1,8 @@
 #pragma once
 // The record store: the program's indexed record files, each one SQLite database in the data
 // directory.  One process-wide connection attaches a file while some instance has it open.
+// A store made for a database server keeps the same files as tables there instead, with the
+// same operations, orders and error codes (server_store.h).
 //
 // Every operation returns an error code (0 = success) and leaves it, with its text, in
 // lastError() for the caller to test at once.
@@ -26,7 +28,20 @@ struct sqlite3_stmt;
 namespace velmora::data {
 
 class DataFile;
+class WordFilter;
 struct RowRead;
+struct WordSearch;
+class ServerStore;
+class ServerFile;
+
+// A roster on a database server instead of in a folder.
+struct ServerHome {
+    // A libpq connection string or URI ("postgresql://club-pc/velmora", "service=club").  The
+    // password comes from ~/.pgpass or the service file, never from here.
+    std::string conninfo;
+    // The schema that holds the five tables.
+    std::string schema = "velmora";
+};
 
 // One group of DataFile::totalsBy: the records whose field holds one value, as a key on the
 // field tells values apart (letter case of A to Z and blanks at the end do not count).
@@ -55,20 +70,35 @@ inline bool createFoundFile(const ErrorState& e = lastError()) {
     return e.code == FileSystemErr && e.osCode == OsErrorBase + 80;
 }
 
+// Told how far the making of a file's word index on its first open has come: `done` of `total`
+// models.  False stops it: everything it made is undone, the file left as it was (the open goes
+// on, and the next open begins again).
+using IndexProgress = std::function<bool(int64_t done, int64_t total)>;
+
 class Store {
   public:
     // The store of the process, over the current directory unless setDirectory() named another
     // before its first use.
     static Store& instance();
     static void setDirectory(std::string directory);
+    // Makes the process's store one on a server; before its first use.
+    static void setServer(ServerHome home);
 
     explicit Store(std::string directory);
+    // A store on a database server; its directory is the current one (for the export file).
+    explicit Store(const ServerHome& home);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     // The data folder as an absolute path.
     const std::string& directory() const { return directory_; }
+    // The server's part, when the store is on a server; nullptr for a folder.
+    ServerStore* server() const { return server_.get(); }
+    // The server the store is on; nullptr for a folder.
+    const ServerHome* serverHome() const;
+    // Where the records are, for the user: the folder, or the server and database.
+    std::string homeName() const;
     std::string pathOf(const FileDef& def) const;
 
     // Whether the folder's velmora.main, which makes a commit over two files atomic, can be
@@ -87,6 +117,9 @@ class Store {
     int rollback();  // does nothing when no transaction is open
     bool inTransaction() const;
 
+    // Called while an older file's word index is made on its first open (none: not told).
+    void setIndexProgress(IndexProgress progress);
+
     // Lets the archiver see this program as gone from the folder, for a restore it starts
     // itself; the next open of a data file takes the presence again.  False, and nothing
     // released, while a data file is open or a transaction runs.
@@ -101,6 +134,7 @@ class Store {
 
     std::string directory_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ServerStore> server_;
 };
 
 // A run of reads within one event (a page of a list, an export, a batch of a report): the
@@ -194,6 +228,8 @@ class DataFile {
     // (the key value in the buffer and the record number) or in physical order (key < 0).
     // Empty when there is no current record.
     std::string position(int key = -1) const;
+    // The same for the record `recordNumber` whose key value is the one in `record`.
+    std::string position(int key, int64_t recordNumber, const Record& record) const;
     // Sets the order back to a position; the next read either way returns that record first
     // when it still exists, otherwise its neighbour in that direction.
     int reset(std::string_view position);
@@ -241,6 +277,11 @@ class DataFile {
     // expression built by parseWords() (word_search.h), never by hand from a user's text.
     // 46 when the file has no word index (yet): rebuilding the keys makes it.
     int matchWords(std::string_view expression, std::vector<int64_t>* numbers);
+    // Prepares `filter` for the words of `search` (word_filter.h); 46 without a word index.
+    int prepareWords(WordFilter& filter, const WordSearch& search);
+    // Keeps the reads in a key's order to the models `filter` finds (null: all), as setRange
+    // restricts them: from the place last set until the next.  `filter` must outlive the reads.
+    void keepWords(const WordFilter* filter);
     // Whether the buffer's value of a unique key is held by another record than the current.
     bool duplicate(int key);
 
@@ -267,6 +308,8 @@ class DataFile {
   private:
     friend class Store;
     friend struct Store::Impl;
+    friend class ServerStore;
+    friend class ServerFile;
     CurrentRecord currentRecord() const { return {current_, watched_, watchedRevision_}; }
     void restoreCurrentRecord(const CurrentRecord& c) {
         current_ = c.number;
@@ -305,6 +348,7 @@ class DataFile {
     bool watched_ = false;  // the current record was read under watch
     int64_t watchedRevision_ = 0;
     std::unique_ptr<Cursor> cursor_;
+    std::unique_ptr<ServerFile> server_;  // on a server store
 };
 
 }  // namespace velmora::data

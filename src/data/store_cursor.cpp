@@ -29,10 +29,10 @@ DataFile::Cursor::~Cursor() {
 
 void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTuple newTuple,
                              int64_t newRowid) {
-    const bool onRunRecord = run_ && anchor == Anchor::After && newAnchor == Anchor::AtPosition &&
-                             newOrder == order && newRowid == rowid &&
-                             (newOrder == Order::Key ? newKey == key && newTuple == tuple
-                                                     : newTuple.empty());
+    const bool onRunRecord =
+        run_ && anchor == Anchor::After && newAnchor == Anchor::AtPosition && newOrder == order &&
+        newRowid == rowid &&
+        (newOrder == Order::Key ? newKey == key && newTuple == tuple : newTuple.empty());
     if (onRunRecord) {
         replay_ = true;
     } else {
@@ -45,6 +45,13 @@ void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTu
     rowid = newRowid;
     rangeKey = -1;
     range = {};
+    words = nullptr;
+}
+
+void DataFile::Cursor::keepWords(const WordFilter* filter) {
+    words = filter;
+    if (run_ && runWords_ != filter)
+        endRun();
 }
 
 void DataFile::Cursor::restrict(int newRangeKey, ReadRange newRange) {
@@ -87,10 +94,14 @@ sqlite3_stmt* DataFile::Cursor::statement(sqlite3* db, const FileDef& def, ReadP
     shape = ((shape * 3 + static_cast<int>(r.kind)) * 3 + static_cast<int>(r.side)) * 2 +
             (r.implied ? 1 : 0);
     shape = shape * 256 + (r.active() ? r.field + 1 : 0);
+    shape = shape * 4 + (words ? static_cast<int>(words->plan()) : 0);
     auto it = statements_.find(shape);
     if (it != statements_.end())
         return it->second;
-    std::string sql = readSql(def, schemaName(def), key, part, forward, held, r);
+    const std::string schema = schemaName(def);
+    std::string sql = readSql(def, schema, key, part, forward, held, r,
+                              words ? words->condition(def, schema) : std::string(),
+                              words ? words->readLimit() : 0);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
         SQLITE_OK) {
@@ -133,8 +144,13 @@ int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& 
     } else if (part != ReadPart::All) {
         sqlite3_bind_int64(stmt, n, rowid);
     }
+    if (words)
+        words->bind(stmt);
     run_ = stmt;
     runRange_ = r;
+    runWords_ = words;
+    runLimit_ = words ? words->readLimit() : 0;
+    runRows_ = 0;
     runPart_ = part;
     runHeld_ = held;
     runForward_ = forward;
@@ -150,7 +166,7 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
     if (replay_) {
         replay_ = false;
         const ReadRange& r = activeRange();
-        if (run_ && runForward_ == forward && r.kind == runRange_.kind &&
+        if (run_ && runForward_ == forward && words == runWords_ && r.kind == runRange_.kind &&
             r.field == runRange_.field && r.value == runRange_.value) {
             // The kept run stands on the record of the place: that record is the read.
             anchor = Anchor::After;
@@ -166,9 +182,8 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
         range.side = ReadRange::Side::Same;
         range.implied = false;
         bool fromBlankValue = false;
-        if (activeRange().kind == ReadRange::Kind::NotBlank && anchor != Anchor::Start &&
-            forward && key >= 0 && def.keys[key].components.front() == range.field &&
-            !tuple.empty()) {
+        if (activeRange().kind == ReadRange::Kind::NotBlank && anchor != Anchor::Start && forward &&
+            key >= 0 && def.keys[key].components.front() == range.field && !tuple.empty()) {
             // Forward from a value that is not blank, the value is the bound that counts; from a
             // blank one, the range is.
             const bool blank = tuple.front().isText && tuple.front().text.empty();
@@ -214,11 +229,21 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
             rowid = row->rowid;
             if (key >= 0)
                 readRowTuple(run_, def, key, tuple);
+            ++runRows_;
             return rc;
         }
         ReadPart finished = runPart_;
         int held = runHeld_;
+        const bool cutShort = rc == SQLITE_DONE && runLimit_ > 0 && runRows_ == runLimit_;
         endRun();
+        if (cutShort) {
+            // The run stopped at its limit, not at the end: on from the record read last.
+            if (int started = startRun(connection, def, ReadPart::AfterRow, forward);
+                started != SQLITE_OK) {
+                return started;
+            }
+            continue;
+        }
         if (rc != SQLITE_DONE || key < 0)
             return rc;
         // What follows a run of equal keys: one component fewer held equal at each step.

@@ -17,6 +17,7 @@
 
 #include "data/store.h"
 #include "data/store_schema.h"
+#include "data/word_filter.h"
 
 namespace velmora::data {
 
@@ -80,11 +81,14 @@ struct DataFile::Cursor {
     // Restricts the reads from the place in the order of `rangeKey`, until the next place;
     // ends the run under way unless it was kept for the place.
     void restrict(int newRangeKey, ReadRange newRange);
+    // Keeps the reads from the place to the models `filter` finds, until the next place.
+    void keepWords(const WordFilter* filter);
 
     Order order = Order::None;
     int key = -1;
     int rangeKey = -1;
     ReadRange range;
+    const WordFilter* words = nullptr;
     Anchor anchor = Anchor::Start;
     KeyTuple tuple;
     int64_t rowid = 0;
@@ -105,6 +109,9 @@ struct DataFile::Cursor {
     // run was started with, for checking that the kept run still reads what is asked.
     bool replay_ = false;
     ReadRange runRange_;
+    const WordFilter* runWords_ = nullptr;
+    int runLimit_ = 0;  // records the run's statement stops after; 0: none
+    int runRows_ = 0;
     RowRead runRow_;
 
     std::unordered_map<int, sqlite3_stmt*> statements_;

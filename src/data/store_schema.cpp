@@ -644,7 +644,8 @@ int integrityCheck(sqlite3* db, const std::string& schema) {
 }
 
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
-                    bool forward, int held, const ReadRange& range) {
+                    bool forward, int held, const ReadRange& range, const std::string& also,
+                    int limit) {
     std::vector<std::string> where;
     std::string order;
     const char* dir = forward ? "" : " DESC";
@@ -703,6 +704,8 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
             where.push_back(std::string("rowid") + from);
         order = std::string("rowid") + dir;
     }
+    if (!also.empty())
+        where.push_back(also);
     std::string sql = "SELECT " + selectColumns(def) + " FROM " + table(schema);
     // A range over a field that does not begin the key reads the store's own index for it;
     // SQLite's planner, without figures of the file, might read the key's and sort instead.
@@ -713,7 +716,8 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
         }
     }
     for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
-    return sql + " ORDER BY " + order;
+    sql += " ORDER BY " + order;
+    return limit > 0 ? sql + " LIMIT " + std::to_string(limit) : sql;
 }
 
 std::string byRowidSql(const FileDef& def, const std::string& schema) {
@@ -851,7 +855,9 @@ std::string_view columnText(sqlite3_stmt* stmt, int col) {
             static_cast<size_t>(sqlite3_column_bytes(stmt, col))};
 }
 
-// Stored UTF-8 into a fixed-width single-byte field, cut to the width and padded with blanks.
+
+}  // namespace
+
 void storeText(std::string_view utf8, std::span<char> out) {
     size_t n = 0;
     if (auto written = utf8ToCp1252(utf8, out)) {
@@ -868,8 +874,6 @@ void storeText(std::string_view utf8, std::span<char> out) {
     }
     std::memset(out.data() + n, ' ', out.size() - n);
 }
-
-}  // namespace
 
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
     RowRead row{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};

@@ -121,9 +121,12 @@ enum class ReadPart {
     // follows a run.  Binds the first held + 1 values of the tuple.
     Past,
 };
-// A range adds its condition to every part; its value is bound first.
+// A range adds its condition to every part; its value is bound first.  `also`, a condition of
+// the caller's, comes last, its parameters after every other; `limit` > 0 ends the run after
+// so many records (the reader then goes on from the last).
 std::string readSql(const FileDef& def, const std::string& schema, int key, ReadPart part,
-                    bool forward, int held = 0, const ReadRange& range = {});
+                    bool forward, int held = 0, const ReadRange& range = {},
+                    const std::string& also = {}, int limit = 0);
 std::string byRowidSql(const FileDef& def, const std::string& schema);
 // The first record (lowest record number) whose key equals the bound tuple; columns as readSql.
 std::string equalKeySql(const FileDef& def, const std::string& schema, int key);
@@ -152,6 +155,8 @@ struct RowRead {
     int64_t rowid = 0;
     int64_t revision = 0;
 };
+// Stored UTF-8 into a fixed-width single-byte field, cut to the width and padded with blanks.
+void storeText(std::string_view utf8, std::span<char> out);
 // Fills the buffer from a row of readSql / byRowidSql / equalKeySql.  Text goes from the
 // stored UTF-8 straight into the buffer's fixed-width fields, without a string per field.
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record);

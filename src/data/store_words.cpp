@@ -1,5 +1,8 @@
 #include "data/store_words.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "data/errors.h"
 #include "data/store_schema.h"
 
@@ -80,15 +83,24 @@ std::string dropSql(const std::string& schema) {
            schema + ".x_words;DROP VIEW IF EXISTS " + schema + ".x_words_text;";
 }
 
-// Runs `sql` under a savepoint: all of it, or nothing.
-int underSavepoint(sqlite3* db, const std::string& sql) {
+// Runs `work` under a savepoint: all of it, or nothing.  `work` may also clear `keep` to have
+// what it did undone without a failure.
+int underSavepoint(sqlite3* db, const std::function<int(bool* keep)>& work) {
+    // Outside a transaction the savepoint is the transaction: undone, it is rolled back whole,
+    // for a release would commit it, the file's change counter with it.
+    const bool outermost = sqlite3_get_autocommit(db) != 0;
     if (int code = run(db, "SAVEPOINT x_words"))
         return code;
-    int code = run(db, sql);
-    if (code != NoError) {
+    bool keep = true;
+    int code = work(&keep);
+    if (code != NoError || !keep) {
         const ErrorState failure = lastError();
-        sqlite3_exec(db, "ROLLBACK TO x_words", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "RELEASE x_words", nullptr, nullptr, nullptr);
+        if (outermost) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db, "ROLLBACK TO x_words", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE x_words", nullptr, nullptr, nullptr);
+        }
         setErrorState(failure);
         return code;
     }
@@ -100,6 +112,10 @@ int underSavepoint(sqlite3* db, const std::string& sql) {
         setErrorState(failure);
     }
     return code;
+}
+
+int underSavepoint(sqlite3* db, const std::string& sql) {
+    return underSavepoint(db, [&](bool*) { return run(db, sql); });
 }
 
 int64_t countOf(sqlite3* db, const std::string& sql, int* code) {
@@ -160,14 +176,65 @@ bool hasWordIndex(sqlite3* db, const FileDef& def, const std::string& schema) {
     return found;
 }
 
-int ensureWordIndex(sqlite3* db, const FileDef& def, const std::string& schema) {
+namespace {
+
+// Fills the empty index a run of record numbers at a time, telling `progress` after each; false
+// when it stopped the filling.
+bool fillInRuns(sqlite3* db, const FileDef& def, const std::string& schema,
+                const IndexProgress& progress, int* code) {
+    const std::string records = schema + ".records";
+    const int64_t total = countOf(db, "SELECT count(*) FROM " + records, code);
+    const int64_t low = countOf(db, "SELECT ifnull(min(rowid), 0) FROM " + records, code);
+    const int64_t high = countOf(db, "SELECT ifnull(max(rowid), 0) FROM " + records, code);
+    if (*code != NoError)
+        return true;
+    // About a hundred runs, so that the progress moves by the percent.
+    const int64_t step = std::max<int64_t>(256, (high - low + 1) / 100);
+    const std::string sql = "INSERT INTO " + schema + ".x_words(rowid" + columnList(def) +
+                            ") SELECT rowid" + columnList(def) + " FROM " + schema +
+                            ".x_words_text WHERE rowid >= ?1 AND rowid < ?2";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        *code = storeError(db, sqlite3_extended_errcode(db));
+        return true;
+    }
+    int64_t done = 0;
+    bool going = progress(0, total);
+    for (int64_t from = low; going && from <= high; from += step) {
+        sqlite3_bind_int64(stmt, 1, from);
+        sqlite3_bind_int64(stmt, 2, from + step);
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            *code = storeError(db, sqlite3_extended_errcode(db));
+            break;
+        }
+        sqlite3_reset(stmt);
+        done += sqlite3_changes(db);
+        going = progress(std::min(done, total), total);
+    }
+    sqlite3_finalize(stmt);
+    return going;
+}
+
+}  // namespace
+
+int ensureWordIndex(sqlite3* db, const FileDef& def, const std::string& schema,
+                    const IndexProgress& progress) {
     // Only a file that lacks something is written to: opening must not need a write lock.
     if (hasWordIndex(db, def, schema))
         return NoError;
     // A part that is there on its own (a trigger dropped by hand, say) is made again with the
     // rest, so that the index and its upkeep always come from this version.
-    return underSavepoint(db, dropSql(schema) + wordIndexSql(def, schema) + "INSERT INTO " +
-                                  schema + ".x_words(x_words) VALUES ('rebuild')");
+    const std::string make = dropSql(schema) + wordIndexSql(def, schema);
+    if (!progress) {
+        return underSavepoint(
+            db, make + "INSERT INTO " + schema + ".x_words(x_words) VALUES ('rebuild')");
+    }
+    return underSavepoint(db, [&](bool* keep) {
+        int code = run(db, make);
+        if (code == NoError)
+            *keep = fillInRuns(db, def, schema, progress, &code);
+        return code;
+    });
 }
 
 int rebuildWordIndex(sqlite3* db, const FileDef& def, const std::string& schema) {
@@ -230,6 +297,10 @@ int checkWordIndex(sqlite3* db, const FileDef& def, const std::string& schema,
               " record entries, " + std::to_string(wordsApart) + " word counts)";
     setError(BadKeyErr);
     return BadKeyErr;
+}
+
+std::string wordTextColumns(const FileDef& def) {
+    return valueList(def, "").substr(2);
 }
 
 std::string wordMatchSql(const std::string& schema) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/dictionary.h"
+#include "data/store.h"
 
 namespace velmora::data {
 
@@ -29,8 +30,10 @@ std::string wordIndexColumn(const FileDef& def, int field);
 // Statements that make the index of an empty file, for its creation.
 std::string wordIndexSql(const FileDef& def, const std::string& schema);
 // Makes the index of a file that lacks it (or any of its parts) and fills it from the records,
-// under a savepoint.  Returns a store code.
-int ensureWordIndex(sqlite3* db, const FileDef& def, const std::string& schema);
+// under a savepoint, telling `progress` after each run of models (see IndexProgress: when it
+// stops the making, nothing is changed and the result is 0).  Returns a store code.
+int ensureWordIndex(sqlite3* db, const FileDef& def, const std::string& schema,
+                    const IndexProgress& progress = {});
 bool hasWordIndex(sqlite3* db, const FileDef& def, const std::string& schema);
 // Refills the index from the records.
 int rebuildWordIndex(sqlite3* db, const FileDef& def, const std::string& schema);
@@ -38,6 +41,9 @@ int rebuildWordIndex(sqlite3* db, const FileDef& def, const std::string& schema)
 // the connection's temporary database and compared, word by word and record by record.
 // 46 when they differ, `detail` saying how.
 int checkWordIndex(sqlite3* db, const FileDef& def, const std::string& schema, std::string* detail);
+// What the index takes of a record, as a list of expressions over the records' columns in the
+// index's column order: "\"PROMFGR\", nullif(\"RECORDNUMBER\", 0), ...".
+std::string wordTextColumns(const FileDef& def);
 // The full-text query of the index, its expression bound as parameter 1; columns: rowid.
 std::string wordMatchSql(const std::string& schema);
 

@@ -38,19 +38,29 @@ std::string_view StoredRow::textAt(int column, size_t width) const {
 }
 
 int64_t StoredRow::recordNumber() const {
-    return sqlite3_column_int64(stmt_, 0);
+    return record_ ? recordNumber_ : sqlite3_column_int64(stmt_, 0);
 }
 
 std::string_view StoredRow::text(int field) const {
+    if (record_) {
+        scratch_ = cp1252ToUtf8(record_->trimmed(field));
+        return scratch_;
+    }
     return textAt(FirstField + field, static_cast<size_t>(def_->fields[field].size));
 }
 
 std::string_view StoredRow::memo() const {
+    if (record_) {
+        scratch_ = cp1252ToUtf8(record_->memoTrimmed());
+        return scratch_;
+    }
     return textAt(FirstField + static_cast<int>(def_->fields.size()),
                   static_cast<size_t>(def_->memo.size));
 }
 
 Decimal StoredRow::decimal(int field) const {
+    if (record_)
+        return record_->decimal(field);
     const FieldDef& f = def_->fields[field];
     int64_t units = sqlite3_column_int64(stmt_, FirstField + field);
     uint64_t size = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
@@ -60,6 +70,8 @@ Decimal StoredRow::decimal(int field) const {
 }
 
 double StoredRow::real(int field) const {
+    if (record_)
+        return record_->real(field);
     return sqlite3_column_double(stmt_, FirstField + field);
 }
 

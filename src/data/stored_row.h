@@ -11,6 +11,7 @@
 
 #include "data/decimal.h"
 #include "data/dictionary.h"
+#include "data/record.h"
 
 struct sqlite3_stmt;
 
@@ -19,6 +20,9 @@ namespace velmora::data {
 class StoredRow {
   public:
     StoredRow(const FileDef& def, sqlite3_stmt* stmt) : def_(&def), stmt_(stmt) {}
+    // A record read into a buffer (a server's): the same values, from the buffer.
+    StoredRow(const FileDef& def, const Record& record, int64_t recordNumber)
+        : def_(&def), stmt_(nullptr), record_(&record), recordNumber_(recordNumber) {}
 
     const FileDef& def() const { return *def_; }
     int64_t recordNumber() const;
@@ -32,6 +36,8 @@ class StoredRow {
 
     const FileDef* def_;
     sqlite3_stmt* stmt_;
+    const Record* record_ = nullptr;
+    int64_t recordNumber_ = 0;
     mutable std::string scratch_;  // the rare text that must go through the buffer's form
 };
 

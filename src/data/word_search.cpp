@@ -148,6 +148,7 @@ WordSearch parseWords(std::string_view utf8) {
             continue;
         if (++words > MaxSearchWords) {
             out.expression.clear();
+            out.terms.clear();
             out.problem =
                 "Too many words: a search takes at most " + std::to_string(MaxSearchWords) + ".";
             return out;
@@ -157,6 +158,8 @@ WordSearch parseWords(std::string_view utf8) {
         if (field)
             out.expression += columnFilter(*field);
         out.expression += quotedTerm(term, !phrase);
+        out.terms.push_back(
+            {std::string(term), field ? field->fields : std::vector<int>{}, !phrase});
     }
     if (out.expression.empty()) {
         out.noWords = true;
@@ -169,6 +172,21 @@ std::string searchSyntaxText() {
     return "Every word must match the start of a word in any field or the notes.  \"Quotes\" "
            "make a phrase.  scale:HO, status:box, mfr:kato narrow a word to one field "
            "(mfr, model, marks, number, category, scale, paint, material, status, notes).";
+}
+
+namespace {
+std::string& lent() {
+    static std::string words;
+    return words;
+}
+}  // namespace
+
+void lendWords(std::string utf8) {
+    lent() = std::move(utf8);
+}
+
+const std::string& lentWords() {
+    return lent();
 }
 
 int findWords(DataFile& roster, std::string_view utf8, std::vector<int64_t>* numbers,

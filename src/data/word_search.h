@@ -27,9 +27,18 @@ const std::vector<SearchField>& searchFields();
 // Words of a search beyond which it is refused, not run.
 inline constexpr int MaxSearchWords = 32;
 
+// One word or phrase of a search, as the user typed it (quotes taken off).
+struct SearchTerm {
+    std::string text;
+    std::vector<int> fields;  // the fields it is narrowed to (roster fields; -1 the notes)
+    bool prefix = false;      // its last word matches the start of a word
+};
+
 struct WordSearch {
     // The index's expression; empty when there is nothing to search for.
     std::string expression;
+    // What the expression says, term by term, all of which must match.
+    std::vector<SearchTerm> terms;
     // Why the text cannot be searched, for the user; empty when it can.
     std::string problem;
     // The text holds no word at all (blank, or signs alone).
@@ -39,6 +48,11 @@ WordSearch parseWords(std::string_view utf8);
 
 // The line shown under a search box.
 std::string searchSyntaxText();
+
+// The words of a list of models found, lent to the report that prints the list as it starts, as
+// a browse lends its chosen lookup record through the file's shared buffer.
+void lendWords(std::string utf8);
+const std::string& lentWords();
 
 // The record numbers (ascending) of the roster models that match `utf8`; `problem` gets the
 // message when the text cannot be searched (the result is then 0 and no number).

@@ -1,6 +1,9 @@
 #include "exchange/csv_export.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "exchange/csv_text.h"
 #include "exchange/import_mapping.h"
@@ -39,9 +42,14 @@ bool leftOutOfKey(const Record& model, const KeyDef& key) {
 
 }  // namespace
 
+namespace {
+constexpr int64_t ProgressEvery = 256;
+}
+
 int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* written,
-                    const CsvPhotoFolder* photos) {
+                    const ExportProgress& progress, const CsvPhotoFolder* photos) {
     *written = 0;
+    bool stopped = false;
     std::vector<ImportTarget> columns = exportColumns();
     // Only the models with photos are asked for theirs.
     std::vector<int64_t> withPhotos;
@@ -67,7 +75,7 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
         else
             roster.setPhysicalOrder();
         int code;
-        while ((code = roster.next()) == NoError) {
+        while (!stopped && (code = roster.next()) == NoError) {
             if (!keyOrder && key >= 0 && !leftOutOfKey(roster.record(), roster.def().keys[key]))
                 continue;
             photosValue.clear();
@@ -81,17 +89,56 @@ int exportRosterCsv(DataFile& roster, int key, std::ostream& out, int64_t* writt
             writeModel(roster.record(), columns, photosValue, line);
             out << line;
             ++*written;
+            if (progress && *written % ProgressEvery == 0)
+                stopped = !progress(*written);
         }
-        return code == NoRecordErr ? NoError : code;
+        return stopped || code == NoRecordErr ? NoError : code;
     };
     int code = key >= 0 ? pass(true) : NoError;
-    if (code == NoError)
+    if (code == NoError && !stopped)
         code = pass(false);
     if (code == NoError && !out.flush()) {
         setError(FileSystemErr);
         return FileSystemErr;
     }
     return code;
+}
+
+CsvFileOutcome exportRosterCsvFile(DataFile& roster, int key, const std::string& path,
+                                   int64_t* written, const ExportProgress& progress,
+                                   const CsvPhotoFolder* photos) {
+    *written = 0;
+    bool stopped = false;
+    const auto told = [&](int64_t n) {
+        stopped = progress && !progress(n);
+        return !stopped;
+    };
+    const std::string partial = path + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        setOsError(errno);
+        return CsvFileOutcome::WriteFailed;
+    }
+    const int code = exportRosterCsv(roster, key, out, written, told, photos);
+    out.close();
+    const int writeErrno = errno;
+    std::error_code ec;
+    if (code != NoError || stopped || !out) {
+        std::filesystem::remove(partial, ec);
+        if (code != NoError)
+            return CsvFileOutcome::StoreFailed;
+        if (stopped)
+            return CsvFileOutcome::Stopped;
+        setOsError(writeErrno != 0 ? writeErrno : EIO);
+        return CsvFileOutcome::WriteFailed;
+    }
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        setOsError(ec.value());
+        std::filesystem::remove(partial, ec);
+        return CsvFileOutcome::WriteFailed;
+    }
+    return CsvFileOutcome::Written;
 }
 
 }  // namespace velmora::exchange

@@ -5,6 +5,7 @@
 // as RFC 4180 says, lines ended by CRLF.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -19,10 +20,24 @@ struct CsvPhotoFolder {
     std::string relative;  // its name relative to the CSV file's folder ("roster-photos")
 };
 
+// Told every few hundred models with the number written so far; false stops the export there.
+using ExportProgress = std::function<bool(int64_t written)>;
+
 // Writes every model of the open roster in the order of `key` (record order when < 0).  A key
 // leaves out the models whose every component is blank; they follow at the end in record
-// order, so that none is missing.  A store code; `written` counts the models written.
+// order, so that none is missing.  A store code; `written` counts the models written.  Stopped
+// by `progress`, it returns NoError with part of the roster written.  With `photos`, each
+// model's photos are written into that folder and named in a last column.
 int exportRosterCsv(data::DataFile& roster, int key, std::ostream& out, int64_t* written,
-                    const CsvPhotoFolder* photos = nullptr);
+                    const ExportProgress& progress = {}, const CsvPhotoFolder* photos = nullptr);
+
+enum class CsvFileOutcome { Written, Stopped, StoreFailed, WriteFailed };
+
+// The same into the file at `path`, written beside it and put in its place whole: a failed or
+// stopped export leaves what was there before.  StoreFailed leaves the store's code in the
+// error state; WriteFailed the system's.
+CsvFileOutcome exportRosterCsvFile(data::DataFile& roster, int key, const std::string& path,
+                                   int64_t* written, const ExportProgress& progress = {},
+                                   const CsvPhotoFolder* photos = nullptr);
 
 }  // namespace velmora::exchange

@@ -1,13 +1,12 @@
 #include "exchange/export_window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWidget>
 
-#include "data/message_boxes.h"
+#include "exchange/busy_cursor.h"
+#include "exchange/fixed_size_document.h"
 #include "exchange/roster_export.h"
 #include "runtime/procedure_names.h"
 #include "ui/fonts.h"
@@ -16,36 +15,6 @@
 namespace velmora::exchange {
 
 namespace {
-
-// While the export runs the pointer says the program is busy, except over a box that waits
-// for the user: a wait cursor there would look like a program that hangs.
-class BusyCursor : public data::MessageBoxes {
-  public:
-    BusyCursor() : boxes_(data::messageBoxes()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        data::setMessageBoxes(this);
-    }
-    ~BusyCursor() override {
-        data::setMessageBoxes(&boxes_);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-    int show(const data::MessageBox& box) override {
-        QApplication::restoreOverrideCursor();
-        const int answer = boxes_.show(box);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return answer;
-    }
-    void halt(std::string_view text) override {
-        QApplication::restoreOverrideCursor();
-        boxes_.halt(text);
-    }
-
-  private:
-    data::MessageBoxes& boxes_;
-};
 
 using ui::Kind;
 
@@ -150,11 +119,7 @@ QWidget* WindowExportFile::createWindow() {
 }
 
 void WindowExportFile::beforeShow() {
-    // A window of fixed size in the frame: it can be moved, minimised and closed, not resized.
-    if (auto* document = qobject_cast<QMdiSubWindow*>(window())) {
-        document->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
+    keepFixedSizeInTheFrame(window());
 }
 
 void WindowExportFile::onWindowOpened() {

@@ -245,7 +245,11 @@ struct RosterImport::Pass {
         std::string key;
         bool blank = true;
         for (int f : parts) {
-            key += upperCaseAscii(model.trimmed(f)) + '\x1f';
+            // Letter case is folded in the texts only: a number's bytes are no letters.
+            key +=
+                (model.def().fields[f].type == FieldType::String ? upperCaseAscii(model.trimmed(f))
+                                                                 : model.decimal(f).toString()) +
+                '\x1f';
             blank = blank && model.isBlank(f);
         }
         if (blank)

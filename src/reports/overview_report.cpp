@@ -120,23 +120,19 @@ ReportLayout overviewLayout(const Overview& overview) {
     return layout;
 }
 
-OverviewPrint::OverviewPrint(Overview overview, const data::Record& user, RunDate runDate,
-                             PageImageFolder* folder)
+OverviewPrint::OverviewPrint(Overview overview, const data::Record& user, RunDate runDate)
     : overview_(std::move(overview)), user_(user), layout_(overviewLayout(overview_)) {
-    report_ = std::make_unique<Report>(layout_, *this, runDate, folder);
+    report_ = std::make_unique<Report>(layout_, *this, runDate);
 }
 
 OverviewPrint::~OverviewPrint() = default;
 
-bool OverviewPrint::make() {
-    if (!report_->open(&pages_)) {
-        return false;
-    }
+void OverviewPrint::make() {
+    report_->open(&pages_);
     for (current_ = 0; current_ < overview_.rows.size(); ++current_) {
         report_->printDetail();
     }
     report_->endReport();
-    return !report_->writeFailed();
 }
 
 int OverviewPrint::variableIndex(std::string_view name) const {

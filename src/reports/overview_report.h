@@ -5,8 +5,8 @@
 // page for the table and one for the charts.
 //
 //     OverviewPrint print(overview, userRecord, runDate);
-//     if (!print.make()) ... the page images could not be written
-//     thread().local<PageImageList>() = print.pages();  ... the preview ...
+//     print.make();
+//     ... the preview of print.pages() ...
 //     print.report().setPrintOnClose(answer); print.report().close(&printer);
 
 #include <memory>
@@ -14,30 +14,26 @@
 #include <vector>
 
 #include "data/record.h"
+#include "reports/drawn_pages.h"
 #include "reports/overview_figures.h"
-#include "reports/page_image_list.h"
 #include "reports/report.h"
 #include "reports/report_layout.h"
 #include "reports/report_values.h"
 
 namespace velmora::reports {
 
-class PageImageFolder;
-
 // The layout of the printed overview: its table and charts follow `overview`.
 ReportLayout overviewLayout(const Overview& overview);
 
 class OverviewPrint : public ValueSource {
   public:
-    OverviewPrint(Overview overview, const data::Record& user, RunDate runDate,
-                  PageImageFolder* folder = nullptr);
+    OverviewPrint(Overview overview, const data::Record& user, RunDate runDate);
     ~OverviewPrint() override;
 
-    // Lays out every page as page images into pages().  False when they could not all be
-    // written (no private folder, a full disk); what was written stays listed.
-    bool make();
+    // Lays out and draws every page into pages().
+    void make();
     Report& report() { return *report_; }
-    PageImageList& pages() { return pages_; }
+    DrawnPages& pages() { return pages_; }
 
     // The collector's lines ("RRU:USERNAME", ...), and the row being printed ("OVW:GROUP",
     // "OVW:MODELS", "OVW:COST", "OVW:VALUE", "OVW:GAIN", "OVW:GAINPERCENT", "OVW:SHARE").
@@ -49,7 +45,7 @@ class OverviewPrint : public ValueSource {
     data::Record user_;
     ReportLayout layout_;
     size_t current_ = 0;
-    PageImageList pages_;
+    DrawnPages pages_;
     std::unique_ptr<Report> report_;
 };
 

@@ -185,12 +185,4 @@ void PageImageFolder::removeLeftovers(const QStringList& bases) {
     }
 }
 
-QString PageImageFolder::newPageName(int run, int page) const {
-    if (path_.isEmpty()) {
-        return {};
-    }
-    const QString name = path_ + QStringLiteral("/r%1p%2.pic").arg(run).arg(page);
-    return name.size() <= kPageImageNameLimit ? name : QString();
-}
-
 }  // namespace velmora::reports

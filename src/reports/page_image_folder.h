@@ -1,6 +1,8 @@
 #pragma once
-// Where the page images of this program's report runs are written: a folder of this process
-// inside a folder of the user's own, readable by nobody else.  The user's folder lives in the
+// A folder of this process for its temporary files, inside a folder of the user's own,
+// readable by nobody else.  Reports no longer write their pages anywhere (they are drawn as
+// they are shown); earlier versions wrote them here, and the folders such a version left
+// behind are removed when the program starts.  The user's folder lives in the
 // session's runtime folder when there is one (private to the user by design), else in the
 // system's temporary folder, where a folder of that name that is someone else's (or open to
 // others) is stepped around, never used.
@@ -33,20 +35,14 @@ class PageImageFolder {
     // Removes the folders of earlier runs of the program that are no longer running.
     static void removeLeftovers(const QStringList& bases = systemBases());
 
-    // Empty when the folder could not be made safely; no page can be written then.
+    // Empty when the folder could not be made safely.
     const QString& path() const { return path_; }
-    // A new name for a page image, unique in this process; at most kPageImageNameLimit
-    // characters (empty when the folder has no usable path).
-    QString newPageName(int run, int page) const;
-    // A number for a report run, unique in this process.
-    int newRun() { return ++lastRun_; }
 
     ~PageImageFolder();
 
   private:
     QString path_;
     int lock_ = -1;  // the open lock file, locked
-    int lastRun_ = 0;
 };
 
 }  // namespace velmora::reports

@@ -1,25 +1,13 @@
 #pragma once
-// The pages of a finished report, handed from the report runner to the print preview.
-//
-// Each entry names one page image, in page order: a QPicture file in the run's private
-// temporary folder, its path at most 80 characters long.  A page image is drawn in thousandths
-// of an inch with the page's top-left corner at 0,0, and its bounding rectangle is set to the
-// whole sheet (QPicture::setBoundingRect), so that whoever shows or prints it can scale the
-// sheet to its target from the picture alone.
-//
-// The runner owns the list and the files: it fills the list while it prints, hands it to the
-// preview through the calling thread's local item (the preview reads it and changes neither),
-// and afterwards prints or discards the images and empties the list.
-//
-//     thread().local<reports::PageImageList>() = pages;
-//     call("PrintPreview", 0, [this](CallResult r) { printPages = r.response == ResponseCompleted;
-//     });
+// Page images written as files, one a page, in page order: a QPicture file each, drawn as
+// ReportPages draws them.  The preview's tests and try-out write their pages so.
 
 #include <string>
 #include <vector>
 
 namespace velmora::reports {
 
+// The longest path a page image file may have.
 inline constexpr int kPageImageNameLimit = 80;
 
 using PageImageList = std::vector<std::string>;

@@ -1,11 +1,10 @@
 #pragma once
-// What a report hands its print preview besides the page image list (in the thread's local
-// item, like the list): how to print the pages while the preview is still open, so that a
-// print that fails leaves them in front of the user to set up and print again, and the name
-// a saved copy of the report is offered under.
+// What a report hands its print preview besides its pages: how to print them while the
+// preview is still open, so that a print that fails leaves them in front of the user to set up
+// and print again, and the name a saved copy of the report is offered under.
 //
-//     thread().local<PreviewPrinting>() = {[this](QWidget* preview) { return print(preview); },
-//                                          "Complete Roster by Model RailRoad Name"};
+//     makePreview(pages, {[this](QWidget* preview) { return print(preview); },
+//                         "Complete Roster by Model RailRoad Name"});
 
 #include <functional>
 #include <string>

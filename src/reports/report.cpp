@@ -1,8 +1,5 @@
 #include "reports/report.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPicture>
 
@@ -11,9 +8,9 @@
 #include "data/codepage.h"
 #include "data/nocase.h"
 #include "data/record.h"
-#include "reports/page_image_folder.h"
 #include "reports/page_printing.h"
 #include "reports/report_painting.h"
+#include "reports/report_photos.h"
 #include "reports/report_text.h"
 
 namespace velmora::reports {
@@ -42,21 +39,6 @@ bool isTextItem(ItemKind kind) {
     return kind != ItemKind::Box && kind != ItemKind::Rule && kind != ItemKind::Photo;
 }
 
-// QPicture::save(name) reports a file that could be opened as saved, though a full disk
-// took none of its bytes: the page would be previewed blank.
-bool savePicture(QPicture& picture, const QString& name) {
-    QBuffer bytes;
-    if (!bytes.open(QIODevice::WriteOnly) || !picture.save(&bytes)) {
-        return false;
-    }
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        return false;
-    }
-    const QByteArray& data = bytes.data();
-    return file.write(data) == data.size() && file.flush();
-}
-
 bool sameValue(const ReportValue& a, const ReportValue& b, bool ignoreCase) {
     if (a.isNumber || b.isNumber) {
         return a.isNumber == b.isNumber && a.number == b.number;
@@ -69,17 +51,17 @@ bool sameValue(const ReportValue& a, const ReportValue& b, bool ignoreCase) {
 
 }  // namespace
 
-Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate runDate,
-               PageImageFolder* folder)
-    : layout_(layout),
-      values_(values),
-      runDate_(runDate),
-      folder_(folder ? folder : &PageImageFolder::instance()) {
+Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate runDate)
+    : layout_(layout), values_(values), runDate_(runDate) {
     std::map<std::string, int, std::less<>> slotOf;
-    const auto slotFor = [&](const std::string& name) {
+    const auto slotFor = [&](const std::string& name, bool laysOut) {
         const auto [at, added] = slotOf.emplace(name, static_cast<int>(slots_.size()));
         if (added) {
             slots_.push_back(values_.variableIndex(name));
+            layoutSlot_.push_back(false);
+        }
+        if (laysOut) {
+            layoutSlot_[static_cast<size_t>(at->second)] = true;
         }
         return at->second;
     };
@@ -91,7 +73,7 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
             c.item = &item;
             if (item.kind == ItemKind::Field || item.kind == ItemKind::Total ||
                 item.kind == ItemKind::Photo) {
-                c.slot = slotFor(item.text);
+                c.slot = slotFor(item.text, item.kind == ItemKind::Total);
             }
             if (item.kind == ItemKind::Total) {
                 c.totalIndex = compiled->totals++;
@@ -109,51 +91,97 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
     pageHeader_ = compileBand(layout.pageHeader);
     pageFooter_ = compileBand(layout.pageFooter);
     detail_ = compileBand(layout.detail);
+    size_t totals = 0;
     for (const Group& group : layout.groups) {
         groupHeaders_.push_back(compileBand(group.header));
         groupFooters_.push_back(compileBand(group.footer));
-        breakSlots_.push_back(slotFor(group.breakOn));
-        totals_.emplace_back(static_cast<size_t>(groupFooters_.back()->totals));
+        breakSlots_.push_back(slotFor(group.breakOn, true));
+        firstTotal_.push_back(totals);
+        totals += static_cast<size_t>(groupFooters_.back()->totals);
     }
+    state_.totals.resize(totals);
 }
 
 Report::~Report() {
-    if (painter_) {
-        painter_->end();
-    }
-    if (pages_) {
-        removeImages();
-    }
+    endPainting();
 }
 
-bool Report::open(PageImageList* pages) {
-    if (!pages || folder_->path().isEmpty()) {
-        return false;
+void Report::endPainting() {
+    if (ownPainter_) {
+        ownPainter_->end();
+        ownPainter_.reset();
+    } else if (painter_) {
+        painter_->restore();
     }
+    painter_ = nullptr;
+}
+
+void Report::begin(Mode mode) {
+    mode_ = mode;
+    started_ = {};
+    finishing_ = {};
+    state_.place = {};
+    std::fill(state_.totals.begin(), state_.totals.end(), data::Decimal());
+    previous_.clear();
+    ended_ = false;
+    pageDone_ = false;
+    onto_ = nullptr;
+    drawn_.reset();
+}
+
+void Report::open(DrawnPages* pages) {
+    begin(Mode::Straight);
     pages_ = pages;
-    run_ = folder_->newRun();
-    return true;
 }
 
-QString Report::pageFolder() const {
-    return folder_->path();
+void Report::paginate(PageStarted started) {
+    begin(Mode::Paginate);
+    started_ = std::move(started);
+}
+
+void Report::drawPage(int page, const State& from, PageFinishing finishing, QPainter* onto) {
+    begin(Mode::DrawOne);
+    target_ = page;
+    onto_ = onto;
+    finishing_ = std::move(finishing);
+    state_ = from;
+    if (state_.place.detailPrinted) {
+        previous_ = snapshot();
+    }
+}
+
+std::optional<QPicture> Report::takeDrawnPage() {
+    std::optional<QPicture> picture = std::move(drawn_);
+    drawn_.reset();
+    pageDone_ = false;
+    return picture;
+}
+
+bool Report::drawsPage(int page) const {
+    return mode_ == Mode::Straight || (mode_ == Mode::DrawOne && page == target_);
 }
 
 Report::Snapshot Report::snapshot() const {
-    Snapshot values;
-    values.reserve(slots_.size());
-    for (int index : slots_) {
-        values.push_back(index >= 0 ? values_.value(index) : ReportValue());
+    // Laying out reads only what decides the groups; a page drawn reads everything.
+    const bool layoutOnly = mode_ == Mode::Paginate;
+    Snapshot values(slots_.size());
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        if (slots_[slot] >= 0 && (!layoutOnly || layoutSlot_[slot])) {
+            values[slot] = values_.value(slots_[slot]);
+        }
     }
     return values;
 }
 
 void Report::printDetail() {
-    if (!pages_ || ended_) {
+    if (mode_ == Mode::Closed || ended_ || pageDrawn()) {
         return;
     }
+    if (started_) {
+        before_ = state_;
+    }
     Snapshot now = snapshot();
-    if (!detailPrinted_) {
+    if (!state_.place.detailPrinted) {
         printGroupHeaders(0, now);
     } else {
         for (size_t group = 0; group < breakSlots_.size(); ++group) {
@@ -172,7 +200,8 @@ void Report::printDetail() {
             }
             const ReportValue& value = now[static_cast<size_t>(item.slot)];
             if (value.isNumber) {
-                data::Decimal& sum = totals_[group][static_cast<size_t>(item.totalIndex)];
+                data::Decimal& sum =
+                    state_.totals[firstTotal_[group] + static_cast<size_t>(item.totalIndex)];
                 sum = sum.plus(value.number);
             }
         }
@@ -183,7 +212,7 @@ void Report::printDetail() {
         printBand(*detail_, now, -1);
     }
     previous_ = std::move(now);
-    detailPrinted_ = true;
+    state_.place.detailPrinted = true;
 }
 
 void Report::printGroupHeaders(size_t fromGroup, const Snapshot& values) {
@@ -195,23 +224,25 @@ void Report::printGroupHeaders(size_t fromGroup, const Snapshot& values) {
 void Report::printGroupFooters(size_t fromGroup) {
     for (size_t group = groupFooters_.size(); group-- > fromGroup;) {
         printBand(*groupFooters_[group], previous_, static_cast<int>(group));
-        for (data::Decimal& sum : totals_[group]) {
-            sum = data::Decimal();
-        }
+        const auto first = state_.totals.begin() + static_cast<std::ptrdiff_t>(firstTotal_[group]);
+        std::fill(first, first + groupFooters_[group]->totals, data::Decimal());
     }
 }
 
 void Report::endReport() {
-    if (!pages_ || ended_) {
+    if (mode_ == Mode::Closed || ended_ || pageDrawn()) {
         return;
     }
-    if (detailPrinted_) {
+    if (started_) {
+        before_ = state_;
+    }
+    if (state_.place.detailPrinted) {
         printGroupFooters(0);
     }
-    if (!painter_ && pageCount_ == 0) {
+    if (!state_.place.pageOpen && state_.place.pagesBefore == 0) {
         startPage(snapshot());
     }
-    if (painter_) {
+    if (state_.place.pageOpen) {
         finishPage();
     }
     ended_ = true;
@@ -220,45 +251,66 @@ void Report::endReport() {
 void Report::printBand(const CompiledBand& band, const Snapshot& values, int group) {
     const PageRect& area = layout_.pageArea;
     const int height = band.band->height;
-    if (!painter_) {
+    Place& place = state_.place;
+    if (!place.pageOpen) {
         startPage(values);
-    } else if (bandOnPage_ && cursor_ + height > area.y + area.height) {
+    } else if (place.bandOnPage && place.cursor + height > area.y + area.height) {
         finishPage();
         startPage(values);
     }
-    paintBand(band, area.x + band.band->x, cursor_, values, group);
-    cursor_ += height;
-    bandOnPage_ = true;
+    if (painter_) {
+        paintBand(band, area.x + band.band->x, place.cursor, values, group);
+    }
+    place.cursor += height;
+    place.bandOnPage = true;
 }
 
 void Report::startPage(const Snapshot& values) {
-    ++pageCount_;
-    picture_ = std::make_unique<QPicture>();
-    // Set before drawing, so that the file keeps it: the page is the whole sheet.
-    picture_->setBoundingRect(QRect(0, 0, layout_.sheetWidth, layout_.sheetHeight));
-    painter_ = std::make_unique<QPainter>(picture_.get());
-    cursor_ = layout_.pageArea.y;
-    bandOnPage_ = false;
-    pagePhotos_.clear();
+    Place& place = state_.place;
+    ++place.pagesBefore;
+    place.pageOpen = true;
+    place.cursor = layout_.pageArea.y;
+    place.bandOnPage = false;
+    if (started_) {
+        started_(place.pagesBefore, before_);
+    }
+    if (!drawsPage(place.pagesBefore)) {
+        return;
+    }
+    if (onto_) {
+        painter_ = onto_;
+        painter_->save();
+    } else {
+        picture_ = std::make_unique<QPicture>();
+        // Set before drawing, so that the picture keeps it: the page is the whole sheet.
+        picture_->setBoundingRect(QRect(0, 0, layout_.sheetWidth, layout_.sheetHeight));
+        ownPainter_ = std::make_unique<QPainter>(picture_.get());
+        painter_ = ownPainter_.get();
+    }
     paintBand(*pageHeader_, layout_.pageHeader.x, layout_.pageHeader.y, values, -1);
 }
 
 void Report::finishPage() {
+    state_.place.pageOpen = false;
+    if (!painter_) {
+        return;
+    }
     paintBand(*pageFooter_, layout_.pageFooter.x, layout_.pageFooter.y,
               previous_.empty() ? snapshot() : previous_, -1);
-    painter_->end();
-    painter_.reset();
-    // After one page is missing the report is lost; the others need not fill the disk.
-    const QString name = writeFailed_ ? QString() : folder_->newPageName(run_, pageCount_);
-    if (name.isEmpty() || !savePicture(*picture_, name) ||
-        !writePagePhotos(name.toStdString(), pagePhotos_)) {
-        writeFailed_ = true;
-        if (!name.isEmpty()) {
-            QFile::remove(name);
-            removePagePhotos(name.toStdString());
-        }
+    if (finishing_) {
+        finishing_(*painter_);
+    }
+    endPainting();
+    if (mode_ == Mode::DrawOne) {
+        pageDone_ = true;
+    }
+    if (!picture_) {
+        return;
+    }
+    if (mode_ == Mode::Straight) {
+        pages_->add(std::move(*picture_));
     } else {
-        pages_->push_back(name.toStdString());
+        drawn_ = std::move(*picture_);
     }
     picture_.reset();
 }
@@ -272,13 +324,13 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
             return formatValue(values[static_cast<size_t>(c.slot)], c.picture);
         case ItemKind::Total:
             return formatValue(
-                ReportValue::ofNumber(
-                    group >= 0
-                        ? totals_[static_cast<size_t>(group)][static_cast<size_t>(c.totalIndex)]
-                        : data::Decimal()),
+                ReportValue::ofNumber(group >= 0
+                                          ? state_.totals[firstTotal_[static_cast<size_t>(group)] +
+                                                          static_cast<size_t>(c.totalIndex)]
+                                          : data::Decimal()),
                 c.picture);
         case ItemKind::PageNumber:
-            return pageNumberText(pageCount_);
+            return pageNumberText(state_.place.pagesBefore);
         case ItemKind::RunDate:
             return formatDate(runDate_, item.picture);
         case ItemKind::Box:
@@ -306,28 +358,29 @@ void Report::paintBand(const CompiledBand& band, int x, int y, const Snapshot& v
 }
 
 bool Report::close(QPrinter* printer) {
-    if (!pages_) {
+    if (mode_ == Mode::Closed) {
         return true;
     }
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-        picture_.reset();
-    }
+    endPainting();
+    picture_.reset();
     bool printed = true;
-    if (printOnClose_ && printer && !pages_->empty()) {
-        printed = printPageImages(*pages_, *printer);
+    if (mode_ == Mode::Straight) {
+        if (printOnClose_ && printer && !pages_->empty()) {
+            printed = printPages(*pages_, *printer);
+        }
+        pages_->clear();
+        pages_ = nullptr;
     }
-    removeImages();
-    pages_ = nullptr;
+    mode_ = Mode::Closed;
+    started_ = {};
+    finishing_ = {};
     return printed;
 }
 
 void Report::paintPhoto(const Item& item, int x, int y, const ReportValue& value) {
     const QRect box(x + item.x, y + item.y, item.width, item.height);
     const int64_t id = value.isNumber ? value.number.units() : 0;
-    if (id > 0) {
-        pagePhotos_.push_back({box, id});
+    if (id > 0 && drawPhoto(*painter_, box, id)) {
         return;
     }
     // No photo: a thin frame saying so, where the photo would stand.
@@ -339,13 +392,4 @@ void Report::paintPhoto(const Item& item, int x, int y, const ReportValue& value
     painter_->setPen(Qt::gray);
     painter_->drawText(box, Qt::AlignCenter, QStringLiteral("No photo"));
 }
-
-void Report::removeImages() {
-    for (const std::string& name : *pages_) {
-        QFile::remove(QString::fromStdString(name));
-        removePagePhotos(name);
-    }
-    pages_->clear();
-}
-
 }  // namespace velmora::reports

@@ -186,6 +186,14 @@ ReportDefinition completeRoster() {
     return report;
 }
 
+// The complete roster's layout over the models that the words of the list printed find.
+ReportDefinition foundModels() {
+    ReportDefinition report = completeRoster();
+    report.procedure = runtime::names::ReportFoundModels;
+    report.selection = Selection::Found;
+    return report;
+}
+
 ReportDefinition insuranceCategory() {
     ReportDefinition report;
     report.procedure = runtime::names::ReportInsuranceCategory;
@@ -344,8 +352,9 @@ Band standardPageHeader(const std::string& title, int height, std::vector<Item> 
 
 const std::vector<ReportDefinition>& reportCatalogue() {
     static const std::vector<ReportDefinition> catalogue = {
-        rosterByCategory(), rosterByRailroad(),  rosterByScale(),    rosterByManufacturer(),
-        completeRoster(),   insuranceCategory(), insuranceSummary(), insurancePhotos(),
+        rosterByCategory(),     rosterByRailroad(), rosterByScale(),
+        rosterByManufacturer(), completeRoster(),   insuranceCategory(),
+        insuranceSummary(),     foundModels(),      insurancePhotos(),
     };
     return catalogue;
 }

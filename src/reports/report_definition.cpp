@@ -26,6 +26,8 @@ bool passesSelection(const ReportDefinition& report, const data::Record& record,
                                                 selected.string(report.lookupField));
         case Selection::NotBlank:
             return isNotBlank(record.string(report.rosterField));
+        case Selection::Found:
+            return true;  // the reader read only those
     }
     return false;
 }

@@ -17,6 +17,9 @@ enum class Selection {
     All,       // every record read is printed
     Equals,    // the roster field equals the selected lookup value (trailing blanks ignored)
     NotBlank,  // the roster field holds a character that sorts after the blank
+    // The models the words lent by the list that started the report find (data::lentWords);
+    // the reader keeps to them.
+    Found,
 };
 
 struct ReportDefinition {

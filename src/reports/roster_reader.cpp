@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/store_photos.h"
+#include "data/word_search.h"
 
 namespace velmora::reports {
 
@@ -14,7 +15,34 @@ StoreRosterReader::~StoreRosterReader() {
 }
 
 int64_t StoreRosterReader::records() {
+    // The share of the file read tells the progress: the models found are the whole of it.
+    if (words_ && prepareFound() == 0)
+        return found_.found();
     return shared_.records();
+}
+
+void StoreRosterReader::keepFound(std::string utf8) {
+    words_ = std::move(utf8);
+    prepared_ = false;
+}
+
+int StoreRosterReader::prepareFound() {
+    if (!view_.isOpen()) {
+        if (const int code = view_.open(); code != 0) {
+            return code;
+        }
+    }
+    if (prepared_) {
+        return 0;
+    }
+    prepared_ = true;
+    const data::WordSearch search = data::parseWords(*words_);
+    if (!search.problem.empty()) {
+        found_.keepNone();
+        return 0;
+    }
+    data::ReadBurst burst(shared_.store());
+    return view_.prepareWords(found_, search);
 }
 
 void StoreRosterReader::hint(std::string_view setting) {
@@ -32,7 +60,15 @@ int StoreRosterReader::start(int key) {
             return code;
         }
     }
+    if (words_) {
+        if (const int code = prepareFound(); code != 0) {
+            return code;
+        }
+    }
     view_.setOrder(key);
+    if (words_) {
+        view_.keepWords(&found_);
+    }
     return 0;
 }
 
@@ -50,6 +86,25 @@ int64_t StoreRosterReader::firstPhoto() {
         return 0;
     }
     return photos.front().id;
+}
+
+int64_t StoreRosterReader::recordNumber() const {
+    return view_.recordNumber();
+}
+
+int StoreRosterReader::startAfter(int key, int64_t number, data::Record& into) {
+    if (const int code = start(key); code != 0) {
+        return code;
+    }
+    if (const int code = view_.getByNumber(number); code != 0) {
+        return code;
+    }
+    into = view_.record();
+    // The record's own place in the key, as it stands now; read once more to step past it.
+    if (const int code = view_.reset(view_.position(key)); code != 0) {
+        return code;
+    }
+    return view_.next();
 }
 
 void StoreRosterReader::beginBatch() {

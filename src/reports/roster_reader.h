@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "data/errors.h"
 #include "data/record.h"
 #include "data/store.h"
+#include "data/word_filter.h"
 
 namespace velmora::reports {
 
@@ -28,6 +31,22 @@ class RosterReader {
     virtual int start(int key) = 0;
     // Reads the next record into `into`: 0, 33 at the end of the data, or another error.
     virtual int next(data::Record& into) = 0;
+    // Whether the read can go back to a record it read (recordNumber, startAfter), so that a
+    // report's pages can be drawn again from where they start.  A run over a read that cannot
+    // draws every page as it goes and holds them.
+    virtual bool returns() const { return false; }
+    // The record read last: its number, 0 when none.
+    virtual int64_t recordNumber() const { return 0; }
+    // Reads record `number` into `into` again and positions the read after it in `key`'s
+    // order; 35 when it is gone.
+    virtual int startAfter(int key, int64_t number, data::Record& into) {
+        (void)key;
+        (void)number;
+        (void)into;
+        return data::RecordNotFoundErr;
+    }
+    // From the next start on, the reads keep to the models that the words `utf8` find.
+    virtual void keepFound(std::string utf8) { (void)utf8; }
     // A batch of reads within one event.
     virtual void beginBatch() {}
     virtual void endBatch() {}
@@ -45,6 +64,12 @@ class StoreRosterReader : public RosterReader {
     void hint(std::string_view setting) override;
     int start(int key) override;
     int next(data::Record& into) override;
+    // The store's read goes back by record number and key; one that reads in another order
+    // says it does not.
+    bool returns() const override { return true; }
+    int64_t recordNumber() const override;
+    int startAfter(int key, int64_t number, data::Record& into) override;
+    void keepFound(std::string utf8) override;
     // While the file is read in sequence, each batch reads under one read lock.
     void beginBatch() override;
     void endBatch() override;
@@ -55,6 +80,11 @@ class StoreRosterReader : public RosterReader {
     data::DataFile& shared_;
     data::DataFile view_;
     bool quickScan_ = false;
+    std::optional<std::string> words_;
+    data::WordFilter found_;
+    bool prepared_ = false;
+    // Searches the words once the file is open; the search sets what the reads keep to.
+    int prepareFound();
     std::optional<data::ReadBurst> burst_;
 };
 

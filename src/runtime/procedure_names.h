@@ -47,6 +47,8 @@ inline constexpr char ReportRosterByCategory[] = "ReportRosterByCategory";
 inline constexpr char ReportRosterByScale[] = "ReportRosterByScale";
 inline constexpr char ReportRosterByManufacturer[] = "ReportRosterByManufacturer";
 inline constexpr char ReportInsurancePhotos[] = "ReportInsurancePhotos";
+// The complete roster's report of the models a search by words found.
+inline constexpr char ReportFoundModels[] = "ReportFoundModels";
 inline constexpr char PrintPreview[] = "PrintPreview";
 // The collection at a glance: figures, table and charts by a grouping of the user's choice.
 inline constexpr char CollectionOverview[] = "CollectionOverview";
@@ -54,5 +56,8 @@ inline constexpr char CollectionOverview[] = "CollectionOverview";
 // Data exchange and upkeep.
 inline constexpr char WindowExportFile[] = "WindowExportFile";
 inline constexpr char warning[] = "warning";
+// Models from a spreadsheet's CSV file, and the roster out to one.
+inline constexpr char ImportModels[] = "ImportModels";
+inline constexpr char ExportRosterCsv[] = "ExportRosterCsv";
 
 }  // namespace velmora::runtime::names

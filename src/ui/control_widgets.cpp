@@ -1,5 +1,7 @@
 #include "ui/control_widgets.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -60,6 +62,10 @@ ControlKind resizerKind(Kind kind) {
             return ControlKind::SpinBox;
         case Kind::Group:
             return ControlKind::Group;
+        case Kind::Check:
+            return ControlKind::CheckBox;
+        case Kind::Choice:
+            return ControlKind::ComboBox;
         case Kind::ProgressBar:
         case Kind::Toolbar:
             return ControlKind::Other;
@@ -69,7 +75,7 @@ ControlKind resizerKind(Kind kind) {
 
 bool isValueControl(Kind kind) {
     return kind == Kind::Entry || kind == Kind::TextBox || kind == Kind::SpinBox ||
-           kind == Kind::List;
+           kind == Kind::List || kind == Kind::Choice;
 }
 
 namespace {
@@ -243,6 +249,10 @@ QWidget* makeWidget(const ControlDesign& c, QWidget* parent, const QWidget* wind
             strip->setAutoFillBackground(true);
             return strip;
         }
+        case Kind::Check:
+            return new QCheckBox(text, parent);
+        case Kind::Choice:
+            return new QComboBox(parent);
     }
     return new QWidget(parent);
 }

@@ -7,14 +7,9 @@
 #include <QFont>
 #include <QString>
 
-namespace velmora::ui {
+#include "ui/font_families.h"
 
-inline constexpr char kMsSansSerif[] = "MS Sans Serif";
-inline constexpr char kTimesNewRoman[] = "Times New Roman";
-inline constexpr char kArial[] = "Arial";
-// The font of a window designed without one.
-inline constexpr char kSystemFontFamily[] = "System";
-inline constexpr int kSystemFontPoints = 10;
+namespace velmora::ui {
 
 // Makes the design families resolve to the installed ones.  Call once at program start, before
 // the first window; calling it again does nothing.

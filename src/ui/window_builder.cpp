@@ -40,6 +40,8 @@ bool takesFocus(Kind kind) {
         case Kind::List:
         case Kind::Sheet:
         case Kind::SpinBox:
+        case Kind::Check:
+        case Kind::Choice:
             return true;
         default:
             return false;

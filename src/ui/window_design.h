@@ -72,6 +72,8 @@ enum class Kind : uint8_t {
     ProgressBar,  // a bar from `low` to `high`
     Group,        // a frame with a caption around other controls
     Toolbar,      // a strip across the top of the window holding other controls
+    Check,        // a check box; `text` is its caption
+    Choice,       // a drop-down list of fixed choices, filled by the window's code
 };
 
 enum class Align : uint8_t { Left, Centre, Right };

@@ -193,6 +193,8 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
         "\"&File\"",
         "  \"&Print Setup ...\" | Setup printer",
         "  \"&Backup/Restore\"",
+        // The import from spreadsheets, an addition of our own.
+        "  \"&Import Models\" | Add models from a spreadsheet's CSV file",
         "  \"&User Information\" | View/Update the user information",
         "  -",
         "  \"E&xit\" | Exit this application",
@@ -208,6 +210,7 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
         "    \"&Complete Roster/ADD NEW models \"",
         "    \"&Selected Railroad, Category or Scale\"",
         "    \"&Export Roster\"",
+        "    \"Export Roster to CS&V\" | Write the roster as a CSV file for spreadsheets",
         "    -",
         "  \"View Railroad Name File\"",
         "  \"View Equipment Category File\"",
@@ -239,10 +242,11 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
 TEST_F(MainFrame, ItemsWhoseProcedureIsNotThereAreDisabledUntilItIsRegistered) {
     for (const char* text :
          {"&Backup/Restore", "&User Information", "&Complete Roster/ADD NEW models ",
-          "&Selected Railroad, Category or Scale", "&Export Roster", "View Railroad Name File",
-          "View Equipment Category File", "View Model Scales File",
-          "Complete Roster by RailRoad Name", "Insurance Report for a Selected Category",
-          "Insurance Summary Report", "Insurance &Photo Inventory", "Collection &Overview"}) {
+          "&Selected Railroad, Category or Scale", "&Export Roster", "&Import Models",
+          "Export Roster to CS&V", "View Railroad Name File", "View Equipment Category File",
+          "View Model Scales File", "Complete Roster by RailRoad Name",
+          "Insurance Report for a Selected Category", "Insurance Summary Report",
+          "Insurance &Photo Inventory", "Collection &Overview"}) {
         EXPECT_FALSE(action(text)->isEnabled()) << text;
     }
     for (const char* text : {"&Print Setup ...", "E&xit", "Cu&t", "&Copy", "&Paste", "T&ile",

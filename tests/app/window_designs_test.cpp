@@ -20,7 +20,10 @@
 #include "app/splash_screen.h"
 #include "browse/windows/browse_designs.h"
 #include "exchange/backup_window.h"
+#include "exchange/csv_export_window.h"
 #include "exchange/export_window.h"
+#include "exchange/import_window.h"
+#include "exchange/progress_window.h"
 #include "forms/windows/lookup_form_designs.h"
 #include "forms/windows/model_form_design.h"
 #include "reports/preview/preview_designs.h"
@@ -40,6 +43,9 @@ std::vector<const ui::WindowDesign*> everyDesign() {
         &app::splashScreenDesign(),
         &exchange::backupWindowDesign(),
         &exchange::exportWindowDesign(),
+        &exchange::importWindowDesign(),
+        &exchange::exportRosterCsvDesign(),
+        &exchange::progressWindowDesign(),
         &forms::UpdateroadnameDesign(),
         &forms::UpdaterrcatDesign(),
         &forms::UpdatescalesDesign(),

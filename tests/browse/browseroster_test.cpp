@@ -300,3 +300,20 @@ TEST_F(BadFilterTest, AFilterThatDoesNotCompileWarnsOnceAndTheTabListsEveryModel
     h.scroll(ScrollAction::Top);
     EXPECT_EQ(h.boxes.shown().size(), 1u);
 }
+
+// A change of tab places the new order on the highlighted model as its row holds it (the rows
+// carry every key's fields): it reads the new page, the record it is placed on and the ends of
+// the new range for the thumb, and not the highlighted model once more.
+TEST_F(RosterBrowseTest, AChangeOfTabDoesNotReadTheHighlightedModelAgain) {
+    roadname.record().setString(data::roadname::RPTMARK, "UP");
+    startWith(hooks);
+    h.scroll(ScrollAction::Bottom);
+    const std::string highlighted = h.highlighted(kModel);
+    tab = 3;
+    scales.record().setString(data::scales::SCALE, "HO");
+    hooks.adoptChoice(3);
+    h.browse->view().resetReads();
+    focus();
+    EXPECT_EQ(h.highlighted(kModel), highlighted) << "placed on the same model";
+    EXPECT_EQ(h.browse->view().reads(), 7) << "8 with the highlighted model read once more";
+}

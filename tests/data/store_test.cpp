@@ -14,17 +14,35 @@
 #include <string>
 #include <vector>
 
+#include "support/server_schema.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
+using velmora::test::ServerSchema;
 using velmora::test::TempDir;
 
 namespace {
 
-class StoreTest : public ::testing::Test {
+// The store's fixture over a data folder or, for the tests that hold for both homes, over a
+// schema of its own on the test server.
+class StoreFixture {
   protected:
+    explicit StoreFixture(bool onServer)
+        : server_(onServer ? std::make_unique<ServerSchema>() : nullptr),
+          own_(anotherStation()),
+          store(*own_) {}
+
+    bool onServer() const { return server_ != nullptr; }
+    // A store of its own on the same home, as another station (or a child process) has.
+    std::unique_ptr<Store> anotherStation() const {
+        return server_ ? std::make_unique<Store>(ServerHome{server_->conninfo(), server_->name()})
+                       : std::make_unique<Store>(dir.path());
+    }
+
     TempDir dir;
-    Store store{dir.path()};
+    std::unique_ptr<ServerSchema> server_;
+    std::unique_ptr<Store> own_;
+    Store& store;
 
     // Creates the file when needed and opens one instance of it.
     std::unique_ptr<DataFile> openFile(FileId id, Store* in = nullptr) {
@@ -58,6 +76,25 @@ class StoreTest : public ::testing::Test {
     }
 };
 
+// The folder alone: what is about its files.
+class StoreTest : public ::testing::Test, public StoreFixture {
+  protected:
+    StoreTest() : StoreFixture(false) {}
+};
+
+enum class Home { Folder, Server };
+
+// What holds for both homes.
+class StoreHomesTest : public ::testing::TestWithParam<Home>, public StoreFixture {
+  protected:
+    StoreHomesTest() : StoreFixture(GetParam() == Home::Server) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Homes, StoreHomesTest, ::testing::Values(Home::Folder, Home::Server),
+                         [](const ::testing::TestParamInfo<Home>& info) {
+                             return info.param == Home::Folder ? "Folder" : "Server";
+                         });
+
 // Runs `body` in a child process (another station on the same files) and gives its exit code.
 int inChild(const std::function<int()>& body) {
     pid_t pid = fork();
@@ -70,12 +107,14 @@ int inChild(const std::function<int()>& body) {
 
 }  // namespace
 
-TEST_F(StoreTest, OpenReportsMissingFileThenCreatesAndOpens) {
+TEST_P(StoreHomesTest, OpenReportsMissingFileThenCreatesAndOpens) {
     DataFile f(FileId::Scales, store);
     EXPECT_EQ(f.open(), FileNotFoundErr);
     EXPECT_EQ(lastError().text, "File Not Found");
     EXPECT_EQ(f.create(), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("SCALES.vdb")));
+    if (!onServer()) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file("SCALES.vdb")));
+    }
     EXPECT_EQ(f.create(), FileSystemErr) << "creating over an existing file";
     EXPECT_EQ(f.open(), 0);
     EXPECT_EQ(f.open(), IsOpenErr);
@@ -83,12 +122,12 @@ TEST_F(StoreTest, OpenReportsMissingFileThenCreatesAndOpens) {
     EXPECT_EQ(f.name(), "SCALES");
 }
 
-TEST_F(StoreTest, ExportFileIsNotAnIndexedFile) {
+TEST_P(StoreHomesTest, ExportFileIsNotAnIndexedFile) {
     DataFile f(FileId::Export, store);
     EXPECT_NE(f.open(), 0);
 }
 
-TEST_F(StoreTest, KeyOrderIgnoresCaseAndKeepsEqualKeysInArrivalOrder) {
+TEST_P(StoreHomesTest, KeyOrderIgnoresCaseAndKeepsEqualKeysInArrivalOrder) {
     auto f = openFile(FileId::Roster);
     Record& r = f->record();
     setModel(r, 1, "UP", 200);
@@ -108,7 +147,7 @@ TEST_F(StoreTest, KeyOrderIgnoresCaseAndKeepsEqualKeysInArrivalOrder) {
     EXPECT_EQ(readAll(*f, roster::AUTONUMBER), (std::vector<int64_t>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(StoreTest, OptKeyLeavesOutRecordsWhoseComponentsAreAllBlank) {
+TEST_P(StoreHomesTest, OptKeyLeavesOutRecordsWhoseComponentsAreAllBlank) {
     auto f = openFile(FileId::Roster);
     Record& r = f->record();
     setModel(r, 1, "UP", 1);
@@ -125,7 +164,7 @@ TEST_F(StoreTest, OptKeyLeavesOutRecordsWhoseComponentsAreAllBlank) {
     EXPECT_EQ(f->get(roster::MODROADNAME), RecordNotFoundErr);
 }
 
-TEST_F(StoreTest, UniqueKeyRefusesADuplicateAndLookupIgnoresCase) {
+TEST_P(StoreHomesTest, UniqueKeyRefusesADuplicateAndLookupIgnoresCase) {
     auto f = openFile(FileId::Roster);
     setModel(f->record(), 7, "UP", 1);
     ASSERT_EQ(f->add(), 0);
@@ -148,7 +187,7 @@ TEST_F(StoreTest, UniqueKeyRefusesADuplicateAndLookupIgnoresCase) {
     EXPECT_EQ(s->recordNumber(), 1);
 }
 
-TEST_F(StoreTest, SetAtValueReadsFromTheFirstRecordNotBelowIt) {
+TEST_P(StoreHomesTest, SetAtValueReadsFromTheFirstRecordNotBelowIt) {
     auto f = openFile(FileId::Roster);
     int n = 0;
     for (const char* road : {"ATSF", "BN", "CN", "CP", "UP"}) {
@@ -168,7 +207,7 @@ TEST_F(StoreTest, SetAtValueReadsFromTheFirstRecordNotBelowIt) {
     EXPECT_EQ(f->record().trimmed(roster::MODROAD), "BN");
 }
 
-TEST_F(StoreTest, PositionsResetAndRegetEvenAfterTheRecordChanged) {
+TEST_P(StoreHomesTest, PositionsResetAndRegetEvenAfterTheRecordChanged) {
     auto f = openFile(FileId::Roster);
     for (int i = 1; i <= 5; ++i) {
         setModel(f->record(), i, "UP", i * 10);
@@ -206,7 +245,7 @@ TEST_F(StoreTest, PositionsResetAndRegetEvenAfterTheRecordChanged) {
     EXPECT_NE(f->reget("K1;x"), 0);
 }
 
-TEST_F(StoreTest, ReadingGoesOnFromTheOldPlaceOfARewrittenRecord) {
+TEST_P(StoreHomesTest, ReadingGoesOnFromTheOldPlaceOfARewrittenRecord) {
     // A cascade rewrites the key it reads by; each record must be visited once.
     auto f = openFile(FileId::Roster);
     for (int i = 1; i <= 3; ++i) {
@@ -226,7 +265,7 @@ TEST_F(StoreTest, ReadingGoesOnFromTheOldPlaceOfARewrittenRecord) {
     EXPECT_EQ(visited, 3);
 }
 
-TEST_F(StoreTest, GetByNumberZeroClearsTheCurrentRecord) {
+TEST_P(StoreHomesTest, GetByNumberZeroClearsTheCurrentRecord) {
     auto f = openFile(FileId::Rruser);
     f->record().setString(rruser::USERNAME, "Jo");
     ASSERT_EQ(f->add(), 0);
@@ -238,7 +277,7 @@ TEST_F(StoreTest, GetByNumberZeroClearsTheCurrentRecord) {
     EXPECT_EQ(f->getByNumber(99), RecordNotFoundErr);
 }
 
-TEST_F(StoreTest, MemoTravelsWithTheRecord) {
+TEST_P(StoreHomesTest, MemoTravelsWithTheRecord) {
     auto f = openFile(FileId::Roster);
     setModel(f->record(), 1, "UP", 1);
     f->record().setMemo(std::string(180, 'x'));
@@ -268,7 +307,7 @@ TEST_F(StoreTest, EmptyRemovesEveryRecordAndDeletedSpaceIsReused) {
     EXPECT_LE(std::filesystem::file_size(dir.file("ROSTER.vdb")), size + size / 10);
 }
 
-TEST_F(StoreTest, TransactionRollsBackEveryFileAndCommitKeepsAll) {
+TEST_P(StoreHomesTest, TransactionRollsBackEveryFileAndCommitKeepsAll) {
     auto roads = openFile(FileId::Roadname);
     auto models = openFile(FileId::Roster);
     roads->record().setString(roadname::RPTMARK, "UP");
@@ -292,7 +331,7 @@ TEST_F(StoreTest, TransactionRollsBackEveryFileAndCommitKeepsAll) {
     EXPECT_EQ(store.rollback(), 0) << "no transaction: nothing to do";
 }
 
-TEST_F(StoreTest, FileClosedInsideATransactionStaysUntilItEnds) {
+TEST_P(StoreHomesTest, FileClosedInsideATransactionStaysUntilItEnds) {
     auto roads = openFile(FileId::Roadname);
     auto models = openFile(FileId::Roster);
     ASSERT_EQ(store.beginTransaction(2, {roads.get(), models.get()}), 0);
@@ -308,7 +347,7 @@ TEST_F(StoreTest, FileClosedInsideATransactionStaysUntilItEnds) {
 
 // --- other stations ---------------------------------------------------------------------
 
-TEST_F(StoreTest, PutOfAWatchedRecordChangedByAnotherStationGives89) {
+TEST_P(StoreHomesTest, PutOfAWatchedRecordChangedByAnotherStationGives89) {
     auto f = openFile(FileId::Roadname);
     f->record().setString(roadname::RPTMARK, "UP");
     f->record().setString(roadname::ROADNAMES, "Union Pacific");
@@ -319,8 +358,8 @@ TEST_F(StoreTest, PutOfAWatchedRecordChangedByAnotherStationGives89) {
     ASSERT_EQ(f->reget(pos), 0);
     // Another station reads the same record under watch and writes it first.
     int child = inChild([&] {
-        Store other(dir.path());
-        DataFile g(FileId::Roadname, other);
+        auto other = anotherStation();
+        DataFile g(FileId::Roadname, *other);
         if (g.open() != 0)
             return 10;
         g.watch();
@@ -458,11 +497,11 @@ TEST_F(StoreTest, AFileOpenedWhileAnotherStationWritesItIsLeftFreeForTheNextTran
     EXPECT_EQ(f.records(), 1);
 }
 
-TEST_F(StoreTest, TwoStationsAddingTheSameRecordNumberTheSecondGets40) {
+TEST_P(StoreHomesTest, TwoStationsAddingTheSameRecordNumberTheSecondGets40) {
     auto f = openFile(FileId::Roster);
     int first = inChild([&] {
-        Store other(dir.path());
-        DataFile g(FileId::Roster, other);
+        auto other = anotherStation();
+        DataFile g(FileId::Roster, *other);
         if (g.open() != 0)
             return 10;
         setModel(g.record(), 42, "UP", 1);
@@ -756,7 +795,7 @@ TEST_F(StoreTest, ReadBurstSharesALockYetLetsWritesThrough) {
     EXPECT_EQ(seen, 0);
 }
 
-TEST_F(StoreTest, RollBackForgetsOurOwnWritesSoAWatchedRecordCanBeSavedAgain) {
+TEST_P(StoreHomesTest, RollBackForgetsOurOwnWritesSoAWatchedRecordCanBeSavedAgain) {
     auto f = openFile(FileId::Scales);
     f->record().setString(scales::SCALE, "HO");
     ASSERT_EQ(f->add(), 0);

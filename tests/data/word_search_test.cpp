@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "data/nocase.h"
 #include "data/store.h"
 #include "data/store_words.h"
+#include "data/word_filter.h"
 #include "data/word_search.h"
 #include "support/file_damage.h"
 #include "support/temp_dir.h"
@@ -266,9 +268,8 @@ TEST_F(WordSearchTest, EverySearchFindsWhatReadingEveryRecordFinds) {
     EXPECT_LT(found(roster, "mfr:kato").size(), found(roster, "kato ho").size() + 30);
 }
 
-// Whatever is typed, the search answers with models or a plain message, never an error of the
-// index's own syntax.
-TEST_F(WordSearchTest, AnyTypedTextGivesAResultOrAPlainMessage) {
+// Texts as anyone might type them: signs of the index's own syntax, field names, broken UTF-8.
+std::vector<std::string> typedTexts() {
     const std::vector<std::string> pieces{
         "\"", "*",    ":",      "(",         ")",  "NEAR", "NEAR(", "AND",   "OR",      "NOT",
         "^",  "-",    "+",      "{",         "}",  "'",    ",",     "kato",  "3",       "ä",
@@ -295,6 +296,13 @@ TEST_F(WordSearchTest, AnyTypedTextGivesAResultOrAPlainMessage) {
         for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
         inputs.push_back(text);
     }
+    return inputs;
+}
+
+// Whatever is typed, the search answers with models or a plain message, never an error of the
+// index's own syntax.
+TEST_F(WordSearchTest, AnyTypedTextGivesAResultOrAPlainMessage) {
+    const std::vector<std::string> inputs = typedTexts();
     for (const std::string& text : inputs) {
         SCOPED_TRACE(text.substr(0, 80));
         std::vector<int64_t> numbers;
@@ -435,4 +443,123 @@ TEST_F(WordSearchTest, ACheckTellsAnIndexThatDisagreesAndARebuildMendsIt) {
     EXPECT_EQ(indexDisagreement(path()), "");
     ASSERT_EQ(roster.open(), NoError);
     EXPECT_EQ(found(roster, "bypassed"), std::vector<int64_t>{5});
+}
+
+// The reads of a list keep to the models found, whether the index seeks them or each model read
+// is examined: exactly what the index finds, in the entire roster's order, either way and from
+// a place in the middle.
+TEST_F(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) {
+    std::vector<std::string> texts{"kato",
+                                   "ho",
+                                   "h",
+                                   "MÄRKLIN",
+                                   "munchen",
+                                   "\"custom painted\"",
+                                   "3",
+                                   "39",
+                                   "mfr:kato ho",
+                                   "scale:n",
+                                   "status:\"on order\"",
+                                   "notes:box",
+                                   "number:39",
+                                   "category:box road:atsf",
+                                   "SD40-2",
+                                   "cat. #07",
+                                   "x:kato",
+                                   "½",
+                                   "a b c",
+                                   "zzzzzz"};
+    const std::vector<std::string> typed = typedTexts();
+    texts.insert(texts.end(), typed.begin() + 14, typed.begin() + 214);
+    auto inOrder = [&](const std::vector<int64_t>& numbers, bool forward) {
+        std::vector<int64_t> out;
+        roster.setOrder(ros::STANDARD);
+        while ((forward ? roster.next() : roster.previous()) == NoError) {
+            if (std::binary_search(numbers.begin(), numbers.end(), roster.recordNumber()))
+                out.push_back(roster.recordNumber());
+        }
+        return out;
+    };
+    auto keptReads = [&](const WordFilter& filter, bool forward) {
+        std::vector<int64_t> out;
+        roster.setOrder(ros::STANDARD);
+        roster.keepWords(&filter);
+        while ((forward ? roster.next() : roster.previous()) == NoError)
+            out.push_back(roster.recordNumber());
+        return out;
+    };
+    size_t longest = 0;
+    for (const WordFilter::Plan plan : {WordFilter::Plan::Seek, WordFilter::Plan::Examine}) {
+        WordFilter filter;
+        filter.forcePlan(plan);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.substr(0, 80) +
+                         (plan == WordFilter::Plan::Seek ? " (seek)" : " (examine)"));
+            const WordSearch search = parseWords(text);
+            if (!search.problem.empty())
+                continue;
+            std::vector<int64_t> numbers;
+            ASSERT_EQ(roster.matchWords(search.expression, &numbers), NoError);
+            ReadBurst burst(store);
+            ASSERT_EQ(roster.prepareWords(filter, search), NoError) << lastError().text;
+            ASSERT_EQ(filter.plan(), plan);
+            EXPECT_TRUE(filter.counted());
+            EXPECT_EQ(filter.found(), static_cast<int64_t>(numbers.size()));
+            const std::vector<int64_t> forward = inOrder(numbers, true);
+            ASSERT_EQ(keptReads(filter, true), forward);
+            std::vector<int64_t> backward = keptReads(filter, false);
+            std::reverse(backward.begin(), backward.end());
+            EXPECT_EQ(backward, forward);
+            longest = std::max(longest, forward.size());
+            if (forward.size() < 3)
+                continue;
+            // On from a place in the middle, as a list goes to its next page.
+            const size_t middle = forward.size() / 2;
+            ASSERT_EQ(roster.getByNumber(forward[middle]), NoError);
+            const std::string place = roster.position(ros::STANDARD);
+            ASSERT_EQ(roster.reset(place), NoError);
+            roster.keepWords(&filter);
+            std::vector<int64_t> rest;
+            while (roster.next() == NoError) rest.push_back(roster.recordNumber());
+            EXPECT_EQ(rest, std::vector<int64_t>(forward.begin() + static_cast<long>(middle),
+                                                 forward.end()));
+        }
+    }
+    // A run of the index's plan stops after so many models: the table must go beyond it.
+    EXPECT_GT(longest, static_cast<size_t>(WordFilter::SeekRun) * 2);
+}
+
+// An older file's index, made on its first open, tells how far it has come; stopped, it leaves
+// the file as it was, and the next open makes it whole.
+TEST_F(WordSearchTest, TheIndexMadeOnAFirstOpenTellsItsProgressAndStoppedLeavesTheFileAsItWas) {
+    const std::vector<int64_t> kato = found(roster, "kato");
+    roster.close();
+    execSql(path(),
+            "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
+            "DROP TABLE x_words; DROP VIEW x_words_text");
+    auto bytes = [&] {
+        std::ifstream in(path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    std::vector<std::pair<int64_t, int64_t>> told;
+    size_t stopAt = 2;
+    store.setIndexProgress([&](int64_t done, int64_t total) {
+        told.emplace_back(done, total);
+        return told.size() < stopAt;
+    });
+    ASSERT_EQ(roster.open(), NoError) << lastError().text;
+    std::vector<int64_t> numbers;
+    EXPECT_EQ(roster.matchWords("\"kato\" *", &numbers), BadKeyErr);
+    roster.close();
+    EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {256, 300}}));
+    EXPECT_TRUE(bytes() == before) << "the stopped making changed the file";
+
+    told.clear();
+    stopAt = 100;
+    ASSERT_EQ(roster.open(), NoError) << lastError().text;
+    EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {256, 300}, {300, 300}}));
+    EXPECT_EQ(found(roster, "kato"), kato);
+    EXPECT_EQ(indexDisagreement(path()), "");
+    store.setIndexProgress({});
 }

@@ -250,6 +250,19 @@ TEST_F(RosterImportTest, DuplicatesOfTheRosterAndOfEarlierLinesAreFlaggedThenSki
     EXPECT_EQ(models().size(), 7u);
 }
 
+// Letter case does not count in the railroad, category and model, and never in the numbers:
+// 61 is not 41, though the bytes that hold them differ as "a" and "A" do.
+TEST_F(RosterImportTest, RoadNumbersThatDifferAreNeverDuplicates) {
+    std::string text = Header;
+    for (const char* number : {"41", "61", "50", "70", "4243", "6263", "5a"})
+        text += std::string("ATSF,") + number + ",Boxcar,HO,,40' box\n";
+    ImportReport report;
+    ASSERT_EQ(check(text, report, [](ImportOptions& o) { o.roadNumberTextToNotes = true; }),
+              ImportOutcome::Checked);
+    EXPECT_EQ(report.duplicates, 0);
+    EXPECT_EQ(report.taken, 7);
+}
+
 TEST_F(RosterImportTest, NumbersFollowTheHighestOrAreKeptFromTheFileUnlessTaken) {
     addModel(7, "ATSF", 1, "Boxcar", "a");
     ImportReport report;

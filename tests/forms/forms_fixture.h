@@ -19,6 +19,7 @@
 #include "data/record.h"
 #include "data/store.h"
 #include "support/scripted_message_boxes.h"
+#include "support/server_schema.h"
 #include "support/temp_dir.h"
 
 namespace velmora::test {
@@ -29,12 +30,35 @@ inline const std::string& formsDataDirectory() {
     return dir.path();
 }
 
-// Registers the directory before the first test touches the store.
-#define VELMORA_FORMS_STORE_DIRECTORY()                                              \
-    [[maybe_unused]] static const bool velmoraFormsStoreDirectory = [] {             \
-        ::velmora::data::Store::setDirectory(::velmora::test::formsDataDirectory()); \
-        return true;                                                                 \
+// Built with VELMORA_TEST_ON_SERVER the same tests run against a schema of their own on the
+// test server instead.
+#ifdef VELMORA_TEST_ON_SERVER
+inline constexpr bool formsOnServer = true;
+#else
+inline constexpr bool formsOnServer = false;
+#endif
+
+inline const ServerSchema& formsServerSchema() {
+    static ServerSchema schema;
+    return schema;
+}
+
+// Registers the directory (or the server) before the first test touches the store.
+#define VELMORA_FORMS_STORE_DIRECTORY()                                                  \
+    [[maybe_unused]] static const bool velmoraFormsStoreDirectory = [] {                 \
+        if (::velmora::test::formsOnServer) {                                            \
+            const auto& schema = ::velmora::test::formsServerSchema();                   \
+            ::velmora::data::Store::setServer({schema.conninfo(), schema.name()});       \
+        } else {                                                                         \
+            ::velmora::data::Store::setDirectory(::velmora::test::formsDataDirectory()); \
+        }                                                                                \
+        return true;                                                                     \
     }()
+
+// For a test about the folder's files themselves.
+#define VELMORA_FOLDER_ONLY()           \
+    if (::velmora::test::formsOnServer) \
+    GTEST_SKIP() << "about the data folder's files"
 
 // Runs SQL on a data file through a connection of its own, as a foreign program would: to make
 // the store fail where a test needs it to.
@@ -72,13 +96,13 @@ inline int inChild(const std::function<int()>& body) {
 // directory.
 class Station {
   public:
-    Station() : store_(data::Store::instance().directory()) {}
+    Station() : store_(storeLike(data::Store::instance())) {}
 
     // Opens (creating it when missing) a file of this station.
     data::DataFile& file(data::FileId id) {
         auto& slot = files_[static_cast<size_t>(id)];
         if (!slot) {
-            slot = std::make_unique<data::DataFile>(id, store_);
+            slot = std::make_unique<data::DataFile>(id, *store_);
             if (slot->open() == data::FileNotFoundErr) {
                 EXPECT_EQ(slot->create(), 0);
                 EXPECT_EQ(slot->open(), 0);
@@ -86,7 +110,7 @@ class Station {
         }
         return *slot;
     }
-    data::Store& store() { return store_; }
+    data::Store& store() { return *store_; }
 
     void add(data::FileId id, const std::vector<std::string>& fields) {
         data::DataFile& f = file(id);
@@ -123,7 +147,7 @@ class Station {
     }
 
   private:
-    data::Store store_;
+    std::unique_ptr<data::Store> store_;
     std::unique_ptr<data::DataFile> files_[data::FileCount];
 };
 
@@ -131,6 +155,10 @@ class Station {
 class FormsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (formsOnServer) {
+            execOnTestServer("DROP SCHEMA IF EXISTS " + formsServerSchema().name() + " CASCADE");
+            return;
+        }
         for (const data::FileDef* def : data::dataFiles()) {
             std::filesystem::remove(data::Store::instance().pathOf(*def));
         }

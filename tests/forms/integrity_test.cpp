@@ -26,10 +26,31 @@ using test::Station;
 
 // Makes every rewrite of the given model (or of any model, for 0) fail.
 void refuseModelWrites(int recordNumber) {
+    if (test::formsOnServer) {
+        const std::string schema = test::formsServerSchema().name();
+        std::string when = recordNumber
+                               ? " WHEN (old.recordnumber = " + std::to_string(recordNumber) + ")"
+                               : std::string();
+        ASSERT_TRUE(test::execOnTestServer(
+            "CREATE FUNCTION " + schema +
+            ".refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE 'refused'; END $$; "
+            "CREATE TRIGGER refuse BEFORE UPDATE ON " +
+            schema + ".roster FOR EACH ROW" + when + " EXECUTE FUNCTION " + schema + ".refuse()"));
+        return;
+    }
     std::string when = recordNumber ? " WHEN old.\"RECORDNUMBER\" = " + std::to_string(recordNumber)
                                     : std::string();
     test::execOn(FileId::Roster, "CREATE TRIGGER refuse BEFORE UPDATE ON records" + when +
                                      " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+}
+
+void allowModelWrites() {
+    if (test::formsOnServer) {
+        ASSERT_TRUE(test::execOnTestServer("DROP TRIGGER refuse ON " +
+                                           test::formsServerSchema().name() + ".roster"));
+        return;
+    }
+    test::execOn(FileId::Roster, "DROP TRIGGER refuse");
 }
 
 class Integrity : public test::FormsTest {
@@ -125,7 +146,7 @@ TEST_F(Integrity, FailedRewriteOfTheSecondModelLeavesEverythingAsItWas) {
 
     // Trying again once the obstacle is gone saves it all: the failed try left the scale's
     // watch as it was.
-    test::execOn(FileId::Roster, "DROP TRIGGER refuse");
+    allowModelWrites();
     boxes.clear();
     EXPECT_EQ(IntegrityUpdate(scales, old), IntegrityDone);
     EXPECT_TRUE(boxes.shown().empty());
@@ -371,6 +392,8 @@ TEST_F(Integrity, ModelsAreWrittenAndDeletedWithoutLookingAtOtherFiles) {
 
 // A model's photos go with it when the form deletes it, and stay when the delete fails.
 TEST_F(Integrity, DeletingAModelDeletesItsPhotosWithIt) {
+    if (test::formsOnServer)
+        GTEST_SKIP() << "a roster on a server keeps no photos yet";
     station.addModel({1, "UP", "BOXCAR", "HO"});
     station.addModel({2, "SP", "BOXCAR", "HO"});
     DataFile& theirs = station.file(FileId::Roster);

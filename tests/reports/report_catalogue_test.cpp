@@ -1,4 +1,4 @@
-// The seven reports run as the menu and the browses start them, printed through the real
+// The reports run as the menu and the browses start them, printed through the real
 // engine and printer path to PDF and read back with pdftotext: titles, the collector's lines,
 // the selection, the details in key order, the insurance groups and totals, the page footer on
 // every page and the page break at the band that no longer fits.
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <regex>
 
+#include "data/word_search.h"
 #include "reports/report_windows_fixture.h"
 
 namespace velmora::reports::testing {
@@ -103,6 +104,33 @@ TEST_F(ReportCatalogueTest, CompleteRosterListsEveryModelInRailroadOrder) {
                   {"Unknown Kit", "ATSF",     "100",     "Boxcars", "40' Boxcar", "HO",  "Athearn",
                    "ATSF",        "200",      "Diesels", "GP9",     "BNSF",       "300", "CSX",
                    "400",         "Cabooses", "UP",      "500",     "SD40-2",     "Kato"});
+}
+
+// The list of models a search found prints in the complete roster's layout, with only the
+// models the words lent by the list find, in the entire roster's order.
+TEST_F(ReportCatalogueTest, FoundModelsPrintOnlyTheMatchesInTheCompleteRostersOrder) {
+    writeSampleRoster({{"CNW", "600", "Boxcars", "Athearn Kit", "N", "Walthers", "3.00"}});
+    const struct {
+        const char* words;
+        std::vector<std::string> inOrder;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"athearn", {"ATSF", "100", "ATSF", "200", "CNW", "600"}, {"BNSF", "UP", "CSX"}},
+        {"mfr:athearn", {"ATSF", "100", "40' Boxcar", "ATSF", "200", "GP9"}, {"CNW", "BNSF"}},
+        {"diesels", {"ATSF", "200", "GP9", "UP", "500", "SD40-2"}, {"BNSF", "CSX", "CNW"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        data::lendWords(c.words);
+        const std::vector<std::string> pages = printReport("ReportFoundModels");
+        ASSERT_EQ(pages.size(), 1u);
+        expectPageFrame(pages, "Complete Roster by Model RailRoad Name");
+        expectInOrder(pages[0], c.inOrder);
+        for (const std::string& other : c.left) {
+            EXPECT_THAT(pages[0], Not(HasSubstr(other)));
+        }
+    }
+    data::lendWords("");
 }
 
 // Page 1 as an image at 100 dots per inch: one dot is ten thousandths of an inch.
@@ -307,6 +335,7 @@ TEST_F(ReportCatalogueTest, EveryHeadingIsPrintedWholeInsideItsBox) {
     data::sharedSlot(data::FileId::Rrcat).file.record().setText(data::rrcat::CATEGORY, "Boxcars");
     data::sharedSlot(data::FileId::Roadname).file.record().setText(data::roadname::RPTMARK, "ATSF");
     data::sharedSlot(data::FileId::Scales).file.record().setText(data::scales::SCALE, "N");
+    data::lendWords("atsf");  // and the words of a list of models found
     for (const ReportDefinition& report : reportCatalogue()) {
         SCOPED_TRACE(report.procedure);
         ASSERT_FALSE(printReport(report.procedure).empty());

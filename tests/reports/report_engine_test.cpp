@@ -108,24 +108,19 @@ TEST_F(ReportEngineTest, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
     }
     const ReportLayout layout = smallLayout();
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     printEveryRow(report, values);
     // 4000 of page area hold four bands of 1000: the fifth starts page 2, the ninth page 3.
-    ASSERT_EQ(pages.size(), 3u);
-    for (const std::string& page : pages) {
-        EXPECT_LE(page.size(), static_cast<size_t>(kPageImageNameLimit));
-        QPicture picture;
-        ASSERT_TRUE(picture.load(QString::fromStdString(page)));
-        EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 8500, 11000));
+    ASSERT_EQ(pages.count(), 3);
+    for (int page = 1; page <= pages.count(); ++page) {
+        const std::optional<QPicture> picture = pages.draw(page);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->boundingRect(), QRect(0, 0, 8500, 11000));
     }
-    const std::vector<std::string> kept = pages;
 
     renderToPdf(report, pdf("pages.pdf"));
     EXPECT_TRUE(pages.empty());
-    for (const std::string& page : kept) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page))) << page;
-    }
     const std::vector<std::string> text = pdfPages(pdf("pages.pdf"));
     ASSERT_EQ(text.size(), 3u);
     const char* firstOnPage[] = {"Model 1", "Model 5", "Model 9"};
@@ -168,8 +163,8 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
     values.addRow({ReportValue::ofText("d"), money(2550), ReportValue::ofText("Diesels"), owner});
     values.addRow({ReportValue::ofText("e"), money(-500), ReportValue::ofText("diesels"), owner});
     Report report(layout, values, RunDate{2026, 1, 5});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     printEveryRow(report, values);
     renderToPdf(report, pdf("groups.pdf"));
     const std::vector<std::string> text = pdfPages(pdf("groups.pdf"));
@@ -181,6 +176,88 @@ TEST_F(ReportEngineTest, GroupFootersShowTheirLastDetailAndExactSums) {
         "diesels\\s+sum\\s+-5\\.00[\\s\\S]*Grand\\s+30\\.80");
     EXPECT_TRUE(std::regex_search(page, footers)) << page;
     EXPECT_THAT(page, ContainsRegex("(^|[^0-9])1/05/2026"));
+}
+
+// A page drawn again from where it started (the report's state then, the row printed last
+// before it read once more, the rows after it) is the page the straight run drew, byte for
+// byte, wherever the group headers, footers and their totals fall against the page ends.
+TEST_F(ReportEngineTest, APageDrawnAgainFromItsStartIsTheStraightRunsWhereverGroupsBreak) {
+    ReportLayout layout = smallLayout();
+    layout.detail.height = 300;
+    layout.groups = {Group{"OWNER",
+                           {},
+                           {0,
+                            0,
+                            6000,
+                            250,
+                            {text("Grand", 100, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}},
+                     Group{"CATEGORY",
+                           {0, 0, 6000, 200, {field("CATEGORY", "s30", 100, 0)}},
+                           {0,
+                            0,
+                            6000,
+                            350,
+                            {text("sum", 100, 0), total("VALUE", "n-15.2", 3000, 0, 1500, 200)}}}};
+    TableValues values({"NAME", "VALUE", "CATEGORY", "OWNER"});
+    const int runs[] = {1, 3, 2, 4, 1, 1, 5, 2, 3};
+    int row = 0;
+    for (size_t run = 0; run < std::size(runs); ++run) {
+        for (int i = 0; i < runs[run]; ++i, ++row) {
+            values.addRow({ReportValue::ofText("Model " + std::to_string(row)), money(row * 125),
+                           ReportValue::ofText("Category " + std::to_string(run)),
+                           ReportValue::ofText(run < 5 ? "Ann" : "Bob")});
+        }
+    }
+    const int rows = static_cast<int>(values.rows());
+    for (const int height : {800, 900, 1000, 1150, 1300, 1700, 2600}) {
+        SCOPED_TRACE(height);
+        layout.pageArea.height = height;
+        DrawnPages straight;
+        {
+            Report report(layout, values, RunDate{2026, 12, 21});
+            report.open(&straight);
+            printEveryRow(report, values);
+        }
+        struct Start {
+            Report::State before;
+            int resumeRow;  // the row printed last before the page; -1 for none
+        };
+        std::vector<Start> starts;
+        int printedLast = -1;
+        Report laidOut(layout, values, RunDate{2026, 12, 21});
+        laidOut.paginate([&](int page, const Report::State& before) {
+            EXPECT_EQ(page, static_cast<int>(starts.size()) + 1);
+            starts.push_back({before, printedLast});
+        });
+        for (printedLast = -1; printedLast + 1 < rows;) {
+            values.select(static_cast<size_t>(printedLast + 1));
+            laidOut.printDetail();
+            ++printedLast;
+        }
+        laidOut.endReport();
+        ASSERT_EQ(static_cast<int>(starts.size()), straight.count());
+        ASSERT_GT(straight.count(), 1);
+        for (int page = straight.count(); page >= 1; --page) {
+            SCOPED_TRACE(page);
+            const Start& start = starts[static_cast<size_t>(page - 1)];
+            Report drawer(layout, values, RunDate{2026, 12, 21});
+            if (start.resumeRow >= 0) {
+                values.select(static_cast<size_t>(start.resumeRow));
+            }
+            drawer.drawPage(page, start.before);
+            for (int next = start.resumeRow + 1; next < rows && !drawer.pageDrawn(); ++next) {
+                values.select(static_cast<size_t>(next));
+                drawer.printDetail();
+            }
+            drawer.endReport();
+            ASSERT_TRUE(drawer.pageDrawn());
+            const std::optional<QPicture> again = drawer.takeDrawnPage();
+            const std::optional<QPicture> expected = straight.draw(page);
+            ASSERT_TRUE(again && expected);
+            EXPECT_EQ(QByteArray(again->data(), static_cast<qsizetype>(again->size())),
+                      QByteArray(expected->data(), static_cast<qsizetype>(expected->size())));
+        }
+    }
 }
 
 // The words of page `page` that read `text`.
@@ -234,8 +311,8 @@ TEST_F(ReportEngineTest, NumbersStandAtTheEdgeOrCentreOfTheirBox) {
     TableValues values(names);
     values.addRow(row);
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     report.printDetail();
     report.endReport();
     renderToPdf(report, pdf("numbers.pdf"));
@@ -301,10 +378,10 @@ TEST_F(ReportEngineTest, EmptyDetailsTakeNoRoom) {
         }
     }
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     printEveryRow(report, values);
-    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages.count(), 1);
     renderToPdf(report, pdf("empty-details.pdf"));
     const std::vector<PdfWord> words = pdfWords(pdf("empty-details.pdf"));
     std::vector<double> tops;
@@ -340,8 +417,8 @@ TEST_F(ReportEngineTest, ABreakCanIgnoreLetterCaseAsItsKeyDoes) {
         values.addRow({ReportValue::ofText("BOXCARS  "), money(400)});
         values.addRow({ReportValue::ofText("Diesels"), money(800)});
         Report report(layout, values, RunDate{2026, 12, 21});
-        PageImageList pages;
-        ASSERT_TRUE(report.open(&pages));
+        DrawnPages pages;
+        report.open(&pages);
         printEveryRow(report, values);
         const QString file = pdf(ignoreCase ? "nocase.pdf" : "case.pdf");
         renderToPdf(report, file);
@@ -358,10 +435,10 @@ TEST_F(ReportEngineTest, AReportWithoutBandsHasOnePageOfHeaderAndFooter) {
     TableValues values({"NAME", "VALUE"});
     const ReportLayout layout = smallLayout();
     Report report(layout, values, RunDate{2026, 12, 21});
-    PageImageList pages;
-    ASSERT_TRUE(report.open(&pages));
+    DrawnPages pages;
+    report.open(&pages);
     report.endReport();
-    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages.count(), 1);
     renderToPdf(report, pdf("empty.pdf"));
     const std::vector<std::string> text = pdfPages(pdf("empty.pdf"));
     ASSERT_EQ(text.size(), 1u);
@@ -373,26 +450,21 @@ TEST_F(ReportEngineTest, ClosingWithoutPrintingDiscardsEveryImage) {
     TableValues values({"NAME", "VALUE"});
     values.addRow({ReportValue::ofText("x"), money(1)});
     const ReportLayout layout = smallLayout();
-    PageImageList pages;
-    std::vector<std::string> written;
+    DrawnPages pages;
     {
         Report report(layout, values, RunDate{});
-        ASSERT_TRUE(report.open(&pages));
+        report.open(&pages);
         for (int i = 0; i < 10; ++i) {
             report.printDetail();
         }
         // Two pages finished, the third still being drawn: a cancelled run.
-        written = pages;
-        ASSERT_EQ(written.size(), 2u);
+        ASSERT_EQ(pages.count(), 2);
         QPrinter printer(QPrinter::HighResolution);
         printToPdf(printer, pdf("never.pdf"));
         EXPECT_TRUE(report.close(&printer));
     }
     EXPECT_TRUE(pages.empty());
     EXPECT_FALSE(QFile::exists(pdf("never.pdf")));
-    for (const std::string& page : written) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
-    }
 }
 
 }  // namespace

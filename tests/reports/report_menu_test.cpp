@@ -67,7 +67,7 @@ TEST_F(ReportMenuTest, ReportItemsAreEnabledOnlyWithAPreviewAndStartTheirReport)
     action("Insurance Summary Report")->trigger();
     ASSERT_TRUE(waitUntil([&] { return !preview().calls.empty(); }));
     EXPECT_NE(preview().calls[0].thread, runtime::ProcedureThread::kFirstThreadNumber);
-    EXPECT_EQ(preview().calls[0].pages.size(), 1u);
+    EXPECT_EQ(preview().calls[0].pages, 1);
     ASSERT_TRUE(waitUntil(
         [&] { return runtime::ProcedureThreads::instance().startedCount() <= threadsBefore; }));
 }

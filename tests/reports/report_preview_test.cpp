@@ -118,16 +118,19 @@ class ReportPreviewTest : public ReportWindowTest {
         printer().setOutputFileName(QString());
         ASSERT_FALSE(ui::printerIsSetUp(printer()));
     }
-    // Runs the complete roster up to its preview; its page images stay until it ends.
+    // Runs the complete roster up to its preview.
     StartedReport previewReport() {
         StartedReport report = start("ReportCompleteRoster");
         EXPECT_TRUE(waitUntil([] { return shownPreview() != nullptr; }));
         return report;
     }
-    static bool everyPageExists(const PageImageList& pages) {
-        return std::all_of(pages.begin(), pages.end(), [](const std::string& page) {
-            return QFile::exists(QString::fromStdString(page));
-        });
+    static bool everyPageExists(ReportPages& pages) {
+        for (int page = 1; page <= pages.count(); ++page) {
+            if (!pages.draw(page)) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 
@@ -177,7 +180,6 @@ TEST_F(ReportPreviewTest, PrintingWorksWhateverCameBefore) {
             case Before::FailedPrint: {
                 printToPdf(printer(), out.filePath(QStringLiteral("no such folder/x.pdf")));
                 const StartedReport report = previewReport();
-                const PageImageList pages = report.procedure->thread().local<PageImageList>();
                 choose(shownPreview(), QStringLiteral("&Print"));
                 settle();
                 EXPECT_EQ(boxes.shown().size(), 1u);
@@ -186,7 +188,7 @@ TEST_F(ReportPreviewTest, PrintingWorksWhateverCameBefore) {
                 if (shownPreview()) {
                     EXPECT_EQ(shownPreview()->engine().pageCount(), static_cast<int>(kPages));
                 }
-                EXPECT_TRUE(everyPageExists(pages));
+                EXPECT_TRUE(everyPageExists(report.procedure->run()->pages()));
                 EXPECT_NE(printer().printerState(), QPrinter::Active);
                 // Set up again, as from the frame's Print Setup, and print once more.
                 printToPdf(printer(), pdf);
@@ -230,15 +232,11 @@ TEST_F(ReportPreviewTest, PagesShownInThePreviewArePrintedFromIt) {
     printToPdf(printer(), pdf);
     const StartedReport report = start("ReportCompleteRoster");
     ASSERT_TRUE(waitUntil([] { return shownPreview() != nullptr; }));
-    const PageImageList pages = report.procedure->thread().local<PageImageList>();
-    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(shownPreview()->engine().pageCount(), 3);
     choose(shownPreview(), QStringLiteral("&Print"));
     EXPECT_TRUE(waitForEnd(report));
     EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     EXPECT_EQ(pdfPages(pdf).size(), 3u);
-    for (const std::string& page : pages) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
-    }
 }
 
 TEST_F(ReportPreviewTest, LeavingThePreviewPrintsNothingAndDiscardsThePages) {
@@ -247,26 +245,21 @@ TEST_F(ReportPreviewTest, LeavingThePreviewPrintsNothingAndDiscardsThePages) {
     printToPdf(printer(), pdf);
     const StartedReport report = start("ReportInsuranceSummary");
     ASSERT_TRUE(waitUntil([] { return shownPreview() != nullptr; }));
-    const PageImageList pages = report.procedure->thread().local<PageImageList>();
-    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(shownPreview()->engine().pageCount(), 1);
     choose(shownPreview(), QStringLiteral("E&xit"));
     EXPECT_TRUE(waitForEnd(report));
     EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(pages[0])));
 }
 
 TEST_F(ReportPreviewTest, TheFrameClosingOverThePreviewLeavesNoPageBehind) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 40); });
     const StartedReport report = start("ReportCompleteRoster");
     ASSERT_TRUE(waitUntil([] { return shownPreview() != nullptr; }));
-    const PageImageList pages = report.procedure->thread().local<PageImageList>();
-    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(shownPreview()->engine().pageCount(), 3);
     closeEverything();
     EXPECT_TRUE(*report.ended);
-    for (const std::string& page : pages) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
-    }
+    EXPECT_EQ(shownPreview(), nullptr);
 }
 
 // "Save as PDF..." writes the pages on US Letter, the sheet the reports are laid out on, even

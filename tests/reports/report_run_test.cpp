@@ -87,7 +87,7 @@ TEST_F(ReportRunTest, ThreeRecordsShowThirtyThreeSixtySixAndAHundredInThreePosit
                                    std::pair{100, std::string("100% Completed")}));
     EXPECT_TRUE(run.completed());
     EXPECT_EQ(run.recordsRead(), 3);
-    EXPECT_EQ(run.pages().size(), 1u);
+    EXPECT_EQ(run.pages().count(), 1);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ReportRunTest, AThousandRecordsStepThroughEveryWholePercentInBatchesOfTwe
     }
     EXPECT_EQ(ReportRun::progressText(5), "  5% Completed");
     // 1000 models of 531 thousandths in a page area of 8250: 15 to a page.
-    EXPECT_EQ(run.pages().size(), 67u);
+    EXPECT_EQ(run.pages().count(), 67);
 }
 
 TEST_F(ReportRunTest, MoreRecordsThanEstimatedStayAtAHundredPercent) {
@@ -127,7 +127,7 @@ TEST_F(ReportRunTest, AnEmptyRosterEndsWithoutWarningOrPages) {
     ReportRun run(complete, reader, {});
     EXPECT_EQ(runToEnd(run), 0);
     EXPECT_FALSE(run.completed());
-    EXPECT_TRUE(run.pages().empty());
+    EXPECT_EQ(run.pages().count(), 0);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(ReportRunTest, AReadErrorWarnsAndCompletesWithWhatWasPrinted) {
     EXPECT_EQ(boxes.shown()[0].caption, "Record Retrieval Error");
     EXPECT_THAT(boxes.shown()[0].text, HasSubstr("roster"));
     // 40 details of 15 to a page.
-    EXPECT_EQ(run.pages().size(), 3u);
+    EXPECT_EQ(run.pages().count(), 3);
 }
 
 }  // namespace

@@ -51,10 +51,8 @@ TEST_F(ReportRunnerTest, ACompleteRunShowsItsProgressAndHandsEveryPageToThePrevi
     EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     ASSERT_EQ(preview().calls.size(), 1u);
     const StandInPreview::Call& call = preview().calls[0];
-    ASSERT_EQ(call.pages.size(), 1u);
+    ASSERT_EQ(call.pages, 1);
     EXPECT_TRUE(call.everyPageExists);
-    EXPECT_LE(call.pages[0].size(), static_cast<size_t>(kPageImageNameLimit));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(call.pages[0])));
     // Reports do not remember where their progress window stood.
     EXPECT_FALSE(runtime::testing::settingsText().contains(QStringLiteral("ReportCompleteRoster")));
 }
@@ -78,8 +76,7 @@ TEST_F(ReportRunnerTest, CancelInTheMiddleDiscardsEverythingAndNothingReachesThe
     const QString pdf = out.filePath(QStringLiteral("cancelled.pdf"));
     printToPdf(printer(), pdf);
     const StartedReport report = start("ReportCompleteRoster");
-    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->pages().size() >= 3; }));
-    const PageImageList written = report.procedure->run()->pages();
+    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->pages().count() >= 3; }));
     const int64_t readAtCancel = report.procedure->run()->recordsRead();
     QTest::mouseClick(
         report.procedure->content()->findChild<QPushButton*>(QStringLiteral("cancelButton")),
@@ -88,9 +85,6 @@ TEST_F(ReportRunnerTest, CancelInTheMiddleDiscardsEverythingAndNothingReachesThe
     EXPECT_EQ(*report.response, runtime::ResponseCancelled);
     EXPECT_TRUE(preview().calls.empty());
     EXPECT_FALSE(QFile::exists(pdf));
-    for (const std::string& page : written) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
-    }
     EXPECT_LT(readAtCancel, 3000);
 }
 
@@ -135,21 +129,17 @@ TEST_F(ReportRunnerTest, EachTimerEventRunsBatchesForItsTimeSliceNotOneBatch) {
     EXPECT_EQ(events.readByEvent[1], 1 + 2 * perEvent);
     EXPECT_LE(events.readByEvent.size(), static_cast<size_t>(1000 / perEvent + 1));
     ASSERT_EQ(preview().calls.size(), 1u);
-    EXPECT_EQ(preview().calls[0].pages.size(), 67u);
+    EXPECT_EQ(preview().calls[0].pages, 67);
 }
 
 TEST_F(ReportRunnerTest, TheFrameClosingDuringARunEndsItWithoutPagesLeft) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3000); });
     const StartedReport report = start("ReportCompleteRoster");
-    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->pages().size() >= 2; }));
-    const PageImageList written = report.procedure->run()->pages();
+    ASSERT_TRUE(waitUntil([&] { return report.procedure->run()->pages().count() >= 2; }));
     EXPECT_TRUE(report.procedure->closeDown());
     EXPECT_TRUE(*report.ended);
     EXPECT_EQ(*report.response, runtime::ResponseCancelled);
     EXPECT_TRUE(preview().calls.empty());
-    for (const std::string& page : written) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(page)));
-    }
 }
 
 // The store's read, failing with an operating-system error after a number of records.
@@ -198,28 +188,23 @@ TEST_F(ReportRunnerTest, AReadErrorMidRunWarnsAndPreviewsWhatWasPrinted) {
     EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     ASSERT_EQ(preview().calls.size(), 1u);
     // 40 models, 15 to a page.
-    EXPECT_EQ(preview().calls[0].pages.size(), 3u);
+    EXPECT_EQ(preview().calls[0].pages, 3);
 }
 
-class NotingBoxes : public WaitingBoxes {
-  public:
-    int show(const data::MessageBox& box) override {
-        if (onShow) {
-            onShow();
-        }
-        return WaitingBoxes::show(box);
-    }
-    std::function<void()> onShow;
-};
-
-// The page folder on a disk that fills up a few pages into the report: a tmpfs of 64 KB
-// mounted over it where this test may mount (in a mount namespace of its own, gone with the
-// test), else files limited to a kilobyte, so that every page write fails.
+// The page folder on a disk that is full: a tmpfs of 64 KB filled up, mounted over it where
+// this test may mount (in a mount namespace of its own, gone with the test), else files
+// limited to a kilobyte.
 void fillUpThePageFolder(const QString& folder) {
     const QByteArray path = QFile::encodeName(folder);
     if (::unshare(CLONE_NEWNS) == 0 &&
         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
         ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0) {
+        QFile filler(folder + QStringLiteral("/filler"));
+        if (filler.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        }
         return;
     }
     std::signal(SIGXFSZ, SIG_IGN);
@@ -229,28 +214,24 @@ void fillUpThePageFolder(const QString& folder) {
     setrlimit(RLIMIT_FSIZE, &small);
 }
 
-TEST_F(ReportRunnerTest, APageThatCannotBeWrittenIsToldAndNothingIsPreviewed) {
+// Nothing of a report is written while it runs or is previewed: its pages are drawn as they
+// are shown, so a full temporary disk stops no report.
+TEST_F(ReportRunnerTest, AFullTemporaryDiskStopsNoReportForNoPageIsWritten) {
     writeRoster([](data::DataFile& roster) { addNumberedModels(roster, 3000); });
     // Made before the disk is full: the report only reads it.
     writeUser("Harold J. Whitcomb", "1427 Junction Road", "Altoona, PA 16601");
     const QString folder = PageImageFolder::instance().path();
     ASSERT_FALSE(folder.isEmpty());
     fillUpThePageFolder(folder);
-    NotingBoxes boxes;
-    int64_t readWhenTold = 0;
     const StartedReport report = start("ReportCompleteRoster");
-    boxes.onShow = [&] { readWhenTold = report.procedure->run()->recordsRead(); };
     ASSERT_TRUE(waitForEnd(report));
-    EXPECT_EQ(*report.response, runtime::ResponseCancelled);
-    EXPECT_TRUE(preview().calls.empty()) << "an incomplete report previewed as if complete";
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].caption, "Report Error");
-    EXPECT_THAT(boxes.shown()[0].text,
-                HasSubstr("could not be written to the temporary folder " + folder.toStdString()));
-    EXPECT_LT(readWhenTold, 3000) << "the run ends at the failure";
+    EXPECT_EQ(*report.response, runtime::ResponseCompleted);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text;
+    ASSERT_EQ(preview().calls.size(), 1u);
+    EXPECT_EQ(preview().calls[0].pages, 200);
+    EXPECT_TRUE(preview().calls[0].everyPageExists);
     EXPECT_THAT(QDir(folder).entryList({QStringLiteral("*.pic")}, QDir::Files),
-                ::testing::IsEmpty())
-        << "the pages that were written are discarded";
+                ::testing::IsEmpty());
 }
 
 TEST_F(ReportRunnerTest, AnEmptyRosterClosesAtOnceWithoutPreview) {
@@ -271,7 +252,7 @@ TEST_F(ReportRunnerTest, ASelectionThatMatchesNothingStillCallsThePreview) {
     EXPECT_EQ(*report.response, runtime::ResponseCompleted);
     ASSERT_EQ(preview().calls.size(), 1u);
     // The page header and footer alone.
-    EXPECT_EQ(preview().calls[0].pages.size(), 1u);
+    EXPECT_EQ(preview().calls[0].pages, 1);
 }
 
 TEST_F(ReportRunnerTest, WindowsMovingTheSharedBuffersBetweenBatchesChangeNothingPrinted) {
@@ -336,10 +317,7 @@ TEST_F(ReportRunnerTest, TwoReportsSideBySideHaveTheirOwnWindowsAndPages) {
     EXPECT_NE(a.thread, b.thread);
     EXPECT_TRUE(a.everyPageExists && b.everyPageExists);
     // 400 models of 531 on 27 pages; the summary of their one category on one.
-    EXPECT_EQ(a.pages.size() + b.pages.size(), 27u + 1u);
-    for (const std::string& page : a.pages) {
-        EXPECT_EQ(std::count(b.pages.begin(), b.pages.end(), page), 0);
-    }
+    EXPECT_EQ(a.pages + b.pages, 27 + 1);
 }
 
 TEST_F(ReportRunnerTest, ReportsAreKnownExactlyWhileThePreviewIs) {

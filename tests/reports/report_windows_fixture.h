@@ -21,6 +21,7 @@
 #include "data/file_opening.h"
 #include "reports/pdf_text.h"
 #include "reports/roster_models.h"
+#include "reports/windows/report_preview.h"
 #include "reports/windows/report_procedure.h"
 #include "reports/windows/report_procedures.h"
 #include "runtime/procedure_registry.h"
@@ -40,13 +41,13 @@ inline bool waitUntil(const std::function<bool()>& done) {
     return held;
 }
 
-// The print preview as far as the runner sees it: it is called on the report's thread, reads
-// the page image list from the thread's local item, and answers.
+// The print preview as far as the runner sees it: it is called on the report's thread with
+// the report's pages, has every one of them drawn, and answers.
 class StandInPreview : public runtime::Procedure {
   public:
     struct Call {
         int thread = 0;
-        PageImageList pages;
+        int pages = 0;
         bool everyPageExists = true;
     };
     struct Script {
@@ -54,17 +55,16 @@ class StandInPreview : public runtime::Procedure {
         std::vector<Call> calls;
     };
 
-    explicit StandInPreview(std::shared_ptr<Script> script)
-        : Procedure(QStringLiteral("PrintPreview")), script_(std::move(script)) {}
+    StandInPreview(std::shared_ptr<Script> script, ReportPages* pages)
+        : Procedure(QStringLiteral("PrintPreview")), script_(std::move(script)), pages_(pages) {}
 
   protected:
     bool prepare() override {
         Call call;
         call.thread = thread().number();
-        call.pages = thread().local<PageImageList>();
-        for (const std::string& page : call.pages) {
-            call.everyPageExists =
-                call.everyPageExists && QFile::exists(QString::fromStdString(page));
+        call.pages = pages_ ? pages_->count() : 0;
+        for (int page = 1; page <= call.pages; ++page) {
+            call.everyPageExists = call.everyPageExists && pages_->draw(page).has_value();
         }
         script_->calls.push_back(std::move(call));
         setLocalResponse(script_->answer);
@@ -74,6 +74,7 @@ class StandInPreview : public runtime::Procedure {
 
   private:
     std::shared_ptr<Script> script_;
+    ReportPages* pages_;
 };
 
 class ReportsEnvironment : public runtime::testing::AppEnvironment {
@@ -86,7 +87,10 @@ class ReportsEnvironment : public runtime::testing::AppEnvironment {
     static void registerPreview() {
         runtime::ProcedureRegistry::instance().add(
             QLatin1String(ReportProcedure::kPreviewProcedure),
-            [] { return std::make_unique<StandInPreview>(script()); });
+            [] { return std::make_unique<StandInPreview>(script(), nullptr); });
+        setPreviewMaker([](ReportPages& pages, PreviewPrinting) {
+            return std::make_unique<StandInPreview>(script(), &pages);
+        });
     }
     static std::shared_ptr<StandInPreview::Script>& script() {
         static auto script = std::make_shared<StandInPreview::Script>();

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/server_schema.h"
+
 namespace velmora::test {
 
 RosterLockHolder::RosterLockHolder(const std::string& dir) {
@@ -11,7 +13,9 @@ RosterLockHolder::RosterLockHolder(const std::string& dir) {
         return;
     pid_ = fork();
     if (pid_ == 0) {
-        data::Store other(dir);
+        std::unique_ptr<data::Store> own =
+            dir.empty() ? storeLike(data::Store::instance()) : std::make_unique<data::Store>(dir);
+        data::Store& other = *own;
         data::DataFile roster(data::FileId::Roster, other);
         if (roster.open() == data::FileNotFoundErr && roster.create() == data::NoError)
             roster.open();

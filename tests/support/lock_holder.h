@@ -1,6 +1,6 @@
 #pragma once
-// Another station holding the lock of ROSTER (in a child process, over the files of `dir`)
-// until the holder is dropped.
+// Another station holding the lock of ROSTER (in a child process, over the files of `dir`, or
+// without one on the home of the process's store) until the holder is dropped.
 
 #include <sys/types.h>
 
@@ -12,7 +12,7 @@ namespace velmora::test {
 
 class RosterLockHolder {
   public:
-    explicit RosterLockHolder(const std::string& dir = data::Store::instance().directory());
+    explicit RosterLockHolder(const std::string& dir = "");
     ~RosterLockHolder();
     RosterLockHolder(const RosterLockHolder&) = delete;
     RosterLockHolder& operator=(const RosterLockHolder&) = delete;

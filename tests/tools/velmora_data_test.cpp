@@ -219,7 +219,7 @@ const char* const RosterHeader =
 TEST_F(VelmoraDataTest, HelpPrintsTheUsage) {
     ToolRun run = runPlain({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("Usage: velmora-data [--dir DIR]"), std::string::npos);
+    EXPECT_NE(run.out.find("Usage: velmora-data [--dir DIR | --server CONNINFO"), std::string::npos);
     EXPECT_NE(run.out.find("99999"), std::string::npos) << "the record number limit is told";
 }
 

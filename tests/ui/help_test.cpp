@@ -58,6 +58,8 @@ const KeywordCase kWindowKeywords[] = {
     {"Report Preview", "print_preview.html"},
     {"Generating Report", "reports.html"},
     {"About Velmora", "about.html"},
+    {"Import Models", "import_models.html"},
+    {"Export Roster to CSV", "import_models.html"},
 };
 
 TEST(HelpTopics, EveryWindowKeywordOpensItsTopic) {

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,9 @@ const WindowDesign& formDesign() {
                  .low = 1,
                  .high = 10},
                 {.kind = Kind::ProgressBar, .name = "bar", .at = {5, 40, 80, 10}},
+                {.kind = Kind::Check, .name = "keep", .at = {5, 55, 80, 10}, .text = "&Keep"},
+                {.kind = Kind::Prompt, .name = "orderPrompt", .at = {5, 72}, .text = "Or&der:"},
+                {.kind = Kind::Choice, .name = "order", .at = {40, 70, 50, 12}},
             },
     };
     return design;
@@ -149,6 +154,20 @@ TEST(WindowBuilder, PlacesEveryControlAsDesignedWithItsFontNamesAndTabOrder) {
     EXPECT_EQ(across->minimum(), 1);
     EXPECT_EQ(across->maximum(), 10);
     EXPECT_EQ(built.require<QProgressBar>("bar")->maximum(), 100);
+
+    // A check box is called by its caption, a choice by its prompt; both take the focus.
+    auto* keep = built.require<QCheckBox>("keep");
+    EXPECT_EQ(keep->accessibleName(), "Keep");
+    EXPECT_EQ(controlKindOf(keep), ControlKind::CheckBox);
+    auto* order = built.require<QComboBox>("order");
+    EXPECT_EQ(order->geometry(), units.rect(40, 70, 50, 12));
+    EXPECT_EQ(order->accessibleName(), "Order");
+    EXPECT_EQ(built.require<QLabel>("orderPrompt")->buddy(), order);
+    EXPECT_EQ(controlKindOf(order), ControlKind::ComboBox);
+    QWidget* afterKeep = keep->nextInFocusChain();
+    while (!(afterKeep->focusPolicy() & Qt::TabFocus)) afterKeep = afterKeep->nextInFocusChain();
+    EXPECT_EQ(afterKeep, order) << "in the table's order";
+    EXPECT_TRUE(order->focusPolicy() & Qt::TabFocus);
 
     // Tab order follows the table; prompts, texts and groups take no part.
     std::vector<QWidget*> chain;

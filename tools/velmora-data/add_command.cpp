@@ -62,12 +62,10 @@ int runAdd(const Invocation& inv) {
     std::string problem;
     if (!applyAssignments(*def, inv.assignments, record, &problem))
         return refuse(problem);
-    if (int status = requireDirectory(inv.directory))
-        return status;
-
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile file(def->id, store);
     if (openDataFile(file, /*createMissing=*/true) != data::NoError)
         return reportStoreError();

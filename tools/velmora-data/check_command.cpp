@@ -105,6 +105,8 @@ int runCheck(const Invocation& inv) {
         }
         files.push_back(def);
     }
+    if (!inv.server.empty())
+        return refuse("check reads a data folder's files; a server keeps its tables sound itself");
     if (int status = requireDirectory(inv.directory))
         return status;
 

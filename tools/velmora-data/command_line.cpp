@@ -25,10 +25,17 @@ constexpr CommandName commands[] = {
     {"import", Command::Import, 2, 2},
     {"export-csv", Command::ExportCsv, 1, 2},
     {"photo", Command::Photo, 3, -1},
+    {"copy", Command::Copy, 0, 0},
 };
 
 enum class Option {
     Dir,
+    Server,
+    Schema,
+    From,
+    FromServer,
+    To,
+    ToServer,
     Key,
     Models,
     Seed,
@@ -57,6 +64,12 @@ struct OptionName {
 
 constexpr OptionName options[] = {
     {"--dir", Option::Dir, true},
+    {"--server", Option::Server, true},
+    {"--schema", Option::Schema, true},
+    {"--from", Option::From, true},
+    {"--from-server", Option::FromServer, true},
+    {"--to", Option::To, true},
+    {"--to-server", Option::ToServer, true},
     {"--key", Option::Key, true},
     {"--models", Option::Models, true},
     {"--seed", Option::Seed, true},
@@ -82,8 +95,16 @@ constexpr OptionName options[] = {
 bool commandTakes(Command command, Option option) {
     switch (option) {
         case Option::Dir:
+        case Option::Server:
+            return command != Command::Copy;
+        case Option::Schema:
         case Option::Help:
             return true;
+        case Option::From:
+        case Option::FromServer:
+        case Option::To:
+        case Option::ToServer:
+            return command == Command::Copy;
         case Option::Key:
             return command == Command::Dump || command == Command::ExportCsv;
         case Option::Photos:
@@ -91,7 +112,7 @@ bool commandTakes(Command command, Option option) {
         case Option::Models:
         case Option::Seed:
         case Option::Replace:
-            return command == Command::Sample;
+            return command == Command::Sample || command == Command::Copy;
         default:
             return command == Command::Import;
     }
@@ -220,6 +241,28 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
                     return refuse("--dir needs a directory");
                 inv.directory = g.value;
                 break;
+            case Option::Server:
+                if (g.value.empty())
+                    return refuse("--server needs a connection string");
+                inv.server = g.value;
+                break;
+            case Option::Schema:
+                if (g.value.empty())
+                    return refuse("--schema needs a schema name");
+                inv.schema = g.value;
+                break;
+            case Option::From:
+                inv.fromDirectory = g.value;
+                break;
+            case Option::FromServer:
+                inv.fromServer = g.value;
+                break;
+            case Option::To:
+                inv.toDirectory = g.value;
+                break;
+            case Option::ToServer:
+                inv.toServer = g.value;
+                break;
             case Option::Key:
                 inv.key = g.value;
                 if (inv.key.empty())
@@ -301,14 +344,29 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& words) {
         return refuse("export-csv: --photos writes the photos beside FILE: FILE missing");
     if (inv.command == Command::Sample && inv.models < 0)
         return refuse("sample: --models N missing");
+    if (named(Option::Dir) && named(Option::Server))
+        return refuse("--dir and --server exclude each other");
+    if (inv.command == Command::Copy) {
+        const int from = !inv.fromDirectory.empty() + !inv.fromServer.empty();
+        const int to = !inv.toDirectory.empty() + !inv.toServer.empty();
+        if (from != 1 || to != 1)
+            return refuse(
+                "copy: one of --from DIR and --from-server CONNINFO, and one of --to DIR "
+                "and --to-server CONNINFO");
+        if (inv.fromServer.empty() == inv.toServer.empty())
+            return refuse("copy: from a folder to a server, or from a server to a folder");
+    }
     out.ok = true;
     return out;
 }
 
 std::string usageText() {
-    return R"usage(Usage: velmora-data [--dir DIR] COMMAND ...
+    return R"usage(Usage: velmora-data [--dir DIR | --server CONNINFO [--schema NAME]] COMMAND ...
 
-Works on the data files of DIR (default: the current directory) through the program's store.
+Works on the data files of DIR (default: the current directory) through the program's store,
+or on the roster on a database server: CONNINFO is a libpq connection string or URI
+("postgresql://club-pc/velmora", "service=club"), the files are the tables of the schema NAME
+(default: velmora).  The password comes from ~/.pgpass or the service file.
 
   dump FILE [--key KEY]      Print FILE tab-separated: a header line of the field labels (the
                              memo ROS:NOTES last), then one line per record, in KEY's order or
@@ -381,6 +439,14 @@ Works on the data files of DIR (default: the current directory) through the prog
                              holds at most 5 digits: models are numbered 1 to N up to 99999, the
                              models beyond the 99999th get record number 0, which leaves them
                              out of the ROS:AUTONUMBER order.  N is at most 100000000.
+  copy --from DIR --to-server CONNINFO [--schema NAME] [--replace]
+  copy --from-server CONNINFO [--schema NAME] --to DIR [--replace]
+                             Copy every record and memo of the five files from a folder to a
+                             server or back, in one change on the receiving side: counted and
+                             checksummed on both sides before it is kept, else nothing is
+                             written.  A target that holds records is refused unless
+                             --replace, which empties it first (in the same change).  The
+                             word index and photos are not copied (a server has neither yet).
 
 FILE is ROSTER, ROADNAME, RRCAT, SCALES or RRUSER; files, keys and fields are named in any
 case.  Decimals are written and read as plain numbers (12.50, -3).

@@ -20,12 +20,18 @@ enum class Command {
     Sample,
     Import,
     ExportCsv,
-    Photo
+    Photo,
+    Copy
 };
 
 struct Invocation {
     Command command = Command::Help;
     std::string directory = ".";
+    // --server: a connection string; the files are the tables of `schema` on that server.
+    std::string server;
+    std::string schema = "velmora";
+    // copy: --from DIR / --from-server CONNINFO into --to DIR / --to-server CONNINFO.
+    std::string fromDirectory, fromServer, toDirectory, toServer;
     std::string file;                      // a file label as typed; empty when not given
     std::string key;                       // dump --key
     std::vector<std::string> assignments;  // add: FIELD=VALUE, as typed; find: the words

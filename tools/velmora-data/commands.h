@@ -16,5 +16,6 @@ int runSample(const Invocation& invocation);
 int runImport(const Invocation& invocation);
 int runExportCsv(const Invocation& invocation);
 int runPhoto(const Invocation& invocation);
+int runCopy(const Invocation& invocation);
 
 }  // namespace velmora::tool

@@ -93,7 +93,7 @@ int runDump(const Invocation& inv) {
                           "\" (keys: " + keyLabels(*def) + ")");
         }
     }
-    return withOpenFile(inv.directory, *def, /*createMissing=*/false,
+    return withOpenFile(inv, *def, /*createMissing=*/false,
                         [key](data::Store& store, data::DataFile& file) {
                             key >= 0 ? file.setOrder(key) : file.setPhysicalOrder();
                             return printRecords(store, file);
@@ -101,6 +101,8 @@ int runDump(const Invocation& inv) {
 }
 
 int runFind(const Invocation& inv) {
+    if (!inv.server.empty())
+        return refuse("find needs the word index, which a roster on a server does not have yet");
     const data::FileDef* def = dataFileNamed(inv.file);
     if (!def)
         return refuse(unknownFile(inv.file));
@@ -111,7 +113,7 @@ int runFind(const Invocation& inv) {
     const data::WordSearch search = data::parseWords(words);
     if (!search.problem.empty())
         return refuse(search.problem);
-    return withOpenFile(inv.directory, *def, /*createMissing=*/false,
+    return withOpenFile(inv, *def, /*createMissing=*/false,
                         [&search](data::Store& store, data::DataFile& file) {
                             std::vector<int64_t> found;
                             if (file.matchWords(search.expression, &found) != data::NoError)

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -26,11 +25,10 @@ int runExportCsv(const Invocation& inv) {
         if (key < 0)
             return refuse("ROSTER has no key \"" + inv.key + "\" (keys: " + keyLabels(*def) + ")");
     }
-    if (int status = requireDirectory(inv.directory))
-        return status;
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile roster(data::FileId::Roster, store);
     if (openDataFile(roster, /*createMissing=*/false) != data::NoError)
         return reportStoreError();
@@ -50,24 +48,14 @@ int runExportCsv(const Invocation& inv) {
             return reportStoreError();
         return ExitOk;
     }
-    // Written beside the file and put in its place whole: a failed export leaves the last one.
-    const std::string partial = inv.source + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return refuse("cannot write \"" + partial + "\"");
-    const int code =
-        exchange::exportRosterCsv(roster, key, out, &written, photos ? &*photos : nullptr);
-    out.close();
-    std::error_code ec;
-    if (code != data::NoError || !out) {
-        std::filesystem::remove(partial, ec);
-        return code != data::NoError ? reportStoreError()
-                                     : refuse("cannot write \"" + inv.source + "\"");
-    }
-    std::filesystem::rename(partial, inv.source, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        return refuse("cannot write \"" + inv.source + "\"");
+    switch (exchange::exportRosterCsvFile(roster, key, inv.source, &written, {},
+                                          photos ? &*photos : nullptr)) {
+        case exchange::CsvFileOutcome::Written:
+            break;
+        case exchange::CsvFileOutcome::StoreFailed:
+            return reportStoreError();
+        default:
+            return refuse("cannot write \"" + inv.source + "\"");
     }
     std::printf("ROSTER: %lld %s written to %s%s\n", static_cast<long long>(written),
                 written == 1 ? "model" : "models", inv.source.c_str(),

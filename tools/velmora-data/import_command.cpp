@@ -145,11 +145,10 @@ int runImport(const Invocation& inv) {
         std::printf("  column %zu%s: %s\n", c + 1, name.c_str(), to.c_str());
     }
 
-    if (int status = requireDirectory(inv.directory))
-        return status;
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile roster(data::FileId::Roster, store), roads(data::FileId::Roadname, store),
         cats(data::FileId::Rrcat, store), scales(data::FileId::Scales, store);
     for (data::DataFile* f : {&roster, &roads, &cats, &scales}) {

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
             return runExportCsv(inv);
         case Command::Photo:
             return runPhoto(inv);
+        case Command::Copy:
+            return runCopy(inv);
     }
     return ExitRefused;
 }

@@ -12,12 +12,10 @@ int runRebuildKeys(const Invocation& inv) {
     const data::FileDef* def = dataFileNamed(inv.file);
     if (!def)
         return refuse(unknownFile(inv.file));
-    if (int status = requireDirectory(inv.directory))
-        return status;
-
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile file(def->id, store);
     if (file.rebuildKeys() != data::NoError)
         return reportStoreError();

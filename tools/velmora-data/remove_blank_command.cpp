@@ -19,12 +19,10 @@ int runRemoveBlank(const Invocation& inv) {
         return refuse("remove-blank works on ROSTER, ROADNAME, RRCAT and SCALES, not " +
                       std::string(def->label));
     }
-    if (int status = requireDirectory(inv.directory))
-        return status;
-
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile file(def->id, store);
     if (openDataFile(file, /*createMissing=*/false) != data::NoError)
         return reportStoreError();

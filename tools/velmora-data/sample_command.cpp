@@ -179,15 +179,10 @@ Outcome fillInOneTransaction(data::Store& store, SampleFiles& files, const Invoc
 }  // namespace
 
 int runSample(const Invocation& inv) {
-    std::error_code ec;
-    if (!isDirectory(inv.directory) && !std::filesystem::create_directories(inv.directory, ec)) {
-        std::fprintf(stderr, "velmora-data: cannot make the directory \"%s\": %s\n",
-                     inv.directory.c_str(), ec.message().c_str());
-        return ExitFailed;
-    }
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv, /*makeDirectory=*/true);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     SampleFiles files(store);
     // A roster with records is refused before any missing file is made; the transaction
     // asks again, for a run that filled it meanwhile.

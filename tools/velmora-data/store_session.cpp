@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace velmora::tool {
 
@@ -60,13 +61,35 @@ int openDataFile(data::DataFile& file, bool createMissing) {
     return code;
 }
 
-int withOpenFile(const std::string& directory, const data::FileDef& def, bool createMissing,
+OpenedStore openStore(const std::string& directory, const std::string& server,
+                      const std::string& schema, bool makeDirectory) {
+    OpenedStore out;
+    if (!server.empty()) {
+        out.store = std::make_unique<data::Store>(data::ServerHome{server, schema});
+        return out;
+    }
+    std::error_code ec;
+    if (makeDirectory && !isDirectory(directory) &&
+        !std::filesystem::create_directories(directory, ec)) {
+        std::fprintf(stderr, "velmora-data: cannot make the directory \"%s\": %s\n",
+                     directory.c_str(), ec.message().c_str());
+        out.status = ExitFailed;
+        return out;
+    }
+    if ((out.status = requireDirectory(directory)))
+        return out;
+    out.store = std::make_unique<data::Store>(directory);
+    if ((out.status = requireUsableMain(*out.store)))
+        out.store.reset();
+    return out;
+}
+
+int withOpenFile(const Invocation& inv, const data::FileDef& def, bool createMissing,
                  const std::function<int(data::Store&, data::DataFile&)>& use) {
-    if (int status = requireDirectory(directory))
-        return status;
-    data::Store store(directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
+    data::Store& store = *opened.store;
     data::DataFile file(def.id, store);
     if (openDataFile(file, createMissing) != data::NoError)
         return reportStoreError();

@@ -3,9 +3,11 @@
 // opening a file (creating it when the command may).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "data/store.h"
 #include "exit_status.h"
 
@@ -27,13 +29,25 @@ int requireDirectory(const std::string& directory);
 // can.  Without it the store opens no file, so every command asks this first.
 int requireUsableMain(const data::Store& store);
 
+struct OpenedStore {
+    std::unique_ptr<data::Store> store;  // nullptr when refused or failed
+    int status = ExitOk;
+};
+// The store the command works on: the folder `directory` (which must be a directory unless
+// `makeDirectory`, which makes it), or the roster on the server `server` in `schema`.
+OpenedStore openStore(const std::string& directory, const std::string& server,
+                      const std::string& schema, bool makeDirectory = false);
+inline OpenedStore openStore(const Invocation& inv, bool makeDirectory = false) {
+    return openStore(inv.directory, inv.server, inv.schema, makeDirectory);
+}
+
 // Opens the file; when `createMissing`, a file that does not exist is created empty first,
 // as the program does on its first open.
 int openDataFile(data::DataFile& file, bool createMissing);
 
-// Hands `use` the file `def` of `directory`, opened as openDataFile does in a store of its own;
-// returns the exit status of what refused or failed first, or the one `use` returns.
-int withOpenFile(const std::string& directory, const data::FileDef& def, bool createMissing,
+// Hands `use` the file `def` of the command's store, opened as openDataFile does in a store of its
+// own; returns the exit status of what refused or failed first, or the one `use` returns.
+int withOpenFile(const Invocation& inv, const data::FileDef& def, bool createMissing,
                  const std::function<int(data::Store&, data::DataFile&)>& use);
 
 }  // namespace velmora::tool

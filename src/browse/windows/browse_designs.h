@@ -1,36 +1,18 @@
 #pragma once
-// Rows of a browse window's design that every browse writes the same way: its list (the
-// control BrowseWindow puts its list control in) and its buttons, each carrying the
-// BrowseControl it presses as its number.
+// The browse windows' designs, for the checks every window design goes through.
 
 #include <vector>
 
-#include "browse/browse_events.h"
+#include "browse/browse_design_rows.h"
 #include "ui/window_design.h"
 
 namespace velmora::browse {
 
-// The status text of every browse window and its list.
-inline constexpr char kBrowsingRecords[] = "Browsing Records";
-
-ui::ControlDesign browseList(const char* purpose, ui::Place at);
-
-// The tables of the browse windows, for the checks every window design goes through: the
-// railroad, category, scale and user browses; the entire roster, Browseroster, PickInsCat and
-// Find Models.
+// The railroad, category, scale and user browses; the entire roster, Browseroster, PickInsCat
+// and Find Models.
 std::vector<const ui::WindowDesign*> lookupBrowseDesigns();
 std::vector<const ui::WindowDesign*> rosterBrowseDesigns();
 // The Find Models window's table.
 const ui::WindowDesign& findModelsDesign();
-
-ui::ControlDesign browseButton(BrowseControl control, const char* name, const char* text,
-                               ui::Place at, ui::FontDesign font, const char* icon);
-
-// The search box of a roster browse (FindBox): its prompt, the box `width` units wide from the
-// window's left, with the status `message`, and the note of how many were found beside it.
-// `tip`: the box's tooltip (the syntax, where the window has no line for it).
-ui::ControlDesign findPrompt();
-ui::ControlDesign findBox(int width, const char* message, const char* tip = nullptr);
-ui::ControlDesign findNote(int width);
 
 }  // namespace velmora::browse

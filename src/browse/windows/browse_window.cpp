@@ -161,6 +161,9 @@ void BrowseWindow::bindParts() {
                 if (hooks_) {
                     hooks_->lendChoice(sort);
                 }
+                if (find_.found) {
+                    find_.found->lendWords();
+                }
                 Procedure::start(report);
             }
         });
@@ -189,6 +192,7 @@ void BrowseWindow::bindFindBox() {
         find_.found->search(engine_->file(), entry->text().toStdString());
         showFound();
         engine_->refreshWindow();
+        enablePrintButtons();
     });
 }
 
@@ -209,7 +213,9 @@ void BrowseWindow::showFound() {
 }
 
 void BrowseWindow::enablePrintButtons() {
-    const bool rows = !hooks_ || !hooks_->pageIsEmpty();
+    // A list of models found prints them once there are some.
+    const bool rows = (!hooks_ || !hooks_->pageIsEmpty()) &&
+                      (!find_.found || (engine_ && engine_->RowCount() > 0));
     const runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
     for (const auto& [pushButton, report] : printButtons_) {
         if (pushButton) {
@@ -393,6 +399,7 @@ void BrowseWindow::callUpdateForm(int32_t request) {
         if (engine_) {
             engine_->formReturned(result);
         }
+        enablePrintButtons();
     });
 }
 

@@ -20,7 +20,7 @@ const ui::WindowDesign& findModelsDesign() {
     static const ui::WindowDesign design{
         .name = runtime::names::FindModels,
         .title = "Find Models",
-        .width = 382,
+        .width = 456,
         .height = 200,
         .font = {ui::kMsSansSerif, 8},
         .icon = "VLMORA.ICO",
@@ -31,20 +31,21 @@ const ui::WindowDesign& findModelsDesign() {
             {
                 findPrompt(),
                 findBox(226, "Type words and press Enter to find the models that have them"),
-                findNote(226),
+                findNote(226, 407),
                 {.kind = Kind::Text,
                  .name = "findSyntax",
-                 .at = {8, 17, 367, 20},
+                 .at = {8, 17, 441, 20},
                  .text = syntax.c_str(),
                  .accessibleName = "How to search"},
-                browseList("Models found", {8, 39, 367, 118}),
-                browseButton(HelpButton, "helpButton", "Help", {337, 1, 45, 14}, {.points = 10},
+                browseList("Models found", {8, 39, 441, 118}),
+                browseButton(HelpButton, "helpButton", "Help", {411, 1, 45, 14}, {.points = 10},
                              "HELP.ICO"),
                 browseButton(ChangeButton, "changeButton", "&View/Change the Highlighted Model",
-                             {7, 162, 120, 30}, {}, "EDIT.ICO"),
+                             {7, 162, 108, 30}, {}, "EDIT.ICO"),
                 browseButton(DeleteButton, "deleteButton", "&Delete the Highlighted Model",
-                             {131, 162, 120, 30}, {}, "DELETE.ICO"),
-                browseButton(ExitButton, "exitButton", "Close", {255, 162, 120, 30},
+                             {119, 162, 108, 30}, {}, "DELETE.ICO"),
+                printButton("printList", {231, 162, 108, 30}, 10),
+                browseButton(ExitButton, "exitButton", "Close", {343, 162, 106, 30},
                              {.points = 18, .bold = true}, "DOOROUT.ICO"),
             },
     };
@@ -53,8 +54,10 @@ const ui::WindowDesign& findModelsDesign() {
 
 std::unique_ptr<runtime::Procedure> makeFindModels() {
     auto found = std::make_shared<FoundModels>();
+    BrowseWindowParts parts;
+    parts.print = {{"printList", runtime::names::ReportFoundModels}};
     return std::make_unique<BrowseWindow>(
-        findModelsSpec(*found), findModelsDesign(), BrowseWindowParts{},
+        findModelsSpec(*found), findModelsDesign(), std::move(parts),
         FindBox{"findBox", "findNote", "findSyntax", found, true});
 }
 

@@ -154,8 +154,10 @@ ListControl::ListControl(const BrowseSpec& spec, QWidget* parent) : QWidget(pare
     setFocusPolicy(Qt::NoFocus);
     table_ = new QTableView(this);
     model_ = new PageModel(spec_, this);
-    table_->setModel(model_);
+    // Our header before the model, so that the model is set up with one header, not with the
+    // view's own which the header then replaces.
     table_->setHorizontalHeader(new ListHeader(spec_.columns, table_));
+    table_->setModel(model_);
     table_->setItemDelegate(new ColumnDelegate(model_, table_));
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

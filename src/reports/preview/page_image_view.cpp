@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "reports/page_photos.h"
 #include "reports/preview/page_pictures.h"
 
 namespace velmora::reports::preview {
@@ -59,14 +58,15 @@ int PageImageView::picturesHeld() {
     return heldPictures;
 }
 
-void PageImageView::setPage(int page, const QString& path) {
+void PageImageView::setPage(int page, ReportPages* pages) {
+    const bool same = page == page_ && pages == pages_;
     page_ = page;
     setAccessibleName(QStringLiteral("Page %1").arg(page));
-    if (path == path_) {
+    if (same) {
         return;
     }
     letGo();
-    path_ = path;
+    pages_ = pages;
     unreadable_ = false;
     update();
 }
@@ -80,20 +80,22 @@ void PageImageView::letGo() {
 
 void PageImageView::paintEvent(QPaintEvent* event) {
     (void)event;
-    if (!picture_ && !unreadable_ && !path_.isEmpty()) {
-        picture_ = loadPageImage(path_);
+    if (!picture_ && !unreadable_ && pages_) {
+        picture_ = pages_->draw(page_);
+        if (picture_ && sheetOf(*picture_).isEmpty()) {
+            picture_.reset();
+        }
         if (picture_) {
             ++heldPictures;
         } else {
-            // A page image that cannot be read shows as a blank sheet, and is not read again
-            // on every paint.
+            // A page that cannot be had shows as a blank sheet, and is not asked for again on
+            // every paint.
             unreadable_ = true;
         }
     }
     QPainter painter(this);
     if (picture_) {
         drawPageImage(painter, *picture_, QRectF(rect()));
-        drawPagePhotos(painter, path_.toStdString(), sheetOf(*picture_), QRectF(rect()));
     }
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));

@@ -1,6 +1,6 @@
 #pragma once
-// One page image on screen: a thumbnail or the zoomed page.  It reads its page image only when
-// it is painted and lets go of it when it is hidden or given another page, so a preview of a
+// One page image on screen: a thumbnail or the zoomed page.  It has its page drawn only when it
+// is painted and lets go of it when it is hidden or given another page, so a preview of a
 // thousand pages holds no more pictures than it shows.  A left click (or Enter or Space when it
 // has the focus) is its one action.
 
@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <optional>
+
+#include "reports/report_pages.h"
 
 namespace velmora::reports::preview {
 
@@ -19,11 +21,10 @@ class PageImageView : public QWidget {
     explicit PageImageView(QWidget* parent = nullptr);
     ~PageImageView() override;
 
-    // The page number (for its accessible name) and the page image's file; the picture held
-    // so far is let go when the file changes.
-    void setPage(int page, const QString& path);
+    // The page number (for its accessible name and the drawing) and the pages it is one of;
+    // the picture held so far is let go when the page changes.  No pages: a blank sheet.
+    void setPage(int page, ReportPages* pages);
     int page() const { return page_; }
-    const QString& path() const { return path_; }
     bool holdsPicture() const { return picture_.has_value(); }
 
     // How many pictures all page image views hold at this moment.
@@ -42,7 +43,7 @@ class PageImageView : public QWidget {
     void letGo();
 
     int page_ = 0;
-    QString path_;
+    ReportPages* pages_ = nullptr;
     std::optional<QPicture> picture_;
     bool unreadable_ = false;
 };

@@ -16,6 +16,13 @@ std::optional<QPicture> loadPageImage(const QString& path) {
     return picture;
 }
 
+std::optional<QPicture> PageImageFiles::draw(int number) {
+    if (number < 1 || number > count()) {
+        return std::nullopt;
+    }
+    return loadPageImage(QString::fromStdString(files_[static_cast<size_t>(number - 1)]));
+}
+
 QRectF sheetOf(const QPicture& picture) {
     return QRectF(picture.boundingRect());
 }

@@ -5,9 +5,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <optional>
-
-#include "reports/page_photos.h"
 #include "reports/preview/page_pictures.h"
 
 namespace velmora::reports::preview {
@@ -18,12 +15,12 @@ constexpr int kPdfResolution = 1200;
 
 }  // namespace
 
-bool savePagesAsPdf(const PageImageList& pages, const QString& path) {
-    if (pages.empty()) {
+bool savePagesAsPdf(ReportPages& pages, const QString& path) {
+    if (pages.count() == 0) {
         return false;
     }
-    const std::optional<QPicture> first = loadPageImage(QString::fromStdString(pages.front()));
-    if (!first) {
+    const std::optional<QPicture> first = pages.draw(1);
+    if (!first || sheetOf(*first).isEmpty()) {
         return false;
     }
     const QRectF sheet = sheetOf(*first);
@@ -37,19 +34,18 @@ bool savePagesAsPdf(const PageImageList& pages, const QString& path) {
         if (!painter.begin(&writer)) {
             return false;
         }
-        const QRectF target(0, 0, writer.width(), writer.height());
-        for (size_t page = 0; page < pages.size() && complete; ++page) {
-            const std::optional<QPicture> picture =
-                page == 0 ? first : loadPageImage(QString::fromStdString(pages[page]));
-            if (!picture) {
-                complete = false;
-                break;
-            }
-            if (page > 0) {
+        // Each page drawn straight into the file, in thousandths of an inch from its corner.
+        const double scaleX = writer.width() / sheet.width();
+        const double scaleY = writer.height() / sheet.height();
+        for (int page = 1; page <= pages.count() && complete; ++page) {
+            if (page > 1) {
                 writer.newPage();
             }
-            drawPageImage(painter, *picture, target);
-            drawPagePhotos(painter, pages[page], sheetOf(*picture), target);
+            painter.save();
+            painter.scale(scaleX, scaleY);
+            painter.translate(-sheet.topLeft());
+            complete = pages.drawOn(page, painter);
+            painter.restore();
         }
         complete = painter.end() && complete;
     }

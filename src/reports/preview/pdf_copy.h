@@ -7,12 +7,12 @@
 
 #include <QString>
 
-#include "reports/page_image_list.h"
+#include "reports/report_pages.h"
 
 namespace velmora::reports::preview {
 
-// False when a page image cannot be read or the file cannot be written; a partial file is
-// not left behind.
-bool savePagesAsPdf(const PageImageList& pages, const QString& path);
+// False when a page cannot be drawn or the file cannot be written; a partial file is not left
+// behind.
+bool savePagesAsPdf(ReportPages& pages, const QString& path);
 
 }  // namespace velmora::reports::preview

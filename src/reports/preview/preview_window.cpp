@@ -46,12 +46,12 @@ double screenDpiY() {
 }
 
 // Page 1's size at 100 percent, in pixels; nothing when there is no page 1 to read.
-QSizeF measureFirstPage(const PageImageList& pages) {
-    if (pages.empty()) {
+QSizeF measureFirstPage(ReportPages& pages) {
+    if (pages.count() == 0) {
         return {};
     }
-    const std::optional<QPicture> first = loadPageImage(QString::fromStdString(pages.front()));
-    if (!first) {
+    const std::optional<QPicture> first = pages.draw(1);
+    if (!first || sheetOf(*first).isEmpty()) {
         return {};
     }
     return naturalSize(sheetOf(*first), screenDpiX(), screenDpiY());
@@ -63,13 +63,20 @@ int floorUnits(int pixels, double pixelsPerUnit) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(const PageImageList& pages, QWidget* parent)
+PreviewWindow::PreviewWindow(ReportPages& pages, QWidget* parent)
+    : PreviewWindow(&pages, nullptr, parent) {}
+
+PreviewWindow::PreviewWindow(const PageImageList& files, QWidget* parent)
+    : PreviewWindow(nullptr, std::make_unique<PageImageFiles>(files), parent) {}
+
+PreviewWindow::PreviewWindow(ReportPages* pages, std::unique_ptr<ReportPages> own, QWidget* parent)
     : QWidget(parent),
-      pages_(pages),
+      ownPages_(std::move(own)),
+      pages_(pages ? *pages : *ownPages_),
       built_(ui::buildWindow(previewWindowDesign(), {}, this)),
       units_(built_.units()),
-      naturalPixels_(measureFirstPage(pages)),
-      engine_(static_cast<int>(pages.size()), naturalPixels_.width() / units_.pixelsPerUnitX(),
+      naturalPixels_(measureFirstPage(pages_)),
+      engine_(pages_.count(), naturalPixels_.width() / units_.pixelsPerUnitX(),
               naturalPixels_.height() / units_.pixelsPerUnitY()) {
     pageArea_ = new QWidget(this);
     pageArea_->setObjectName(QStringLiteral("pageArea"));
@@ -282,11 +289,8 @@ QSize PreviewWindow::workingAreaUnits() const {
                  floorUnits(pageArea_->height() + toolbar, units_.pixelsPerUnitY()));
 }
 
-QString PreviewWindow::pagePath(int page) const {
-    if (page < 1 || page > static_cast<int>(pages_.size())) {
-        return {};
-    }
-    return QString::fromStdString(pages_[static_cast<std::size_t>(page - 1)]);
+bool PreviewWindow::hasPage(int page) const {
+    return page >= 1 && page <= pages_.count();
 }
 
 int PreviewWindow::zoomedWidthUnits() const {
@@ -344,7 +348,7 @@ void PreviewWindow::showThumbnails(const PreviewView& view) {
         Thumbnail& thumbnail = thumbnails_[i];
         thumbnail.box->setGeometry(place);
         thumbnail.image->setGeometry(place);
-        thumbnail.image->setPage(shown.page, pagePath(shown.page));
+        thumbnail.image->setPage(shown.page, hasPage(shown.page) ? &pages_ : nullptr);
         thumbnail.box->setVisible(shown.visible);
         thumbnail.image->setVisible(shown.visible);
     }
@@ -381,8 +385,8 @@ void PreviewWindow::showZoomedPage(const PreviewView& view) {
                      static_cast<int>(naturalPixels_.height() * view.zoomFactor));
     const bool pageChanged = zoomedImage_->page() != view.zoomedPage;
     zoomedImage_->resize(size);
-    zoomedImage_->setPage(view.zoomedPage, pagePath(view.zoomedPage));
-    zoomedImage_->setVisible(!pagePath(view.zoomedPage).isEmpty());
+    zoomedImage_->setPage(view.zoomedPage, hasPage(view.zoomedPage) ? &pages_ : nullptr);
+    zoomedImage_->setVisible(hasPage(view.zoomedPage));
     if (pageChanged) {
         zoomedArea_->verticalScrollBar()->setValue(0);
         zoomedArea_->horizontalScrollBar()->setValue(0);

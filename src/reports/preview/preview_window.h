@@ -9,10 +9,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "reports/page_image_list.h"
 #include "reports/preview/preview_engine.h"
+#include "reports/report_pages.h"
 #include "ui/dialog_units.h"
 #include "ui/window_builder.h"
 
@@ -36,9 +38,10 @@ class PreviewWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // `pages` must outlive the window: a report of a million models names 66 667 pages, and
-    // the list is not copied for each window that shows it.
-    explicit PreviewWindow(const PageImageList& pages, QWidget* parent = nullptr);
+    // `pages` must outlive the window; each page is drawn while it is shown.
+    explicit PreviewWindow(ReportPages& pages, QWidget* parent = nullptr);
+    // Pages written as files; `files` must outlive the window.
+    explicit PreviewWindow(const PageImageList& files, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     const PreviewEngine& engine() const { return engine_; }
@@ -87,12 +90,14 @@ class PreviewWindow : public QWidget {
     void removeZoomedPage();
     void placePageArea();
     void redisplayControls(const PreviewView& view);
-    QString pagePath(int page) const;
+    PreviewWindow(ReportPages* pages, std::unique_ptr<ReportPages> own, QWidget* parent);
+    bool hasPage(int page) const;
     // The room the zoomed page has across, in dialog units: the window's width, less the
     // vertical scroll bar when the page at that width is taller than the window.
     int zoomedWidthUnits() const;
 
-    const PageImageList& pages_;
+    std::unique_ptr<ReportPages> ownPages_;
+    ReportPages& pages_;
     ui::DesignedWindow built_;
     ui::DialogUnits units_;
     QSizeF naturalPixels_;

@@ -19,18 +19,28 @@
 
 namespace velmora::reports::preview {
 
-PrintPreview::PrintPreview() : Procedure(QLatin1String(runtime::names::PrintPreview)) {}
+namespace {
+
+class NoPages : public ReportPages {
+  public:
+    int count() const override { return 0; }
+    std::optional<QPicture> draw(int) override { return std::nullopt; }
+};
+
+}  // namespace
+
+PrintPreview::PrintPreview(ReportPages& pages, PreviewPrinting printing)
+    : Procedure(QLatin1String(runtime::names::PrintPreview)),
+      pages_(&pages),
+      printing_(std::move(printing)) {}
+
+PrintPreview::PrintPreview()
+    : Procedure(QLatin1String(runtime::names::PrintPreview)),
+      none_(std::make_unique<NoPages>()),
+      pages_(none_.get()) {}
 
 PreviewWindow* PrintPreview::previewWindow() const {
     return qobject_cast<PreviewWindow*>(content());
-}
-
-bool PrintPreview::prepare() {
-    // Read where the report left it, not copied: the list stays the report's, untouched while
-    // the preview is open, and a long report names tens of thousands of pages.
-    pages_ = &thread().local<PageImageList>();
-    printing_ = thread().local<PreviewPrinting>();
-    return true;
 }
 
 QString PrintPreview::windowListTitle() const {

@@ -1,19 +1,19 @@
 #pragma once
 // PrintPreview: shows a finished report's pages and answers whether to print them.  A report
-// calls it on its own thread with its page image list in the thread's local item:
+// calls it on its own thread with its pages:
 //
-//     thread().local<reports::PageImageList>() = pages;
-//     call("PrintPreview", 0, [this](CallResult r) { printPages = r.response == ResponseCompleted;
-//     });
+//     call(std::make_unique<PrintPreview>(pages, printing), 0,
+//          [this](CallResult r) { printPages = r.response == ResponseCompleted; });
 //
-// Print answers ResponseCompleted; Exit and the close box answer ResponseCancelled.  The
-// preview changes neither the list nor the page images.  When the report also left a
-// PreviewPrinting, Print has it print the pages first and answers only once they are printed:
-// a print that fails keeps the preview open.  "Save as PDF..." writes the pages to a file the
-// user chooses and leaves the preview open.
+// Print answers ResponseCompleted; Exit and the close box answer ResponseCancelled.  When the
+// report gave a PreviewPrinting with a print, Print has it print the pages first and answers
+// only once they are printed: a print that fails keeps the preview open.  "Save as PDF..."
+// writes the pages to a file the user chooses and leaves the preview open.
 
-#include "reports/page_image_list.h"
+#include <memory>
+
 #include "reports/preview_printing.h"
+#include "reports/report_pages.h"
 #include "runtime/procedure.h"
 
 namespace velmora::reports::preview {
@@ -24,6 +24,9 @@ class PrintPreview : public runtime::Procedure {
     Q_OBJECT
 
   public:
+    // `pages` must outlive the preview: they are its caller's.
+    explicit PrintPreview(ReportPages& pages, PreviewPrinting printing = {});
+    // A preview of no pages, as it is started by name.
     PrintPreview();
 
     PreviewWindow* previewWindow() const;
@@ -33,7 +36,6 @@ class PrintPreview : public runtime::Procedure {
     QString windowListTitle() const override;
 
   protected:
-    bool prepare() override;
     QWidget* createWindow() override;
     // A window of its own in front of the frame, not a document window: its menu bar would
     // share the frame's window, and its "&File" and "&View" the frame's access keys.
@@ -47,7 +49,8 @@ class PrintPreview : public runtime::Procedure {
     void jump();
     void changeDisplay();
 
-    const PageImageList* pages_ = nullptr;
+    std::unique_ptr<ReportPages> none_;
+    ReportPages* pages_ = nullptr;
     PreviewPrinting printing_;
 };
 

@@ -16,6 +16,7 @@
 #include "reports/windows/overview_chart_view.h"
 #include "reports/windows/overview_models.h"
 #include "reports/windows/overview_window_design.h"
+#include "reports/windows/report_preview.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
 #include "ui/help_viewer.h"
@@ -345,18 +346,16 @@ void OverviewWindow::print() {
     const QDate today = QDate::currentDate();
     printing_ = std::make_unique<OverviewPrint>(std::move(shown), user,
                                                 RunDate{today.year(), today.month(), today.day()});
-    if (!printing_->make()) {
-        tell("Report Error",
-             "Some pages of the overview could not be written to the temporary folder (is its "
-             "disk full?).  The preview shows the pages that were written.");
+    printing_->make();
+    std::unique_ptr<runtime::Procedure> preview = makePreview(printing_->pages(), {});
+    if (!preview) {
+        printing_.reset();
+        return;
     }
-    thread().local<PageImageList>() = printing_->pages();
-    call(QLatin1String(names::PrintPreview), 0,
-         [this](runtime::CallResult result) { previewAnswered(result); });
+    call(std::move(preview), 0, [this](runtime::CallResult result) { previewAnswered(result); });
 }
 
 void OverviewWindow::previewAnswered(runtime::CallResult result) {
-    thread().local<PageImageList>().clear();
     if (!printing_) {
         return;
     }
@@ -374,7 +373,6 @@ void OverviewWindow::onClosing() {
     if (printing_) {
         printing_->report().close(nullptr);
         printing_.reset();
-        thread().local<PageImageList>().clear();
     }
 }
 

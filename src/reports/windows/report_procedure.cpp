@@ -10,9 +10,11 @@
 
 #include "data/codepage.h"
 #include "data/message_boxes.h"
+#include "data/word_search.h"
 #include "reports/page_printing.h"
 #include "reports/preview_printing.h"
 #include "reports/windows/progress_window_design.h"
+#include "reports/windows/report_preview.h"
 #include "ui/shared_printer.h"
 
 namespace velmora::reports {
@@ -21,16 +23,6 @@ namespace {
 
 const QString kRunningTitle = QStringLiteral("Generating Report");
 const QString kStartText = QStringLiteral("0% Completed");
-
-void tellPagesMissing(const QString& folder) {
-    data::MessageBox box;
-    box.caption = "Report Error";
-    box.text = "Some pages of the report could not be written to the temporary folder " +
-               folder.toStdString() +
-               " (is its disk full?).  The report has been discarded; make room there and run "
-               "it again.";
-    data::messageBoxes().show(box);
-}
 
 void tellPrintingFailed() {
     data::MessageBox box;
@@ -88,6 +80,9 @@ RunInputs ReportProcedure::takeInputs() {
 bool ReportProcedure::prepare() {
     data::DataFile& roster = slot(data::FileId::Roster).file;
     reader_ = readers_ ? readers_(roster) : std::make_unique<StoreRosterReader>(roster);
+    if (definition_.selection == Selection::Found) {
+        reader_->keepFound(data::lentWords());
+    }
     run_ = std::make_unique<ReportRun>(definition_, *reader_, takeInputs());
     run_->onProgress = [this](int percent, const std::string& text) {
         showProgress(percent, text);
@@ -137,25 +132,14 @@ void ReportProcedure::runSlice() {
     bool completed = false;
     do {
         completed = run_->runBatch();
-    } while (!completed && !run_->report().writeFailed() && timer_->isActive() && clock_() < until);
-    if (run_->report().writeFailed()) {
-        // The pages that were not written are lost for good: the run has failed.
-        failWithPagesMissing();
-    } else if (completed) {
+    } while (!completed && timer_->isActive() && clock_() < until);
+    if (completed) {
         timer_->stop();
         setLocalResponse(runtime::ResponseCompleted);
         postCloseRequest();
     } else {
         setLocalResponse(runtime::ResponseCancelled);
     }
-}
-
-void ReportProcedure::failWithPagesMissing() {
-    timer_->stop();
-    state_ = State::Failed;
-    setLocalResponse(runtime::ResponseCancelled);
-    tellPagesMissing(run_->report().pageFolder());
-    postCloseRequest();
 }
 
 void ReportProcedure::cancel() {
@@ -179,19 +163,10 @@ bool ReportProcedure::closingCheck() {
             timer_->stop();
             run_->finish();
             if (localResponse() == runtime::ResponseCompleted) {
-                // The last page is written only now.
-                if (run_->report().writeFailed()) {
-                    failWithPagesMissing();
-                    return false;
-                }
                 preview();
                 return false;
             }
-            [[fallthrough]];
-        case State::Failed:
-            // Cancelled (Cancel, the close box, the frame closing), nothing to print, or
-            // pages missing.
-            run_->finish();
+            // Cancelled (Cancel, the close box, the frame closing), or nothing to print.
             closeReport(false);
             state_ = State::Ended;
             return true;
@@ -207,13 +182,15 @@ void ReportProcedure::preview() {
     state_ = State::Previewing;
     // The progress window's work is done; the report waits for the preview's answer alone.
     window()->hide();
-    // Handed over, not copied (a million models make 66 667 names); it comes back with the
-    // answer.
-    thread().local<PageImageList>() = std::move(run_->pages());
-    thread().local<PreviewPrinting>() = {
-        [this](QWidget* preview) { return printFromPreview(preview); }, reportTitle(definition_)};
-    call(QLatin1String(kPreviewProcedure), 0,
-         [this](runtime::CallResult result) { previewAnswered(result); });
+    std::unique_ptr<runtime::Procedure> shown = makePreview(
+        run_->pages(),
+        {[this](QWidget* preview) { return printFromPreview(preview); }, reportTitle(definition_)});
+    if (!shown) {
+        // The preview went meanwhile: the report cannot be shown, and ends as left.
+        previewAnswered({});
+        return;
+    }
+    call(std::move(shown), 0, [this](runtime::CallResult result) { previewAnswered(result); });
 }
 
 bool ReportProcedure::printFromPreview(QWidget* preview) {
@@ -224,7 +201,7 @@ bool ReportProcedure::printFromPreview(QWidget* preview) {
             preview, ui::suggestedPdfPath(QString::fromStdString(reportTitle(definition_))))) {
         return false;
     }
-    if (!printPageImages(thread().local<PageImageList>(), printer)) {
+    if (!printPages(run_->pages(), printer)) {
         tellPrintingFailedInPreview();
         return false;
     }
@@ -232,16 +209,7 @@ bool ReportProcedure::printFromPreview(QWidget* preview) {
     return true;
 }
 
-void ReportProcedure::takePagesBack() {
-    if (state_ == State::Previewing) {
-        run_->pages() = std::move(thread().local<PageImageList>());
-    }
-    thread().local<PageImageList>().clear();
-}
-
 void ReportProcedure::previewAnswered(runtime::CallResult result) {
-    takePagesBack();
-    thread().local<PreviewPrinting>() = {};
     closeReport(result.response == runtime::ResponseCompleted && !printedFromPreview_);
     state_ = State::Ended;
     // Ran to the end: completed, whether printed or not.
@@ -250,11 +218,10 @@ void ReportProcedure::previewAnswered(runtime::CallResult result) {
 }
 
 void ReportProcedure::closeReport(bool print) {
-    Report& report = run_->report();
-    report.setPrintOnClose(print);
-    if (!report.close(print ? &ui::sharedPrinter() : nullptr)) {
+    if (print && !printPages(run_->pages(), ui::sharedPrinter())) {
         tellPrintingFailed();
     }
+    run_->report().close(nullptr);
 }
 
 void ReportProcedure::onClosing() {
@@ -262,12 +229,9 @@ void ReportProcedure::onClosing() {
         timer_->stop();
     }
     if (run_) {
-        takePagesBack();
         run_->finish();
         run_->report().close(nullptr);
     }
-    thread().local<PageImageList>().clear();
-    thread().local<PreviewPrinting>() = {};
 }
 
 }  // namespace velmora::reports

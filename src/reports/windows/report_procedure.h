@@ -3,11 +3,10 @@
 // the percentage and Cancel) drives a ReportRun on a timer, each timer event running batches
 // back to back for a slice of about 8 milliseconds, the events that came meanwhile handled
 // between two slices; a run
-// that reaches the end of the roster hands its pages to "PrintPreview", called on the report's
-// thread with the page image list in the thread's local item, and prints them on the shared
-// printer when the preview's Print is chosen, while the preview is still open (a print that
-// fails leaves the pages there to print again).  Every page image is removed in the end,
-// printed or not.
+// that reaches the end of the roster hands its pages to the print preview (makePreview),
+// called on the report's thread, and prints them on the shared printer when the preview's
+// Print is chosen, while the preview is still open (a print that fails leaves the pages there
+// to print again).  The pages are drawn as the preview shows them and the printer takes them.
 //
 //     Procedure::start(std::make_unique<ReportProcedure>(*findReport("ReportCompleteRoster")));
 
@@ -32,7 +31,7 @@ class ReportProcedure : public runtime::Procedure {
     Q_OBJECT
 
   public:
-    // The name under which the preview is called.
+    // The name under which the preview is registered: the reports are there while it is.
     static constexpr const char* kPreviewProcedure = runtime::names::PrintPreview;
     // The next slice runs as soon as the events that came meanwhile are handled: a pause
     // between two slices would only leave the engine idle (a fifth of the time at 10 ms).
@@ -55,6 +54,7 @@ class ReportProcedure : public runtime::Procedure {
 
     // The run, while the procedure lasts (for what the progress window shows).
     const ReportRun* run() const { return run_.get(); }
+    ReportRun* run() { return run_.get(); }
 
     // The clock the time slices are measured by; the steady clock by default.
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -71,19 +71,15 @@ class ReportProcedure : public runtime::Procedure {
     void onClosing() override;
 
   private:
-    enum class State { Starting, Generating, Failed, Previewing, Ended };
+    enum class State { Starting, Generating, Previewing, Ended };
 
     RunInputs takeInputs();
     void runSlice();
     void cancel();
-    // A page could not be written: told, and the run ends without a preview.
-    void failWithPagesMissing();
     void preview();
     // The preview's Print, while the preview stays open: false keeps it open.
     bool printFromPreview(QWidget* preview);
     void previewAnswered(runtime::CallResult result);
-    // The page image list back from the thread's item, where the preview read it.
-    void takePagesBack();
     void closeReport(bool print);
     void showProgress(int percent, const std::string& text);
 

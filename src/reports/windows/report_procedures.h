@@ -5,7 +5,8 @@
 
 namespace velmora::reports {
 
-// Also removes the page images that a run of the program stopped mid-report left behind.
+// Also removes the page images that an earlier version of the program, stopped mid-report,
+// left behind.
 void registerReportProcedures();
 
 }  // namespace velmora::reports

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -189,6 +190,67 @@ TEST_F(FindModelsWindowTest, CtrlFOpensTheSearchAndEnterListsTheModelsInTheRoste
     EXPECT_EQ(label(w, "findSyntax"),
               "Type a word to find: a name, a number or a word of the notes.");
     EXPECT_EQ(label(w, "findNote"), "");
+}
+
+// Beside the entire roster's columns the list says where the words were found: the form's name
+// of the first field, in the form's order, that holds one of them.
+TEST_F(FindModelsWindowTest, TheListSaysInWhichFieldTheWordsWereFound) {
+    frame_->menuAction(QStringLiteral("&Find..."))->trigger();
+    settle();
+    BrowseWindow* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    QAbstractItemModel* list = w->list()->table()->model();
+    const int last = list->columnCount() - 1;
+    EXPECT_EQ(list->columnCount(), 6);
+    EXPECT_EQ(list->headerData(last, Qt::Horizontal).toString(), "Found In");
+    const struct {
+        const char* words;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"munchen", {"Notes"}},
+        {"mfr:kato", {"Manufacturer", "Manufacturer"}},
+        {"390", {"Road Number", "Road Number"}},
+        {"box", {"Category"}},
+        {"missing", {"Notes"}},
+        {"atsf \"custom painted\"", {"Railroad Reporting Marks"}},
+        {"3", {"Road Number", "Road Number", "Model Number"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        search(w, QString::fromUtf8(c.words));
+        std::vector<std::string> shown;
+        for (int row = 0; row < w->engine()->RowCount(); ++row)
+            shown.push_back(list->index(row, last).data().toString().toStdString());
+        EXPECT_EQ(shown, c.fields);
+    }
+}
+
+// Print THIS list starts the report of the models found, through the registry as every browse
+// starts its reports, with the words of the list lent to it; with nothing found it is disabled.
+TEST_F(FindModelsWindowTest, PrintThisListStartsTheReportOfTheModelsFoundWithTheirWords) {
+    std::vector<std::string> lent;
+    ProcedureRegistry::instance().add(QStringLiteral("ReportFoundModels"), [&lent] {
+        auto report = std::make_unique<TestWindow>(QStringLiteral("Report"));
+        report->onPrepare = [&lent](TestWindow&) { lent.push_back(data::lentWords()); };
+        report->endInPrepare = true;
+        return report;
+    });
+    frame_->menuAction(QStringLiteral("&Find..."))->trigger();
+    settle();
+    BrowseWindow* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    auto* print = w->content()->findChild<QPushButton*>("printList");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "Print THIS list");
+    EXPECT_FALSE(print->isEnabled());
+    search(w, QStringLiteral("nothing-like-it"));
+    EXPECT_FALSE(print->isEnabled());
+    search(w, QStringLiteral("mfr:kato"));
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(lent, std::vector<std::string>{"mfr:kato"});
+    ProcedureRegistry::instance().remove(QStringLiteral("ReportFoundModels"));
 }
 
 TEST_F(FindModelsWindowTest, AModelChangedSoThatItNoLongerMatchesLeavesTheList) {

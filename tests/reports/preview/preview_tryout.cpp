@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "reports/page_printing.h"
+#include "reports/preview/page_pictures.h"
 #include "reports/preview/preview_procedures.h"
+#include "reports/preview/print_preview.h"
 #include "reports/preview/test_pages.h"
 #include "runtime/application.h"
 #include "runtime/procedure.h"
@@ -31,7 +33,8 @@ void printPages(const PageImageList& pages, const QString& pdf) {
     QPrinter& printer = ui::sharedPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    const bool printed = reports::printPageImages(pages, printer);
+    reports::preview::PageImageFiles files(pages);
+    const bool printed = reports::printPages(files, printer);
     std::printf("%s %zu pages into %s\n", printed ? "printed" : "failed to print", pages.size(),
                 qPrintable(pdf));
 }
@@ -41,28 +44,30 @@ class TryoutReport : public runtime::Procedure {
     TryoutReport(PageImageList pages, QString pdf)
         : Procedure(QStringLiteral("ReportTryout")),
           pages_(std::move(pages)),
+          files_(pages_),
           pdf_(std::move(pdf)) {}
 
   protected:
     QWidget* createWindow() override {
         QTimer::singleShot(0, this, [this] {
-            thread().local<PageImageList>() = pages_;
-            call(QStringLiteral("PrintPreview"), 0, [this](runtime::CallResult result) {
-                if (result.response == runtime::ResponseCompleted) {
-                    printPages(pages_, pdf_);
-                } else {
-                    std::printf("left without printing\n");
-                }
-                std::fflush(stdout);
-                finish();
-                QCoreApplication::quit();
-            });
+            call(std::make_unique<reports::preview::PrintPreview>(files_), 0,
+                 [this](runtime::CallResult result) {
+                     if (result.response == runtime::ResponseCompleted) {
+                         printPages(pages_, pdf_);
+                     } else {
+                         std::printf("left without printing\n");
+                     }
+                     std::fflush(stdout);
+                     finish();
+                     QCoreApplication::quit();
+                 });
         });
         return nullptr;
     }
 
   private:
     PageImageList pages_;
+    reports::preview::PageImageFiles files_;
     QString pdf_;
 };
 

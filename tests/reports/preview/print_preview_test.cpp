@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "reports/preview/page_pictures.h"
 #include "reports/preview/preview_controls.h"
 #include "reports/preview/preview_dialogs.h"
 #include "reports/preview/preview_procedures.h"
@@ -51,8 +52,8 @@ class PrintPreviewTest : public ::testing::Test {
         if (!report_) {
             return nullptr;
         }
-        report_->thread().local<PageImageList>() = pages_->list();
-        report_->call(QStringLiteral("PrintPreview"), 0,
+        files_ = std::make_unique<PageImageFiles>(pages_->list());
+        report_->call(std::make_unique<PrintPreview>(*files_), 0,
                       [this](CallResult result) { answer_ = result.response; });
         settle();
         return dynamic_cast<PrintPreview*>(report_->callee());
@@ -68,6 +69,7 @@ class PrintPreviewTest : public ::testing::Test {
     QString pageZone(PrintPreview* preview) const { return window(preview)->statusZone(2)->text(); }
 
     std::unique_ptr<test::TestPages> pages_;
+    std::unique_ptr<PageImageFiles> files_;
     TestWindow* report_ = nullptr;
     std::optional<int32_t> answer_;
 };
@@ -109,8 +111,8 @@ TEST_F(PrintPreviewTest, PrintAnswersCompletedEveryOtherWayOutCancelled) {
         ASSERT_TRUE(answer_.has_value());
         EXPECT_EQ(*answer_, c.answer);
         EXPECT_EQ(report_->callee(), nullptr);
-        // The list and the page images are the report's, and stay as they were.
-        EXPECT_EQ(report_->thread().local<PageImageList>(), pages_->list());
+        // The pages are the report's, and stay as they were.
+        EXPECT_EQ(files_->count(), 3);
         EXPECT_TRUE(QFile::exists(pages_->path(3)));
         closeEverything();
     }

@@ -1,4 +1,4 @@
-#include "browse/windows/browse_designs.h"
+#include "browse/browse_design_rows.h"
 
 namespace velmora::browse {
 
@@ -21,6 +21,16 @@ ui::ControlDesign browseButton(BrowseControl control, const char* name, const ch
             .number = control};
 }
 
+ui::ControlDesign printButton(const char* name, ui::Place at, double points, const char* onTab) {
+    return {.kind = ui::Kind::Button,
+            .name = name,
+            .at = at,
+            .text = "Print THIS list",
+            .font = {.points = points, .bold = true},
+            .icon = "PRINT.ICO",
+            .parent = onTab};
+}
+
 namespace {
 constexpr int kFindBoxLeft = 34;
 }  // namespace
@@ -39,11 +49,11 @@ ui::ControlDesign findBox(int width, const char* message, const char* tip) {
             .accessibleName = "Find models with the words"};
 }
 
-ui::ControlDesign findNote(int width) {
+ui::ControlDesign findNote(int width, int right) {
     // Beside the box, up to the Help button at the window's top right.
     return {.kind = ui::Kind::Text,
             .name = "findNote",
-            .at = {kFindBoxLeft + width + 4, 4, 333 - (kFindBoxLeft + width + 4), 10},
+            .at = {kFindBoxLeft + width + 4, 4, right - (kFindBoxLeft + width + 4), 10},
             .accessibleName = "Models found"};
 }
 

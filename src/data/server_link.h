@@ -1,0 +1,103 @@
+#pragma once
+// The store's connection to a database server (libpq), internal to the store.
+//
+// Every value goes to the server as a bound parameter, never inside the SQL text; the only
+// names in the SQL are the dictionary's own and a schema name checked by validSchemaName().
+// A failure is mapped onto the store's error codes where it happens.  A connection the server
+// dropped is made again by the next statement, so the program goes on with the next action.
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::data {
+
+// Values bound to a statement's $1, $2, ... in text form.
+class ServerParams {
+  public:
+    ServerParams& text(std::string_view value);
+    ServerParams& number(int64_t value);
+    int count() const { return static_cast<int>(values_.size()); }
+    // Pointers into the values, valid while the parameters are unchanged.
+    std::vector<const char*> pointers() const;
+
+  private:
+    std::vector<std::string> values_;
+};
+
+// A statement's rows; empty after a failure.
+class ServerResult {
+  public:
+    ServerResult() = default;
+    explicit ServerResult(PGresult* result) : result_(result, &PQclear) {}
+
+    int rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+    std::string_view text(int row, int column) const;
+    int64_t number(int row, int column) const;
+    bool isNull(int row, int column) const;
+    // Rows changed by an INSERT, UPDATE or DELETE without RETURNING.
+    int64_t changed() const;
+
+  private:
+    std::shared_ptr<PGresult> result_;
+};
+
+class ServerLink {
+  public:
+    explicit ServerLink(std::string conninfo);
+    ~ServerLink();
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    // Connects when there is no connection yet, or the last one was lost.  Store code; a new
+    // connection runs `onConnect` (its session settings) before it is used.
+    int connect();
+    bool connected() const;
+    // Whether the connection was lost since the last call (a transaction open then is gone).
+    bool takeLost();
+
+    // Runs one statement; returns a store code and leaves the error state.  A lost connection is
+    // noticed here: the next statement connects again.
+    int run(const std::string& sql, const ServerParams& params, ServerResult* rows = nullptr);
+    int run(const std::string& sql, ServerResult* rows = nullptr) {
+        return run(sql, ServerParams(), rows);
+    }
+    // Several statements in one round trip, without parameters (transaction control).
+    int runScript(const std::string& sql);
+    // COPY ... FROM STDIN: `rows` in COPY's text format, sent in one stream.
+    int copyIn(const std::string& sql, const std::string& rows);
+
+    // The notifications that have arrived, without waiting and without a round trip; those this
+    // connection caused itself are left out.
+    std::vector<std::string> notifications();
+
+    // "club-pc", "/run/postgresql", ...: for messages and the status bar.
+    std::string host() const;
+    std::string database() const;
+    std::string user() const;
+    PGconn* raw() { return conn_; }
+
+    // Session set-up, run on every new connection.
+    std::string onConnect;
+
+  private:
+    int failure(PGresult* result);
+
+    std::string conninfo_;
+    PGconn* conn_ = nullptr;
+    bool lost_ = false;
+};
+
+// A schema name the store accepts: lower-case letters, digits and underscores, starting with a
+// letter or an underscore, at most 48 characters (so that the names made from it fit).
+bool validSchemaName(std::string_view name);
+
+// Maps a server's answer (a statement's SQLSTATE, or a failed connection's message) onto the
+// store's codes and leaves the error state.
+int serverError(PGconn* conn, const PGresult* result);
+
+}  // namespace velmora::data

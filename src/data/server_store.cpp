@@ -1,0 +1,782 @@
+#include "data/server_store.h"
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+#include "data/codepage.h"
+#include "data/server_tables.h"
+
+namespace velmora::data {
+namespace {
+
+// How long an ordinary write waits for another station's lock, as in the folder.
+constexpr int DefaultLockSeconds = 5;
+// How long removing the placeholders of ended programs waits for another station's lock.
+constexpr const char* SweepLockTimeout = "200ms";
+// The first page of a run of reads is a list's page and a little more; a run that goes on
+// (a report, an export) reads larger pages, up to the last size.
+constexpr int FirstPageRows = 32;
+constexpr int LastPageRows = 1024;
+
+int ok() {
+    clearError();
+    return NoError;
+}
+
+int refuse(int code) {
+    setError(code);
+    return code;
+}
+
+int alreadyThere() {
+    setErrorState(
+        {FileSystemErr, errorText(FileSystemErr), OsErrorBase + 80, osErrorText(OsErrorBase + 80)});
+    return FileSystemErr;
+}
+
+int64_t randomHolderKey() {
+    std::random_device device;
+    std::mt19937_64 bits((static_cast<uint64_t>(device()) << 32) ^ device());
+    int64_t key = 0;
+    while (key == 0) key = static_cast<int64_t>(bits() >> 1);
+    return key;
+}
+
+}  // namespace
+
+// --- the store ------------------------------------------------------------------------------
+
+ServerStore::ServerStore(ServerHome home)
+    : home_(std::move(home)), link_(home_.conninfo), holderKey_(randomHolderKey()) {
+    if (!validSchemaName(home_.schema)) {
+        usable_ = false;
+        problem_ = {InvalidFilenameErr, errorText(InvalidFilenameErr), 0, ""};
+    }
+    // Every session: ordinary writes wait as long as the folder's; this program's changes are
+    // heard about; its placeholders are marked by a lock that ends with the session.
+    link_.onConnect = "SET lock_timeout = '" + std::to_string(DefaultLockSeconds) +
+                      "s'; LISTEN \"" + serverChannel(home_.schema) +
+                      "\"; SELECT pg_advisory_lock(" + std::to_string(holderKey_) + ")";
+}
+
+std::string ServerStore::describe() {
+    (void)link_.connect();
+    std::string host = link_.host();
+    if (host.empty() || host.front() == '/')
+        host = "local";
+    return "server " + host + ", database " + link_.database();
+}
+
+void ServerStore::noticeLost() {
+    if (!link_.takeLost())
+        return;
+    ++global_;  // notifications may have been missed while the connection was down
+    if (transaction_)
+        endTransaction(/*rolledBack=*/true);  // the server rolled it back
+}
+
+int ServerStore::run(const std::string& sql, const ServerParams& params, ServerResult* rows) {
+    const int code = link_.run(sql, params, rows);
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        noticeLost();
+        setErrorState(failure);
+    }
+    return code;
+}
+
+int ServerStore::runScript(const std::string& sql) {
+    int code = link_.connect();
+    if (code == NoError)
+        code = link_.runScript(sql);
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        noticeLost();
+        setErrorState(failure);
+    }
+    return code;
+}
+
+int ServerStore::copyIn(const std::string& sql, const std::string& rows) {
+    const int code = link_.copyIn(sql, rows);
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        noticeLost();
+        setErrorState(failure);
+    }
+    return code;
+}
+
+int ServerStore::begin(int timeoutSeconds, std::initializer_list<DataFile*> files) {
+    if (transaction_)
+        return refuse(LogTransactionErr);
+    std::vector<const FileDef*> tables;
+    for (DataFile* f : files) {
+        if (!f->isOpen())
+            return refuse(FileNotOpenErr);
+        tables.push_back(&f->def());
+    }
+    // Always in the dictionary's order, so that two stations never wait for each other.
+    std::sort(tables.begin(), tables.end(),
+              [](const FileDef* a, const FileDef* b) { return a->id < b->id; });
+    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+    std::string names;
+    for (const FileDef* def : tables)
+        names += (names.empty() ? "" : ", ") + serverTable(schema(), *def);
+    // Other stations read on; their writes wait until the commit, as with the folder's files.
+    const std::string sql = "BEGIN; SET LOCAL lock_timeout = '" +
+                            std::to_string(std::max(timeoutSeconds, 0) * 1000) +
+                            "ms'; LOCK TABLE " + names + " IN SHARE ROW EXCLUSIVE MODE";
+    int code = runScript(sql);
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        if (link_.connected())
+            (void)link_.runScript("ROLLBACK");
+        // Only a lock held elsewhere is "Unable To Log Transaction"; a table that cannot be
+        // written at all, or a server out of reach, says why.
+        if (failure.code == IsLockedErr)
+            return refuse(LogTransactionErr);
+        setErrorState(failure);
+        return failure.code;
+    }
+    transaction_ = true;
+    ++global_;
+    return ok();
+}
+
+int ServerStore::commit() {
+    if (!transaction_)
+        return ok();
+    ServerResult result;
+    int code = link_.connect();
+    if (code == NoError)
+        code = link_.runScript("COMMIT");
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        noticeLost();
+        if (transaction_) {
+            if (link_.connected())
+                (void)link_.runScript("ROLLBACK");
+            endTransaction(/*rolledBack=*/true);
+        }
+        setErrorState(failure);
+        return failure.code;
+    }
+    endTransaction(/*rolledBack=*/false);
+    return ok();
+}
+
+int ServerStore::rollback() {
+    if (!transaction_)
+        return ok();
+    int code = link_.connected() ? link_.runScript("ROLLBACK") : int{NoError};
+    noticeLost();
+    if (transaction_)
+        endTransaction(/*rolledBack=*/true);
+    return code == NoError ? ok() : refuse(RollbackErr);
+}
+
+void ServerStore::endTransaction(bool rolledBack) {
+    transaction_ = false;
+    ++global_;
+    if (rolledBack) {
+        for (auto& [file, before] : undo_) file->restoreCurrentRecord(before);
+    }
+    undo_.clear();
+}
+
+uint64_t ServerStore::generation(FileId file) {
+    for (const std::string& table : link_.notifications()) {
+        if (const FileDef* def = findFile(table))
+            ++files_[def->id];
+    }
+    return (global_ << 32) + files_[file];
+}
+
+void ServerStore::beforeWrite(DataFile& file) {
+    ++files_[file.id()];
+    if (transaction_)
+        undo_.emplace(&file, file.currentRecord());
+}
+
+void ServerStore::forget(DataFile& file) {
+    undo_.erase(&file);
+}
+
+// --- a file: opening ------------------------------------------------------------------------
+
+int ServerFile::open() {
+    DataFile& f = file_;
+    if (f.isOpen())
+        return refuse(IsOpenErr);
+    if (f.def().storage != Storage::Indexed)
+        return refuse(InvalidDataFileErr);
+    if (!store_.usable()) {
+        setErrorState(store_.problem());
+        return errorCode();
+    }
+    const std::string& schema = store_.schema();
+    ServerResult found;
+    if (int code = store_.run(
+            "SELECT to_regclass($1) IS NOT NULL, to_regclass($2) IS NOT NULL",
+            ServerParams().text(serverTable(schema, f.def())).text("\"" + schema + "\".x_layout"),
+            &found)) {
+        return code;
+    }
+    if (found.text(0, 0) != "t")
+        return refuse(FileNotFoundErr);
+    if (found.text(0, 1) != "t")
+        return refuse(BadRecErr);  // a table of that name, but not one this program made
+    ServerResult layout;
+    if (int code =
+            store_.run("SELECT layout, version FROM \"" + schema + "\".x_layout WHERE file = $1",
+                       ServerParams().text(label()), &layout)) {
+        return code;
+    }
+    if (layout.rows() != 1 || layout.text(0, 0) != layoutSignature(f.def()) ||
+        layout.number(0, 1) > ServerLayoutVersion) {
+        return refuse(BadRecErr);
+    }
+    ServerResult indexes;
+    if (int code =
+            store_.run("SELECT indexname FROM pg_indexes WHERE schemaname = $1 AND tablename = $2",
+                       ServerParams().text(schema).text(label()), &indexes)) {
+        return code;
+    }
+    for (const auto& [name, create] : serverIndexStatements(schema, f.def())) {
+        bool there = false;
+        for (int i = 0; i < indexes.rows() && !there; ++i) there = indexes.text(i, 0) == name;
+        if (!there)
+            return refuse(BadKeyErr);
+    }
+    f.attached_ = true;
+    f.current_ = 0;
+    f.watched_ = f.watchNext_ = false;
+    f.record_.setMemo("");
+    place(Order::None, -1, Anchor::Start);
+    return ok();
+}
+
+int ServerFile::create() {
+    DataFile& f = file_;
+    if (!f.def().create)
+        return refuse(NoCreateErr);
+    if (f.isOpen())
+        return refuse(IsOpenErr);
+    if (!store_.usable()) {
+        setErrorState(store_.problem());
+        return errorCode();
+    }
+    if (store_.inTransaction())
+        return refuse(LogTransactionErr);
+    const std::string& schema = store_.schema();
+    const auto fail = [&](int code) {
+        const ErrorState failure = lastError();
+        (void)store_.runScript("ROLLBACK");
+        setErrorState(failure);
+        return code;
+    };
+    if (int code = store_.runScript("BEGIN"))
+        return code;
+    // Stations making the schema's tables at the same moment take turns; the second then finds
+    // the table made.
+    if (int code = store_.run("SELECT pg_advisory_xact_lock(hashtext($1))",
+                              ServerParams().text("velmora create " + schema)))
+        return fail(code);
+    ServerResult there;
+    if (int code =
+            store_.run("SELECT to_regnamespace($1) IS NOT NULL, to_regclass($2) IS NOT NULL, "
+                       "to_regclass($3) IS NOT NULL, to_regprocedure($4) IS NOT NULL, "
+                       "to_regclass($5) IS NOT NULL",
+                       ServerParams()
+                           .text("\"" + schema + "\"")
+                           .text("\"" + schema + "\".x_layout")
+                           .text("\"" + schema + "\".x_placeholders")
+                           .text("\"" + schema + "\".x_changed()")
+                           .text(serverTable(schema, f.def())),
+                       &there)) {
+        return fail(code);
+    }
+    if (there.text(0, 4) == "t") {
+        (void)store_.runScript("ROLLBACK");
+        return alreadyThere();
+    }
+    // What the schema shares is made by the first file made, and only what is missing: the
+    // roles that edit a roster may make nothing there.
+    const bool shared = there.text(0, 0) == "t" && there.text(0, 1) == "t" &&
+                        there.text(0, 2) == "t" && there.text(0, 3) == "t";
+    if (!shared) {
+        if (int code = store_.runScript(serverSharedTablesSql(schema)))
+            return fail(code);
+    }
+    if (int code = store_.runScript(serverCreateFileSql(schema, f.def())))
+        return fail(code);
+    if (int code = store_.run(
+            "INSERT INTO \"" + schema + "\".x_layout (file, layout, version) VALUES ($1, $2, $3)",
+            ServerParams()
+                .text(label())
+                .text(layoutSignature(f.def()))
+                .number(ServerLayoutVersion)))
+        return fail(code);
+    if (int code = store_.runScript("COMMIT"))
+        return code;
+    return ok();
+}
+
+void ServerFile::close() {
+    DataFile& f = file_;
+    store_.forget(f);
+    if (!f.isOpen())
+        return;
+    f.attached_ = false;
+    f.current_ = 0;
+    f.watched_ = f.watchNext_ = false;
+    place(Order::None, -1, Anchor::Start);
+}
+
+int ServerFile::rebuildKeys() {
+    if (file_.isOpen())
+        return refuse(IsOpenErr);
+    if (!store_.usable()) {
+        setErrorState(store_.problem());
+        return errorCode();
+    }
+    std::string sql = "BEGIN";
+    for (const auto& [name, create] : serverIndexStatements(store_.schema(), file_.def()))
+        sql += "; DROP INDEX IF EXISTS \"" + store_.schema() + "\".\"" + name + "\"; " + create;
+    if (int code = store_.runScript(sql)) {
+        const ErrorState failure = lastError();
+        (void)store_.runScript("ROLLBACK");
+        setErrorState(failure);
+        return code;
+    }
+    return store_.runScript("COMMIT") == NoError ? ok() : errorCode();
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+void ServerFile::place(Order order, int key, Anchor anchor, KeyTuple tuple, int64_t rowid) {
+    order_ = order;
+    key_ = order == Order::Key ? key : -1;
+    anchor_ = anchor;
+    tuple_ = std::move(tuple);
+    rowid_ = rowid;
+    rangeKey_ = -1;
+    range_ = {};
+    dropPage();
+    pageSize_ = 0;
+}
+
+void ServerFile::setOrder(int key) {
+    place(Order::Key, key, Anchor::Start);
+}
+
+void ServerFile::setOrderAtValue(int key) {
+    place(Order::Key, key, Anchor::AtValue, keyTuple(file_.def(), key, file_.record_));
+}
+
+void ServerFile::setPhysicalOrder() {
+    place(Order::Physical, -1, Anchor::Start);
+}
+
+bool ServerFile::rangeSeekable(int key, int field) const {
+    const FileDef& def = file_.def();
+    return key >= 0 && key < static_cast<int>(def.keys.size()) && field >= 0 &&
+           field < static_cast<int>(def.fields.size()) &&
+           def.fields[field].type == FieldType::String && def.keys[key].components.front() == field;
+}
+
+bool ServerFile::setRange(int key, int field, std::string_view value, bool notBlank) {
+    dropPage();
+    if (!rangeSeekable(key, field)) {
+        rangeKey_ = -1;
+        range_ = {};
+        return false;
+    }
+    ReadRange range;
+    range.kind = notBlank ? ReadRange::Kind::NotBlank : ReadRange::Kind::Equal;
+    range.field = field;
+    if (!notBlank)
+        range.value = cp1252ToUtf8(trimRight(value));
+    rangeKey_ = key;
+    range_ = std::move(range);
+    return true;
+}
+
+void ServerFile::clearRange() {
+    dropPage();
+    rangeKey_ = -1;
+    range_ = {};
+}
+
+const ReadRange& ServerFile::activeRange() const {
+    static const ReadRange none;
+    return order_ == Order::Key && key_ >= 0 && key_ == rangeKey_ ? range_ : none;
+}
+
+int ServerFile::fetchPage(bool forward) {
+    const FileDef& def = file_.def();
+    ReadPart part = ReadPart::All;
+    switch (anchor_) {
+        case Anchor::Start:
+            part = ReadPart::All;
+            break;
+        case Anchor::AtValue:
+            part = ReadPart::FromValue;
+            break;
+        case Anchor::After:
+            part = ReadPart::AfterRow;
+            break;
+        case Anchor::AtPosition:
+            part = ReadPart::FromRow;
+            break;
+    }
+    const ReadRange& range = activeRange();
+    ServerParams params;
+    if (range.kind == ReadRange::Kind::Equal)
+        params.text(range.value);
+    if (key_ >= 0 && part != ReadPart::All) {
+        const KeyDef& k = def.keys[key_];
+        bindServerTuple(params, tuple_, k.components.size());
+        if (part != ReadPart::FromValue && !k.unique)
+            params.number(rowid_);
+    } else if (key_ < 0 && part != ReadPart::All) {
+        params.number(rowid_);
+    }
+    pageSize_ = pageSize_ == 0 ? FirstPageRows : std::min(pageSize_ * 4, LastPageRows);
+    params.number(pageSize_);
+    // The text is the same for every page of an order: built once.
+    static std::map<std::tuple<std::string, int, int, int, bool, int, int>, std::string> texts;
+    const auto shape =
+        std::make_tuple(store_.schema(), static_cast<int>(def.id), key_, static_cast<int>(part),
+                        forward, static_cast<int>(range.kind), range.field);
+    auto it = texts.find(shape);
+    if (it == texts.end())
+        it = texts.emplace(shape, serverReadSql(store_.schema(), def, key_, part, forward, range))
+                 .first;
+    dropPage();
+    pageGeneration_ = store_.generation(def.id);
+    if (int code = store_.run(it->second, params, &page_))
+        return code;
+    pageRows_ = page_.rows();
+    pageEnd_ = pageRows_ < pageSize_;
+    pageForward_ = forward;
+    return NoError;
+}
+
+int ServerFile::read(bool forward, const std::function<void(const StoredRow&)>* stored) {
+    DataFile& f = file_;
+    if (!f.isOpen())
+        return refuse(FileNotOpenErr);
+    if (order_ == Order::None)
+        return refuse(NoRecordErr);
+    const bool pageHolds = pageForward_ == forward && (pageRows_ > 0 || pageEnd_) &&
+                           pageGeneration_ == store_.generation(f.id());
+    if (!pageHolds) {
+        pageSize_ = 0;
+        if (int code = fetchPage(forward))
+            return code;
+    } else if (pageNext_ >= pageRows_ && !pageEnd_) {
+        if (int code = fetchPage(forward))
+            return code;
+    }
+    if (pageNext_ >= pageRows_)
+        return refuse(NoRecordErr);
+    if (stored && !scratch_)
+        scratch_ = std::make_unique<Record>(f.def());
+    Record& into = stored ? *scratch_ : f.record_;
+    const RowRead row = readServerRow(page_, pageNext_++, f.def(), into);
+    f.took(row);
+    anchor_ = Anchor::After;
+    rowid_ = row.rowid;
+    if (key_ >= 0)
+        tuple_ = keyTuple(f.def(), key_, into);
+    if (stored)
+        (*stored)(StoredRow(f.def(), into, row.rowid));
+    return ok();
+}
+
+int ServerFile::fetchOne(const std::string& sql, const ServerParams& params, int whenNone) {
+    ServerResult rows;
+    if (int code = store_.run(sql, params, &rows))
+        return code;
+    if (rows.rows() == 0)
+        return refuse(whenNone);
+    file_.took(readServerRow(rows, 0, file_.def(), file_.record_));
+    return ok();
+}
+
+int ServerFile::get(int key) {
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    const KeyDef& k = file_.def().keys[key];
+    KeyTuple tuple = keyTuple(file_.def(), key, file_.record_);
+    if (k.opt && tupleIsBlank(tuple))
+        return refuse(RecordNotFoundErr);
+    ServerParams params;
+    bindServerTuple(params, tuple, tuple.size());
+    return fetchOne(serverEqualKeySql(store_.schema(), file_.def(), key), params,
+                    RecordNotFoundErr);
+}
+
+int ServerFile::getByNumber(int64_t recordNumber) {
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    if (recordNumber == 0) {
+        file_.current_ = 0;
+        file_.watched_ = file_.watchNext_ = false;
+        return ok();
+    }
+    return fetchOne(serverByRowidSql(store_.schema(), file_.def()),
+                    ServerParams().number(recordNumber), RecordNotFoundErr);
+}
+
+int ServerFile::reget(std::string_view position) {
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    auto pos = decodePosition(file_.def(), position);
+    if (!pos)
+        return refuse(RecordNotFoundErr);
+    return getByNumber(pos->rowid);
+}
+
+int ServerFile::reset(std::string_view position) {
+    auto pos = decodePosition(file_.def(), position);
+    if (!pos)
+        return refuse(RecordNotFoundErr);
+    place(pos->key >= 0 ? Order::Key : Order::Physical, pos->key, Anchor::AtPosition,
+          std::move(pos->tuple), pos->rowid);
+    return ok();
+}
+
+// --- writing --------------------------------------------------------------------------------
+
+int ServerFile::refuseWithoutCurrent() {
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    if (file_.current_ == 0)
+        return refuse(NoRecordErr);
+    return NoError;
+}
+
+int ServerFile::add(bool placeholder) {
+    DataFile& f = file_;
+    if (!f.isOpen())
+        return refuse(FileNotOpenErr);
+    store_.beforeWrite(f);
+    ServerParams params;
+    bindServerRecord(params, f.def(), f.record_);
+    if (placeholder)
+        params.text(label()).number(store_.holderKey());
+    ServerResult added;
+    if (int code =
+            store_.run(serverInsertSql(store_.schema(), f.def(), placeholder), params, &added))
+        return code;
+    f.current_ = added.number(0, 0);
+    f.watched_ = f.watchNext_ = false;
+    return ok();
+}
+
+int ServerFile::put() {
+    DataFile& f = file_;
+    if (int refused = refuseWithoutCurrent())
+        return refused;
+    store_.beforeWrite(f);
+    const bool watched = f.watched_;
+    ServerParams params;
+    bindServerRecord(params, f.def(), f.record_);
+    params.number(f.current_);
+    if (watched)
+        params.number(f.watchedRevision_);
+    params.text(label());
+    ServerResult written;
+    if (int code = store_.run(serverUpdateSql(store_.schema(), f.def(), watched), params, &written))
+        return code;
+    // Nothing matched: the record is gone, or (under watch) another station rewrote it.
+    if (written.rows() == 0)
+        return refuse(watched ? RecordChangedErr : RecordNotFoundErr);
+    f.watchedRevision_ = written.number(0, 0);  // our own write is not someone else's change
+    return ok();
+}
+
+int ServerFile::remove() {
+    DataFile& f = file_;
+    if (int refused = refuseWithoutCurrent())
+        return refused;
+    store_.beforeWrite(f);
+    const bool watched = f.watched_;
+    ServerParams params;
+    params.number(f.current_);
+    if (watched)
+        params.number(f.watchedRevision_);
+    params.text(label());
+    ServerResult removed;
+    if (int code = store_.run(serverDeleteSql(store_.schema(), f.def(), watched), params, &removed))
+        return code;
+    if (removed.number(0, 0) == 0)
+        return refuse(watched ? RecordChangedErr : RecordNotFoundErr);
+    f.current_ = 0;
+    f.watched_ = false;
+    return ok();
+}
+
+int ServerFile::empty() {
+    DataFile& f = file_;
+    if (!f.isOpen())
+        return refuse(FileNotOpenErr);
+    store_.beforeWrite(f);
+    if (int code =
+            store_.run(serverEmptySql(store_.schema(), f.def()), ServerParams().text(label())))
+        return code;
+    f.current_ = 0;
+    f.watched_ = false;
+    return ok();
+}
+
+int ServerFile::addBulk(const std::function<bool(Record&)>& produce) {
+    DataFile& f = file_;
+    if (!f.isOpen())
+        return refuse(FileNotOpenErr);
+    // Inside the caller's transaction the load is part of it, and so is its failure: the
+    // caller rolls back.  Otherwise it is a transaction of its own.
+    const bool own = !store_.inTransaction();
+    if (own && store_.begin(DefaultLockSeconds, {&f}) != NoError)
+        return errorCode();
+    store_.beforeWrite(f);
+    const std::string sql = serverCopySql(store_.schema(), f.def());
+    constexpr size_t ChunkBytes = size_t{8} << 20;
+    std::string rows;
+    int code = NoError;
+    while (code == NoError && produce(f.record_)) {
+        appendCopyRow(f.def(), f.record_, rows);
+        if (rows.size() >= ChunkBytes) {
+            code = store_.copyIn(sql, rows);
+            rows.clear();
+        }
+    }
+    if (code == NoError && !rows.empty())
+        code = store_.copyIn(sql, rows);
+    if (own && code == NoError)
+        code = store_.commit();
+    if (own && code != NoError) {
+        const ErrorState failure = lastError();
+        store_.rollback();
+        setErrorState(failure);
+    }
+    if (code != NoError)
+        return code;
+    f.current_ = 0;
+    return ok();
+}
+
+int ServerFile::placeholders(std::vector<DataFile::Placeholder>* out) {
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    ServerResult rows;
+    if (int code = store_.run(serverPlaceholdersSql(store_.schema()), ServerParams().text(label()),
+                              &rows)) {
+        return code;
+    }
+    for (int i = 0; i < rows.rows(); ++i) {
+        DataFile::Placeholder p;
+        p.recordNumber = rows.number(i, 0);
+        p.holder.host = store_.describe();
+        p.holder.token = std::string(rows.text(i, 1));
+        p.holderEnded = rows.text(i, 2) == "t";
+        out->push_back(std::move(p));
+    }
+    return ok();
+}
+
+int ServerFile::removeAbandonedPlaceholders(int* removed) {
+    if (removed)
+        *removed = 0;
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    store_.beforeWrite(file_);
+    // Nobody waits for this: a table another station is writing keeps them for a later open.
+    const bool own = !store_.inTransaction();
+    if (own && store_.runScript(std::string("BEGIN; SET LOCAL lock_timeout = '") +
+                                SweepLockTimeout + "'") != NoError) {
+        return errorCode();
+    }
+    ServerResult gone;
+    int code = store_.run(serverRemoveAbandonedSql(store_.schema(), file_.def()),
+                          ServerParams().text(label()), &gone);
+    if (own)
+        (void)store_.runScript(code == NoError ? "COMMIT" : "ROLLBACK");
+    if (code != NoError)
+        return code;
+    for (int i = 0; i < gone.rows(); ++i) {
+        if (file_.current_ == gone.number(i, 0))
+            file_.current_ = 0;
+    }
+    if (removed)
+        *removed = gone.rows();
+    return ok();
+}
+
+// --- questions ------------------------------------------------------------------------------
+
+int64_t ServerFile::records() {
+    if (!file_.isOpen()) {
+        setError(FileNotOpenErr);
+        return 0;
+    }
+    ServerResult rows;
+    if (store_.run(serverCountSql(store_.schema(), file_.def()), &rows) != NoError)
+        return 0;
+    return rows.number(0, 0);
+}
+
+int ServerFile::totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups) {
+    groups.clear();
+    const FileDef& def = file_.def();
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    const auto fits = [&](int index, FieldType type) {
+        return index >= 0 && index < static_cast<int>(def.fields.size()) &&
+               def.fields[index].type == type;
+    };
+    if (!fits(field, FieldType::String) || !std::all_of(summed.begin(), summed.end(), [&](int i) {
+            return fits(i, FieldType::Decimal);
+        })) {
+        return refuse(InvalidDataFileErr);
+    }
+    ServerResult rows;
+    if (int code = store_.run(serverTotalsSql(store_.schema(), def, field,
+                                              std::vector<int>(summed.begin(), summed.end())),
+                              &rows)) {
+        return code;
+    }
+    for (int r = 0; r < rows.rows(); ++r) {
+        GroupTotals g;
+        std::string single(static_cast<size_t>(def.fields[field].size), ' ');
+        storeText(rows.text(r, 0), std::span<char>(single.data(), single.size()));
+        g.value = std::string(trimRight(single));
+        g.records = rows.number(r, 1);
+        for (size_t i = 0; i < summed.size(); ++i)
+            g.sums.emplace_back(rows.number(r, static_cast<int>(i) + 2),
+                                def.fields[summed[i]].places);
+        groups.push_back(std::move(g));
+    }
+    return ok();
+}
+
+bool ServerFile::duplicate(int key) {
+    const FileDef& def = file_.def();
+    if (!file_.isOpen() || !def.keys[key].unique)
+        return false;
+    KeyTuple tuple = keyTuple(def, key, file_.record_);
+    if (def.keys[key].opt && tupleIsBlank(tuple))
+        return false;
+    ServerParams params;
+    bindServerTuple(params, tuple, tuple.size());
+    params.number(file_.current_);
+    ServerResult rows;
+    return store_.run(serverDuplicateSql(store_.schema(), def, key), params, &rows) == NoError &&
+           rows.rows() > 0;
+}
+
+}  // namespace velmora::data

@@ -1,0 +1,73 @@
+#pragma once
+// How a data file of the dictionary maps onto a database server: one table per file in the
+// roster's schema, one index per key, the SQL of every read and write.  Internal to the store.
+//
+// Keys compare as the folder's do: a case-insensitive string component is indexed and ordered
+// as lower(column COLLATE "C"), which folds the letters A to Z alone and then compares bytes,
+// exactly as the folder's NOCASE; equal keys order by the record number.  An opt key is a
+// partial index without the all-blank tuple, and every read in its order repeats the condition
+// so that the server reads that index.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/dictionary.h"
+#include "data/server_link.h"
+#include "data/store_schema.h"
+
+namespace velmora::data {
+
+// The layout of the tables a schema holds; a schema made by a later version is refused.
+inline constexpr int ServerLayoutVersion = 1;
+
+// "\"velmora\".\"roster\"".  `schema` must be valid (validSchemaName).
+std::string serverTable(const std::string& schema, const FileDef& def);
+// The notification channel of a schema's changes; the payload names the table.
+std::string serverChannel(const std::string& schema);
+
+// What makes the schema's shared tables (layout notes, placeholders, the change trigger's
+// function), safe to run when they are there.
+std::string serverSharedTablesSql(const std::string& schema);
+// The file's table, its revision counter, its keys and its change trigger.
+std::string serverCreateFileSql(const std::string& schema, const FileDef& def);
+// Index name and CREATE INDEX statement of every key.
+std::vector<std::pair<std::string, std::string>> serverIndexStatements(const std::string& schema,
+                                                                       const FileDef& def);
+
+// One page of a read in a key's order (key < 0: physical order), as ReadPart describes for the
+// folder; LIMIT is the last parameter.  Columns: rowid, rev, fields..., memo.  `range` adds
+// its condition (its value bound first); the server seeks it when the key begins with its field.
+std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
+                          bool forward, const ReadRange& range);
+std::string serverByRowidSql(const std::string& schema, const FileDef& def);
+std::string serverEqualKeySql(const std::string& schema, const FileDef& def, int key);
+std::string serverDuplicateSql(const std::string& schema, const FileDef& def, int key);
+// Writes bind the fields and the memo from $1; RETURNING rowid, rev.  A placeholder's add binds
+// the file's label and the holder's key after them.
+std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder);
+// Binds the fields and memo, the record number and (checkRevision) the revision read, then the
+// file's label; returns the new revision, no row when nothing matched.
+std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision);
+// Binds the record number, (checkRevision) the revision, the label; returns the rows deleted.
+std::string serverDeleteSql(const std::string& schema, const FileDef& def, bool checkRevision);
+std::string serverEmptySql(const std::string& schema, const FileDef& def);
+// Placeholders of a file (label bound): record number, holder key, whether the holder is gone.
+std::string serverPlaceholdersSql(const std::string& schema);
+// Removes the placeholders of ended holders and their records; returns their record numbers.
+std::string serverRemoveAbandonedSql(const std::string& schema, const FileDef& def);
+std::string serverCountSql(const std::string& schema, const FileDef& def);
+std::string serverTotalsSql(const std::string& schema, const FileDef& def, int field,
+                            const std::vector<int>& summed);
+// COPY of every field and the memo into the table, for a bulk load.
+std::string serverCopySql(const std::string& schema, const FileDef& def);
+// A record in COPY's text format, one line.
+void appendCopyRow(const FileDef& def, const Record& record, std::string& out);
+
+// Binds a key tuple (ServerParams in key order).
+void bindServerTuple(ServerParams& params, const KeyTuple& tuple, size_t count);
+void bindServerRecord(ServerParams& params, const FileDef& def, const Record& record);
+// Fills the buffer from a row of the reads above; returns the record number and revision.
+RowRead readServerRow(const ServerResult& rows, int row, const FileDef& def, Record& record);
+
+}  // namespace velmora::data

@@ -1,0 +1,325 @@
+// The record store on a database server: what is the server's own (its layout note, its keys,
+// its locks and roles, a server that cannot be reached or goes away).  What holds for both
+// homes is in store_test.cpp.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/codepage.h"
+#include "data/store.h"
+#include "support/server_schema.h"
+#include "support/temp_dir.h"
+
+using namespace velmora::data;
+using velmora::test::execOnTestServer;
+using velmora::test::ServerSchema;
+using velmora::test::TempDir;
+
+namespace {
+
+class ServerStoreTest : public ::testing::Test {
+  protected:
+    ServerSchema schema;
+    Store store{home()};
+
+    ServerHome home(const std::string& extra = "") const {
+        return {schema.conninfo() + extra, schema.name()};
+    }
+
+    std::unique_ptr<DataFile> openFile(FileId id, Store& in) {
+        auto f = std::make_unique<DataFile>(id, in);
+        if (f->open() == FileNotFoundErr) {
+            EXPECT_EQ(f->create(), 0) << lastError().text;
+            EXPECT_EQ(f->open(), 0) << lastError().text;
+        }
+        return f;
+    }
+    std::unique_ptr<DataFile> openFile(FileId id) { return openFile(id, store); }
+
+    void sql(const std::string& statement) {
+        ASSERT_TRUE(execOnTestServer("SET search_path = " + schema.name() + "; " + statement));
+    }
+
+    static std::vector<std::string> categoriesInKeyOrder(DataFile& f) {
+        std::vector<std::string> out;
+        f.setOrder(rrcat::RRCATEGORY);
+        while (f.next() == 0) out.push_back(f.record().trimmed(rrcat::CATEGORY));
+        return out;
+    }
+};
+
+// Runs `body` in a child process (another station) and gives its exit code.
+int inChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Letters of either case fold together and everything else compares by its code, as the
+// folder's keys do: the punctuation between "Z" and "a" sorts before the letters, accented
+// letters after them, and a list reads the same from either home.
+TEST_F(ServerStoreTest, KeysOrderExactlyAsTheFoldersDo) {
+    TempDir dir;
+    Store folder(dir.path());
+    const std::vector<std::string> values = {"boxcar",
+                                             "_under",
+                                             "Zebra",
+                                             "[left",
+                                             "zebra",
+                                             "BOXCAR",
+                                             "~tilde",
+                                             "0digit",
+                                             "\xC9"
+                                             "clair",
+                                             "\xE9"
+                                             "clair",
+                                             "a",
+                                             "",
+                                             "AB",
+                                             "ab",
+                                             "Ab c",
+                                             "Abc",
+                                             "`grave",
+                                             "^caret"};
+    std::vector<std::vector<std::string>> orders;
+    for (Store* s : {&folder, &store}) {
+        auto f = openFile(FileId::Rrcat, *s);
+        for (const std::string& v : values) {
+            f->record().setString(rrcat::CATEGORY, v);
+            ASSERT_EQ(f->add(), 0);
+        }
+        orders.push_back(categoriesInKeyOrder(*f));
+        // And looked up without regard to case.
+        f->record().setString(rrcat::CATEGORY, "ZEBRA");
+        ASSERT_EQ(f->get(rrcat::RRCATEGORY), 0);
+        EXPECT_EQ(f->record().trimmed(rrcat::CATEGORY), "Zebra");
+    }
+    EXPECT_EQ(orders[0].size(), values.size() - 1) << "the blank one is not in the opt key";
+    EXPECT_EQ(orders[1], orders[0]);
+}
+
+TEST_F(ServerStoreTest, ATableOfAnotherLayoutOrANewerVersionGives47) {
+    openFile(FileId::Scales)->close();
+    struct Case {
+        const char* name;
+        const char* change;
+    } cases[] = {
+        {"another layout",
+         "UPDATE x_layout SET layout = 'SCALES 9;SCALE:S9' WHERE file = 'scales'"},
+        {"a newer version", "UPDATE x_layout SET version = version + 1 WHERE file = 'scales'"},
+        {"no layout note", "DELETE FROM x_layout WHERE file = 'scales'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("CREATE TABLE keep AS SELECT * FROM x_layout");
+        sql(c.change);
+        DataFile f(FileId::Scales, store);
+        EXPECT_EQ(f.open(), BadRecErr);
+        sql("DELETE FROM x_layout; INSERT INTO x_layout SELECT * FROM keep; DROP TABLE keep");
+        EXPECT_EQ(f.open(), 0);
+        f.close();
+    }
+}
+
+TEST_F(ServerStoreTest, AMissingKeyGives46AndARebuildMakesItAgain) {
+    auto f = openFile(FileId::Roster);
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    f->record().setString(roster::MODROAD, "UP");
+    ASSERT_EQ(f->add(), 0);
+    f->close();
+    sql("DROP INDEX roster_modroadname");
+    DataFile g(FileId::Roster, store);
+    EXPECT_EQ(g.open(), BadKeyErr);
+    EXPECT_EQ(g.rebuildKeys(), 0) << lastError().text;
+    ASSERT_EQ(g.open(), 0);
+    g.setOrder(roster::MODROADNAME);
+    EXPECT_EQ(g.next(), 0);
+    EXPECT_EQ(g.record().trimmed(roster::MODROAD), "UP");
+}
+
+// A transaction of another station holds ROSTER for 3 seconds: ours waits 2 and gives up with
+// 48, having written nothing; once the other has ended, ours starts.
+TEST_F(ServerStoreTest, ALockHeldThreeSecondsByAnotherProcessGives48AndNothingIsWritten) {
+    auto roads = openFile(FileId::Roadname);
+    auto models = openFile(FileId::Roster);
+    roads->record().setString(roadname::RPTMARK, "UP");
+    ASSERT_EQ(roads->add(), 0);
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        Store other(home());
+        DataFile m(FileId::Roster, other);
+        if (m.open() != 0 || other.beginTransaction(1, {&m}) != 0)
+            _exit(10);
+        (void)!write(held[1], "x", 1);
+        sleep(3);
+        _exit(other.commit());
+    }
+    char c;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    EXPECT_EQ(store.beginTransaction(2, {roads.get(), models.get()}), LogTransactionErr);
+    EXPECT_EQ(lastError().text, "Unable To Log Transaction");
+    EXPECT_FALSE(store.inTransaction());
+    // Nothing of ours is in a transaction: the railroad is as it was, and stays writable.
+    roads->setPhysicalOrder();
+    ASSERT_EQ(roads->next(), 0);
+    EXPECT_EQ(roads->record().trimmed(roadname::RPTMARK), "UP");
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(store.beginTransaction(2, {roads.get(), models.get()}), 0);
+    EXPECT_EQ(store.commit(), 0);
+    close(held[0]);
+    close(held[1]);
+}
+
+// The server goes away in the middle of a transaction (here: its session is ended): the commit
+// fails with a network error, nothing of the transaction is there, and the next action connects
+// again and goes through.
+TEST_F(ServerStoreTest, AServerGoneMidTransactionWritesNothingAndTheNextActionRetries) {
+    const std::string name = "velmora_gone_" + std::to_string(::getpid());
+    Store station(home(" application_name=" + name));
+    auto roads = openFile(FileId::Roadname, station);
+    ASSERT_EQ(station.beginTransaction(2, {roads.get()}), 0);
+    roads->record().setString(roadname::RPTMARK, "SP");
+    ASSERT_EQ(roads->add(), 0);
+    ASSERT_TRUE(execOnTestServer(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + name +
+        "'"));
+    EXPECT_EQ(station.commit(), FileSystemErr);
+    EXPECT_EQ(lastError().osText, "Unexpected Network Error");
+    EXPECT_FALSE(station.inTransaction());
+    EXPECT_EQ(openFile(FileId::Roadname)->records(), 0) << "nothing half-written";
+    roads->record().setString(roadname::RPTMARK, "UP");
+    EXPECT_EQ(roads->add(), 0) << lastError().text;
+    EXPECT_EQ(roads->records(), 1);
+}
+
+TEST_F(ServerStoreTest, AServerOutOfReachOrALoginRefusedSaysSo) {
+    TempDir nowhere;
+    Store unreachable(ServerHome{"host=" + nowhere.path() + " port=5432", schema.name()});
+    DataFile f(FileId::Scales, unreachable);
+    EXPECT_EQ(f.open(), 95);
+    EXPECT_EQ(lastError().text, "Server Not Found");
+
+    Store stranger(home(" user=nobody_" + std::to_string(::getpid())));
+    DataFile g(FileId::Scales, stranger);
+    EXPECT_EQ(g.open(), FileSystemErr);
+    EXPECT_EQ(lastError().osText, "Network Access Denied");
+
+    Store badName(ServerHome{schema.conninfo(), "Robert'); DROP TABLE x; --"});
+    DataFile h(FileId::Scales, badName);
+    EXPECT_EQ(h.open(), InvalidFilenameErr) << "a schema name is never put into SQL unchecked";
+}
+
+// What a user types goes to the server as a value, whatever it holds; a bulk load's rows as
+// well.
+TEST_F(ServerStoreTest, TextWithQuotesBackslashesAndTabsIsStoredAsItWas) {
+    const std::string awkward = "O'Brien\"; DROP TABLE roster; --\\\t\\N";
+    auto f = openFile(FileId::Roster);
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    f->record().setString(roster::MODMFGR, awkward.substr(0, 20));
+    f->record().setMemo(awkward + "\n" + awkward);
+    ASSERT_EQ(f->add(), 0);
+    int n = 1;
+    ASSERT_EQ(f->addBulk([&](Record& r) {
+        if (++n > 3)
+            return false;
+        r.clear();
+        r.setDecimal(roster::RECORDNUMBER, Decimal(n, 0));
+        r.setString(roster::MODMFGR, awkward.substr(0, 20));
+        r.setMemo(awkward + "\n" + awkward);
+        return true;
+    }),
+              0)
+        << lastError().text;
+    f->setOrder(roster::AUTONUMBER);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(f->next(), 0);
+        EXPECT_EQ(f->record().trimmed(roster::MODMFGR), awkward.substr(0, 20));
+        EXPECT_EQ(f->record().memoTrimmed(), awkward + "\n" + awkward);
+    }
+    EXPECT_EQ(f->records(), 3);
+}
+
+// A role that may only read opens the roster and reads it; every change is refused with the
+// server's word for it, and nothing is written.
+TEST_F(ServerStoreTest, AReadOnlyRoleReadsAndEveryChangeIsRefused) {
+    auto f = openFile(FileId::Scales);
+    f->record().setString(scales::SCALE, "HO");
+    ASSERT_EQ(f->add(), 0);
+    const std::string role = "reader_" + schema.name();
+    sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA " + schema.name() + " TO " + role +
+        "; GRANT SELECT ON ALL TABLES IN SCHEMA " + schema.name() + " TO " + role);
+    {
+        Store reader(home(" user=" + role));
+        DataFile r(FileId::Scales, reader);
+        ASSERT_EQ(r.open(), 0) << lastError().text;
+        r.setPhysicalOrder();
+        ASSERT_EQ(r.next(), 0);
+        EXPECT_EQ(r.record().trimmed(scales::SCALE), "HO");
+        r.record().setString(scales::SCALE, "N");
+        EXPECT_EQ(r.put(), AccessDeniedErr);
+        EXPECT_EQ(r.add(), AccessDeniedErr);
+        EXPECT_EQ(reader.beginTransaction(2, {&r}), AccessDeniedErr);
+        EXPECT_FALSE(reader.inTransaction());
+    }
+    EXPECT_EQ(f->records(), 1);
+    sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
+}
+
+// A model form's number held while another station's program runs stays; once that program's
+// session has ended, the next open sweeps it away.
+TEST_F(ServerStoreTest, APlaceholderOfAnEndedProgramIsRemovedAndALiveOneKept) {
+    auto f = openFile(FileId::Roster);
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    ASSERT_EQ(f->addPlaceholder(), 0);
+    ASSERT_EQ(inChild([&] {
+                  Store other(home());
+                  DataFile g(FileId::Roster, other);
+                  if (g.open() != 0)
+                      return 10;
+                  g.record().clear();
+                  g.record().setDecimal(roster::RECORDNUMBER, Decimal(2, 0));
+                  return g.addPlaceholder();  // and the program ends with the model form open
+              }),
+              0);
+    std::vector<DataFile::Placeholder> held;
+    ASSERT_EQ(f->placeholders(&held), 0);
+    ASSERT_EQ(held.size(), 2u);
+    // The child's session ends a moment after the child: wait for the server to let it go.
+    int removed = 0;
+    for (int i = 0; i < 200 && removed == 0; ++i) {
+        ASSERT_EQ(f->removeAbandonedPlaceholders(&removed), 0);
+        if (removed == 0)
+            usleep(20000);
+    }
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(f->records(), 1);
+    held.clear();
+    ASSERT_EQ(f->placeholders(&held), 0);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].recordNumber, 1);
+    EXPECT_FALSE(held[0].holderEnded);
+}
+
+TEST_F(ServerStoreTest, TheWordIndexIsNotOnTheServerAndASearchIsRefusedPlainly) {
+    auto f = openFile(FileId::Roster);
+    std::vector<int64_t> found{7};
+    EXPECT_EQ(f->matchWords("boxcar", &found), UnsupportedFunctionErr);
+    EXPECT_TRUE(found.empty());
+}
