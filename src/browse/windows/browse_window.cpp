@@ -17,6 +17,7 @@
 #include "browse/menu_text.h"
 #include "browse/windows/list_control.h"
 #include "browse/windows/photo_tip.h"
+#include "data/store_photos.h"
 #include "data/word_search.h"
 #include "runtime/call_protocol.h"
 #include "runtime/frame_toolbar.h"
@@ -89,7 +90,8 @@ QWidget* BrowseWindow::createWindow() {
     engine_->view().setNames(&names());
     list_->setBrowse(engine_.get());
     list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
-    if (parts_.photoTip)
+    // A roster on a database server keeps no photos yet: there is nothing for a tip to show.
+    if (parts_.photoTip && data::keepsPhotos(file))
         photoTip_ = new ModelPhotoTip(list_, *engine_);
     bindParts();
     engine_->open();

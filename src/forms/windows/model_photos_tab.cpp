@@ -10,11 +10,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QUrl>
 
 #include <algorithm>
 
 #include "data/message_boxes.h"
+#include "data/store_photos.h"
 #include "forms/windows/model_form_design.h"
 #include "runtime/status_text.h"
 #include "ui/photo_intake.h"
@@ -198,7 +200,34 @@ ModelPhotosTab::ModelPhotosTab(const ui::DesignedWindow& built, data::DataFile& 
     left_ = bind(kMovePhotoLeft, &ModelPhotosTab::moveLeft);
     right_ = bind(kMovePhotoRight, &ModelPhotosTab::moveRight);
     first_ = bind(kSetPhotoFirst, &ModelPhotosTab::setFirst);
+    if (!data::keepsPhotos(roster_))
+        offerNone(built);
     redisplay();
+}
+
+namespace {
+
+const char kNotKept[] = "A roster on a database server keeps no photos yet.";
+
+}  // namespace
+
+// The tab stays for the form's shape but offers nothing and says why, on its page and its tab.
+void ModelPhotosTab::offerNone(const ui::DesignedWindow& built) {
+    kept_ = false;
+    QWidget* page = built.control(kPhotosTab);
+    if (!page)
+        return;
+    for (QWidget* control : page->findChildren<QWidget*>())
+        if (control != pane_)
+            control->setEnabled(false);
+    for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* sheet = qobject_cast<QTabWidget*>(up)) {
+            const int index = sheet->indexOf(page);
+            sheet->setTabToolTip(index, tr(kNotKept));
+            sheet->setTabEnabled(index, false);
+            break;
+        }
+    }
 }
 
 ModelPhotosTab::~ModelPhotosTab() = default;
@@ -367,7 +396,8 @@ void ModelPhotosTab::redisplay() {
     filling_ = false;
     pane_->setPhoto(
         current_ >= 0 ? imageOf(photos[static_cast<size_t>(current_)].thumbnail) : QImage(),
-        tr("No photos yet.\n\nAdd Photos, Paste Photo, or drop image files here."));
+        kept_ ? tr("No photos yet.\n\nAdd Photos, Paste Photo, or drop image files here.")
+              : tr(kNotKept));
     pane_->setAccessibleDescription(current_ >= 0
                                         ? tr("Photo %1 of %2").arg(current_ + 1).arg(photos.size())
                                         : tr("No photos"));

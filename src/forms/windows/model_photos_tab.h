@@ -61,7 +61,8 @@ class ModelPhotosTab : public QObject {
     void redisplay();
 
   private:
-    bool editing() const { return !canEdit_ || canEdit_(); }
+    bool editing() const { return kept_ && (!canEdit_ || canEdit_()); }
+    void offerNone(const ui::DesignedWindow& built);
     void changed(int choose);
     void showButtons();
     void refuse(const QString& text);
@@ -83,6 +84,7 @@ class ModelPhotosTab : public QObject {
     // the list changed.
     std::vector<const char*> shown_;
     bool filling_ = false;
+    bool kept_ = true;  // the roster keeps photos
 };
 
 }  // namespace velmora::forms
