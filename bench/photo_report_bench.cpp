@@ -25,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "bench_data.h"
@@ -121,6 +122,36 @@ struct Opened {
         : store(folder), roster(data::FileId::Roster, store) {}
 };
 
+// The inventory run to its end over a roster with photos, its photos read from that roster.
+struct Inventory {
+    Opened opened;
+    std::unique_ptr<reports::StoreRosterReader> reader;
+    std::unique_ptr<reports::ReportRun> done;
+
+    explicit Inventory(long models) : opened(rosterWithPhotos(models)) {}
+    ~Inventory() {
+        if (done)
+            done->report().close(nullptr);
+        reports::setPhotoImageSource({});
+    }
+    // False, the state told why, when there is nothing to print.
+    bool run(benchmark::State& state) {
+        if (opened.roster.open() != 0) {
+            state.SkipWithError("cannot open the roster");
+            return false;
+        }
+        reports::setPhotoImageSource(reports::photosOf(opened.roster));
+        reader = std::make_unique<reports::StoreRosterReader>(opened.roster);
+        done = std::make_unique<reports::ReportRun>(*reports::findReport("ReportInsurancePhotos"),
+                                                    *reader, reports::RunInputs{});
+        if (!runToEnd(*done)) {
+            state.SkipWithError("the roster is empty");
+            return false;
+        }
+        return true;
+    }
+};
+
 void BM_Pages(benchmark::State& state) {
     Opened opened(rosterWithPhotos(state.range(0)));
     if (opened.roster.open() != 0) {
@@ -151,23 +182,10 @@ void BM_Pages(benchmark::State& state) {
 }
 
 void BM_Preview(benchmark::State& state) {
-    Opened opened(rosterWithPhotos(state.range(0)));
-    if (opened.roster.open() != 0) {
-        state.SkipWithError("cannot open the roster");
+    Inventory inventory(state.range(0));
+    if (!inventory.run(state))
         return;
-    }
-    reports::setPhotoImageSource([&opened](int64_t photo, QSize pixels) {
-        std::string bytes;
-        return data::readPhotoThumbnail(opened.roster, photo, &bytes) == 0
-                   ? reports::decodeAtMost(bytes, pixels)
-                   : QImage();
-    });
-    reports::StoreRosterReader reader(opened.roster);
-    reports::ReportRun run(*reports::findReport("ReportInsurancePhotos"), reader, {});
-    if (!runToEnd(run)) {
-        state.SkipWithError("the roster is empty");
-        return;
-    }
+    reports::ReportRun& run = *inventory.done;
     const int pages = run.pages().count();
     double peak = 0;
     for (auto _ : state) {
@@ -184,28 +202,13 @@ void BM_Preview(benchmark::State& state) {
     state.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peak;
-    run.report().close(nullptr);
-    reports::setPhotoImageSource({});
 }
 
 void BM_Print(benchmark::State& state) {
-    Opened opened(rosterWithPhotos(state.range(0)));
-    if (opened.roster.open() != 0) {
-        state.SkipWithError("cannot open the roster");
+    Inventory inventory(state.range(0));
+    if (!inventory.run(state))
         return;
-    }
-    reports::setPhotoImageSource([&opened](int64_t photo, QSize pixels) {
-        std::string bytes;
-        return data::readPhoto(opened.roster, photo, &bytes) == 0
-                   ? reports::decodeAtMost(bytes, pixels)
-                   : QImage();
-    });
-    reports::StoreRosterReader reader(opened.roster);
-    reports::ReportRun run(*reports::findReport("ReportInsurancePhotos"), reader, {});
-    if (!runToEnd(run)) {
-        state.SkipWithError("the roster is empty");
-        return;
-    }
+    reports::ReportRun& run = *inventory.done;
     const std::filesystem::path pdf =
         std::filesystem::temp_directory_path() /
         ("velmora-photo-bench-" + std::to_string(::getpid()) + ".pdf");
@@ -229,8 +232,6 @@ void BM_Print(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peak;
     state.counters["pdf_MB"] = megabytes(pdf);
     std::filesystem::remove(pdf);
-    run.report().close(nullptr);
-    reports::setPhotoImageSource({});
 }
 
 }  // namespace

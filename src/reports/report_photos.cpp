@@ -17,8 +17,7 @@ namespace {
 // A thumbnail is at most this large: a photo shown no larger is drawn from it.
 constexpr int kThumbnailSide = 256;
 
-QImage fromStore(int64_t photo, QSize pixels) {
-    data::DataFile& roster = data::sharedSlot(data::FileId::Roster).file;
+QImage fromRoster(data::DataFile& roster, int64_t photo, QSize pixels) {
     if (!roster.isOpen())
         return {};
     std::string bytes;
@@ -26,6 +25,10 @@ QImage fromStore(int64_t photo, QSize pixels) {
     const int read = small ? data::readPhotoThumbnail(roster, photo, &bytes)
                            : data::readPhoto(roster, photo, &bytes);
     return read == 0 ? decodeAtMost(bytes, pixels) : QImage();
+}
+
+QImage fromStore(int64_t photo, QSize pixels) {
+    return fromRoster(data::sharedSlot(data::FileId::Roster).file, photo, pixels);
 }
 
 PhotoImageSource& source() {
@@ -37,6 +40,10 @@ PhotoImageSource& source() {
 
 void setPhotoImageSource(PhotoImageSource given) {
     source() = given ? std::move(given) : PhotoImageSource(fromStore);
+}
+
+PhotoImageSource photosOf(data::DataFile& roster) {
+    return [&roster](int64_t photo, QSize pixels) { return fromRoster(roster, photo, pixels); };
 }
 
 QImage photoImage(int64_t photo, QSize pixels) {

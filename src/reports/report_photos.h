@@ -17,6 +17,10 @@
 
 class QPainter;
 
+namespace velmora::data {
+class DataFile;
+}
+
 namespace velmora::reports {
 
 // Gives photo `photo` decoded at most `pixels` large, its proportions kept (never larger than
@@ -25,6 +29,8 @@ namespace velmora::reports {
 // photos.
 using PhotoImageSource = std::function<QImage(int64_t photo, QSize pixels)>;
 void setPhotoImageSource(PhotoImageSource source);
+// The photos of `roster` (which must outlive the source), as the default reads the shared one's.
+PhotoImageSource photosOf(data::DataFile& roster);
 QImage photoImage(int64_t photo, QSize pixels);
 
 // Draws photo `photo` fitted in `box` (the painter's coordinates), centred, its proportions

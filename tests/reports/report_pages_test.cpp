@@ -68,13 +68,7 @@ void addPhotos(data::DataFile& roster) {
         changes.added.push_back(std::move(intake.photo));
         ASSERT_EQ(data::writePhotos(roster, changes), 0);
     }
-    setPhotoImageSource([&roster](int64_t photo, QSize pixels) {
-        std::string bytes;
-        const bool small = pixels.width() <= 256 && pixels.height() <= 256;
-        const int read = small ? data::readPhotoThumbnail(roster, photo, &bytes)
-                               : data::readPhoto(roster, photo, &bytes);
-        return read == 0 ? decodeAtMost(bytes, pixels) : QImage();
-    });
+    setPhotoImageSource(photosOf(roster));
 }
 
 // Whether the page, played at 50 dots per inch, has a photo's colour on it: the rest of a page
