@@ -95,6 +95,8 @@ std::vector<MenuDef> makeTable() {
             thread("Complete Roster by RailRoad Name", names::ReportCompleteRoster),
             thread("Insurance Report for a Selected Category", names::PickInsCat),
             thread("Insurance Summary Report", names::ReportInsuranceSummary),
+            thread("Insurance &Photo Inventory", names::ReportInsurancePhotos,
+                   "Every model with its first photo, value and cost, by category"),
             separator(),
             thread("Collection &Overview", names::CollectionOverview,
                    "Counts, cost and value by category, railroad, scale, maker or status"),

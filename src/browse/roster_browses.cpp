@@ -234,6 +234,7 @@ const RosterBrowseTable& entireRosterBrowse() {
                 browseButton(HelpButton, "helpButton", "Help", {337, 1, 45, 14}, {.points = 10},
                              nullptr),
             }),
+        .photoTip = true,
     };
     return table;
 }
@@ -351,6 +352,7 @@ const RosterBrowseTable& browserosterBrowse() {
                        false),
                 closeButton({322, 164, 120, 30}),
             }),
+        .photoTip = true,
     };
     return table;
 }
@@ -418,6 +420,7 @@ const RosterBrowseTable& pickInsCatBrowse() {
                                    closeButton({193, 175, 188, 35}),
                                },
                                /*minimum=*/0),
+        .photoTip = true,
     };
     return table;
 }

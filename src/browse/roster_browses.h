@@ -12,6 +12,8 @@ namespace velmora::browse {
 struct RosterBrowseTable {
     BrowseSpec spec;
     ui::WindowDesign design;
+    // Resting on a model shows its first photo in a tip (none where the roster keeps no photos).
+    bool photoTip = false;
 };
 
 // The sheet of Browseroster's tabs; the tab in front is the sort order in force.

@@ -56,6 +56,10 @@ std::string blobColumn(sqlite3_stmt* stmt, int col) {
 // has no photo table yet, and so no photos.
 template <typename Bind, typename Step>
 int readPhotos(DataFile& roster, std::string (*sql)(const std::string&), Bind bind, Step step) {
+    if (roster.isOpen() && !keepsPhotos(roster)) {
+        clearError();
+        return NoError;
+    }
     return roster.readBeside([&](sqlite3* db, const std::string& schema) {
         Statement stmt(db, sql(schema));
         if (!stmt)
@@ -206,6 +210,10 @@ int writeChanges(sqlite3* db, const std::string& schema, int64_t model,
 
 }  // namespace
 
+bool keepsPhotos(DataFile& roster) {
+    return roster.store().server() == nullptr;
+}
+
 int listPhotos(DataFile& roster, int64_t model, std::vector<PhotoInfo>* photos) {
     photos->clear();
     const int code = readPhotos(roster, listSql, bindNumber(model),
@@ -263,6 +271,8 @@ int writePhotos(DataFile& roster, const PhotoChanges& changes) {
         clearError();
         return NoError;
     }
+    if (!keepsPhotos(roster))
+        return refuse(UnsupportedFunctionErr);
     const int64_t model = roster.recordNumber();
     return roster.writeBeside([&](sqlite3* db, const std::string& schema) {
         if (int code = ensurePhotoTable(db, roster.def(), schema))

@@ -60,6 +60,10 @@ constexpr int64_t addedPhotoRef(size_t index) {
     return -1 - static_cast<int64_t>(index);
 }
 
+// Whether the roster keeps photos: a roster on a database server has no photo table yet.  There
+// every read finds no photos and a write is refused with 80.
+bool keepsPhotos(DataFile& roster);
+
 // The model's photos in their order (an empty list for a model without any).
 int listPhotos(DataFile& roster, int64_t model, std::vector<PhotoInfo>* photos);
 

@@ -66,6 +66,7 @@ QString choiceText(const ImportTarget& target) {
         case ImportTarget::Photos:
             return title + QStringLiteral(" (picture files beside the CSV file)");
         case ImportTarget::LeaveOut:
+        case ImportTarget::Photos:
             break;
     }
     return title;

@@ -96,6 +96,8 @@ bool FormEngine::numberNewRecord() {
     if (!numbering_->run(savedCopy_))
         return false;
     prewritten_ = file_.recordNumber();
+    if (companion_)
+        companion_->started();
     return true;
 }
 
@@ -224,6 +226,10 @@ FormReaction FormEngine::save() {
         response_ = ResponseCancelled;
         const bool changed = recordChanged();
         const int result = changed ? writeChange() : IntegrityDone;
+        if (result == IntegrityDone && changed && companion_)
+            companion_->written(file_);
+        if (result == IntegrityChangedElsewhere && companion_)
+            companion_->changedElsewhere(file_);
         if (result == IntegrityDone) {
             if (changed || navigationRequest_ == 0)
                 response_ = ResponseCompleted;
@@ -247,8 +253,12 @@ FormReaction FormEngine::saveNumbered() {
     // the model written ahead (the ones saved before it in this form stay).
     if (prewritten_ != 0 && !recordChanged())
         return onCancel();
-    if (prewritten_ != 0 && makeCurrent(prewritten_) && file_.put() == NoError)
+    if (prewritten_ != 0 && makeCurrent(prewritten_) &&
+        PutWithBeside(file_, besideWrite()) == NoError) {
+        if (companion_)
+            companion_->written(file_);
         return afterSavedNumbered();
+    }
     if (prewritten_ != 0 && errorCode() == DupKeyErr)
         ShowWarning(WarningDuplicateKey, parameters_.duplicateKeyName);
     else
@@ -278,9 +288,15 @@ int FormEngine::writeChange() {
     busy(true);
     int result = reacquireGivenRecord();
     if (result == IntegrityDone)
-        result = IntegrityUpdate(file_, oldKeys_);
+        result = IntegrityUpdate(file_, oldKeys_, sharedSlot(FileId::Roster), besideWrite());
     busy(false);
     return result;
+}
+
+std::function<int()> FormEngine::besideWrite() {
+    if (!companion_ || !companion_->changed())
+        return {};
+    return [this] { return companion_->write(file_); };
 }
 
 // The file instance may be shared with other windows of the program: when one of them has

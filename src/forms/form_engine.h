@@ -62,6 +62,22 @@ struct FormParameters {
     std::vector<data::FileId> files = {};
 };
 
+// What a form keeps of its record beyond the record's fields (the model form's photos): a
+// change of it is a change of the record, and it is written in the record's transaction.
+class RecordCompanion {
+  public:
+    virtual ~RecordCompanion() = default;
+    virtual bool changed() const = 0;
+    // Inside the save's transaction, after the record: a store code.
+    virtual int write(data::DataFile& file) = 0;
+    // The save committed; `file`'s current record is the one written.
+    virtual void written(data::DataFile& file) = 0;
+    // Another station's version of the record is in the buffer.
+    virtual void changedElsewhere(data::DataFile& file) = 0;
+    // A new record was numbered and written ahead: it starts with nothing beside it.
+    virtual void started() = 0;
+};
+
 // What the window does after an event, in this order.
 struct FormReaction {
     bool keepOpen = false;         // a close request is refused
@@ -109,6 +125,10 @@ class FormEngine {
     // The record numbered and written in advance and not yet saved; 0 when none.
     int64_t prewrittenRecord() const { return prewritten_; }
 
+    // What is edited and written with the record; null: its fields alone.  Must outlive the
+    // engine's use of it.
+    void setCompanion(RecordCompanion* companion) { companion_ = companion; }
+
     // Where the lookup files are (the shared instances unless set).
     void setLookupFiles(std::function<data::DataFile&(data::FileId)> files) {
         lookupFiles_ = std::move(files);
@@ -152,7 +172,11 @@ class FormEngine {
     FormReaction onLookupReturned(int field, int32_t response);
 
   private:
-    bool recordChanged() const { return !(file_.record() == savedCopy_); }
+    bool recordChanged() const {
+        return !(file_.record() == savedCopy_) || (companion_ && companion_->changed());
+    }
+    // What the save writes beside the record in its transaction; empty when nothing.
+    std::function<int()> besideWrite();
     const LookupField* lookup(int field) const;
     data::DataFile& lookupFile(data::FileId id);
     bool numberNewRecord();
@@ -176,6 +200,7 @@ class FormEngine {
     std::function<void(bool)> busy_;
     std::function<data::DataFile&(data::FileId)> lookupFiles_;
     std::optional<AutoNumberRoster> numbering_;
+    RecordCompanion* companion_ = nullptr;
     std::string lastAddedPosition_;
     int64_t prewritten_ = 0;
     int32_t localRequest_ = 0;

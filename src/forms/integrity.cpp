@@ -66,7 +66,25 @@ int regetWatched(DataFile& file, const std::string& position) {
     return file.reget(position);
 }
 
-int updateInTransaction(DataFile& file, const OldKeyValues& old, FileSlot* roster) {
+// What belongs to the record failed to be written after the record: the transaction is undone.
+// The record is read again under watch, keeping the user's edits, so that the watch expects the
+// revision the file holds again and not the one just rolled back.
+int besideFailed(DataFile& file, const std::string& position, int code) {
+    Store& store = file.store();
+    rollBackKeepingError(store);
+    const Record edits = file.record();
+    regetWatched(file, position);
+    if (code == RecordChangedErr) {
+        ShowWarning(WarningRecordNotUpdated);
+        return IntegrityChangedElsewhere;
+    }
+    file.record() = edits;
+    ShowWarning(WarningUpdateFailed, file.def().lowerLabel());
+    return IntegrityFailed;
+}
+
+int updateInTransaction(DataFile& file, const OldKeyValues& old, FileSlot* roster,
+                        const std::function<int()>& alsoWrite) {
     const std::optional<Relation> relation = relationOf(file.id());
     if (begin(file, roster ? &roster->file : nullptr, UpdateOperation) != IntegrityDone)
         return IntegrityFailed;
@@ -96,6 +114,10 @@ int updateInTransaction(DataFile& file, const OldKeyValues& old, FileSlot* roste
         }
         ShowWarning(WarningUpdateFailed, file.def().lowerLabel());
         return IntegrityFailed;
+    }
+    if (alsoWrite) {
+        if (const int code = alsoWrite(); code != NoError)
+            return besideFailed(file, position, code);
     }
     return commit(file, WarningUpdateFailed);
 }
@@ -156,13 +178,33 @@ void SnapshotOldKey(const DataFile& parent, OldKeyValues& old) {
         old.*(relation->oldValue) = parent.record().string(relation->parentField);
 }
 
-int IntegrityUpdate(DataFile& file, const OldKeyValues& old, FileSlot& roster) {
+int IntegrityUpdate(DataFile& file, const OldKeyValues& old, FileSlot& roster,
+                    const std::function<int()>& alsoWrite) {
     if (!relationOf(file.id()))
-        return updateInTransaction(file, old, nullptr);
+        return updateInTransaction(file, old, nullptr, alsoWrite);
     useFile(roster);
-    const int result = updateInTransaction(file, old, &roster);
+    const int result = updateInTransaction(file, old, &roster, alsoWrite);
     releaseFile(roster);
     return result;
+}
+
+int PutWithBeside(DataFile& file, const std::function<int()>& alsoWrite) {
+    if (!alsoWrite)
+        return file.put();
+    Store& store = file.store();
+    if (const int code = store.beginTransaction(LockSeconds, {&file}); code != NoError)
+        return code;
+    int code = file.put();
+    if (code == NoError)
+        code = alsoWrite();
+    if (code == NoError)
+        code = store.commit();
+    if (code != NoError) {
+        const ErrorState failed = lastError();
+        store.rollback();
+        setErrorState(failed);
+    }
+    return code;
 }
 
 int IntegrityDelete(DataFile& file, FileSlot& roster) {

@@ -6,6 +6,7 @@
 // one: each runs in a transaction over the files involved and reports every failure through
 // the standard warnings, after rolling back, before it returns.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,8 +58,16 @@ void SnapshotOldKey(const data::DataFile& parent, OldKeyValues& old);
 // Writes the record buffer of `file` back over the record last read (with watch on).  For a
 // lookup file a changed key value is cascaded into ROSTER in the same transaction; `roster` is
 // the ROSTER instance the cascade uses (opened and released here through its use counter).
+// `alsoWrite`, when given, writes what belongs to the record beside it (a model's photos) in
+// the same transaction, after the record; a store code, 89 when another station changed them.
 int IntegrityUpdate(data::DataFile& file, const OldKeyValues& old,
-                    data::FileSlot& roster = data::sharedSlot(data::FileId::Roster));
+                    data::FileSlot& roster = data::sharedSlot(data::FileId::Roster),
+                    const std::function<int()>& alsoWrite = {});
+
+// Writes the buffer over the current record and, when given, what belongs beside it, in one
+// transaction: the store code of the first step that failed (left in lastError() for the
+// caller's warning, everything undone), or 0.  Without `alsoWrite` a plain put.
+int PutWithBeside(data::DataFile& file, const std::function<int()>& alsoWrite);
 
 // Deletes the record in the buffer of `file` (a lookup file or ROSTER); a lookup value that a
 // model still uses is not deleted.

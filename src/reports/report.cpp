@@ -10,6 +10,7 @@
 #include "data/record.h"
 #include "reports/page_printing.h"
 #include "reports/report_painting.h"
+#include "reports/report_photos.h"
 #include "reports/report_text.h"
 
 namespace velmora::reports {
@@ -35,7 +36,7 @@ struct Report::CompiledBand {
 namespace {
 
 bool isTextItem(ItemKind kind) {
-    return kind != ItemKind::Box && kind != ItemKind::Rule;
+    return kind != ItemKind::Box && kind != ItemKind::Rule && kind != ItemKind::Photo;
 }
 
 bool sameValue(const ReportValue& a, const ReportValue& b, bool ignoreCase) {
@@ -70,7 +71,8 @@ Report::Report(const ReportLayout& layout, const ValueSource& values, RunDate ru
         for (const Item& item : band.items) {
             CompiledItem c;
             c.item = &item;
-            if (item.kind == ItemKind::Field || item.kind == ItemKind::Total) {
+            if (item.kind == ItemKind::Field || item.kind == ItemKind::Total ||
+                item.kind == ItemKind::Photo) {
                 c.slot = slotFor(item.text, item.kind == ItemKind::Total);
             }
             if (item.kind == ItemKind::Total) {
@@ -333,6 +335,7 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
             return formatDate(runDate_, item.picture);
         case ItemKind::Box:
         case ItemKind::Rule:
+        case ItemKind::Photo:
             break;
     }
     return {};
@@ -341,7 +344,9 @@ std::string Report::itemText(const CompiledItem& c, const Snapshot& values, int 
 void Report::paintBand(const CompiledBand& band, int x, int y, const Snapshot& values, int group) {
     for (const CompiledItem& c : band.items) {
         const Item& item = *c.item;
-        if (isTextItem(item.kind)) {
+        if (item.kind == ItemKind::Photo) {
+            paintPhoto(item, x, y, values[static_cast<size_t>(c.slot)]);
+        } else if (isTextItem(item.kind)) {
             const QString text =
                 QString::fromStdString(data::cp1252ToUtf8(itemText(c, values, group)));
             paintText(*painter_, item, c.font, x, y, text, band.hasBoxes && !item.transparent,
@@ -372,4 +377,19 @@ bool Report::close(QPrinter* printer) {
     return printed;
 }
 
+void Report::paintPhoto(const Item& item, int x, int y, const ReportValue& value) {
+    const QRect box(x + item.x, y + item.y, item.width, item.height);
+    const int64_t id = value.isNumber ? value.number.units() : 0;
+    if (id > 0 && drawPhoto(*painter_, box, id)) {
+        return;
+    }
+    // No photo: a thin frame saying so, where the photo would stand.
+    painter_->setPen(QPen(Qt::gray, kThinLine));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(box);
+    static const QFont font = reportFont(ItemFont{"Arial", 9, false, true});
+    painter_->setFont(font);
+    painter_->setPen(Qt::gray);
+    painter_->drawText(box, Qt::AlignCenter, QStringLiteral("No photo"));
+}
 }  // namespace velmora::reports

@@ -2,7 +2,9 @@
 // The report engine: lays a layout's bands out on pages as the run prints details.  Band
 // heights alone decide where a page ends, so a report can be laid out in one pass without
 // drawing anything, and any page drawn later from where it started: the engine's state then
-// (the page's place, the group totals) and the records from there on.
+// (the page's place, the group totals) and the records from there on.  A photo is read and
+// drawn with its page (report_photos.h): from the thumbnail into a page image for the screen,
+// from the full photo on a printer's painter.
 //
 // A straight run draws every page as it is laid out, into pictures held in memory (for short
 // reports, such as the overview):
@@ -116,6 +118,7 @@ class Report {
     bool drawsPage(int page) const;
     void paintBand(const CompiledBand& band, int x, int y, const Snapshot& values, int group);
     std::string itemText(const CompiledItem& item, const Snapshot& values, int group) const;
+    void paintPhoto(const Item& item, int x, int y, const ReportValue& value);
     void printGroupFooters(size_t fromGroup);
     void printGroupHeaders(size_t fromGroup, const Snapshot& values);
     void begin(Mode mode);

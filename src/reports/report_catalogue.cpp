@@ -2,6 +2,7 @@
 // of an inch; fields are placed relative to their band.
 
 #include "reports/report_definition.h"
+#include "reports/report_run.h"
 #include "runtime/procedure_names.h"
 
 namespace velmora::reports {
@@ -233,6 +234,23 @@ ReportDefinition insuranceCategory() {
     return report;
 }
 
+// The outer group of the insurance summary (and of the photo inventory): a break on the
+// collector, which does not change during the run, so its footer with the collection's total
+// prints once, when the report ends.
+Group collectionGroup() {
+    return {
+        "RRU:USERNAME",
+        {},
+        {0,
+         0,
+         5990,
+         365,
+         {rule(125, 63, 5375, kHeavyLine),
+          text("The TOTAL value of the collection is...$", 135, 115, 3271, 208, Align::Right,
+               arial(12, true)),
+          total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left, arial(12, true))}}};
+}
+
 ReportDefinition insuranceSummary() {
     ReportDefinition report;
     report.procedure = runtime::names::ReportInsuranceSummary;
@@ -253,17 +271,7 @@ ReportDefinition insuranceSummary() {
                     heading("Total Value", 4469, 1146, arial(12, true))}),
         {0, 0, 7177, 52, {}});
     report.layout.pageArea = {1021, 1990, 6000, 8260};
-    report.layout.groups = {{"RRU:USERNAME",
-                             {},
-                             {0,
-                              0,
-                              5990,
-                              365,
-                              {rule(125, 63, 5375, kHeavyLine),
-                               text("The TOTAL value of the collection is...$", 135, 115, 3271, 208,
-                                    Align::Right, arial(12, true)),
-                               total("CollectionTotal", "n-18.2", 3563, 135, 1792, 208, Align::Left,
-                                     arial(12, true))}}},
+    report.layout.groups = {collectionGroup(),
                             {"ROS:CATEGORY",
                              {0, 0, 7177, 52, {}},
                              {0,
@@ -275,6 +283,59 @@ ReportDefinition insuranceSummary() {
                                rule(135, 240, 5354)}}}};
     // The key orders categories without regard to case: "Boxcar" and "boxcar" models lie mixed
     // among one another, and the break must see them as the one category the key sees.
+    report.layout.groups[1].ignoreCase = data::fileDef(FileId::Roster).keys[ros::MODCATTYPE].nocase;
+    return report;
+}
+
+// Our own addition: every model with its first photo, for the insurer, by category with the
+// totals of the summary.  The photo stands at the left of each model's band, its facts beside.
+ReportDefinition insurancePhotos() {
+    ReportDefinition report;
+    report.procedure = runtime::names::ReportInsurancePhotos;
+    report.files = {FileId::Roster, FileId::Rrcat, FileId::Rruser};
+    report.key = ros::MODCATTYPE;
+    report.insuranceTotals = true;
+    report.layout = layout(pageHeader("Insurance Photo Inventory", 500, 1479, {},
+                                      {headingBox(0, 1146, 6010, 271), heading("Photo", 104, 1208),
+                                       heading("Model, cost and current value", 2625, 1208)}),
+                           {0, 0, 7177, 1900, {}});
+    // The facts of a model, one line each, a label before its value.
+    struct Line {
+        const char* label;
+        const char* field;
+        const char* picture;
+    };
+    const Line lines[] = {
+        {"Reporting Marks:", "ROS:MODROAD", "s6"},
+        {"Road Number:", "ROS:MODNUMBER", "n_12"},
+        {"Category:", "ROS:CATEGORY", "s30"},
+        {"Manufacturer:", "ROS:MODMFGR", "s20"},
+        {"Model:", "ROS:MODMODEL", "s20"},
+        {"Scale:", "ROS:MODSCALE", "s4"},
+        {"Cost:", "ROS:COST", "n10.2"},
+        {"Current Value:", "ROS:CURRENTVALUE", "n10.2"},
+    };
+    std::vector<Item>& detail = report.layout.detail.items;
+    detail.push_back(photo(kFirstPhotoVariable, 31, 60, 2400, 1740));
+    int y = 80;
+    for (const Line& line : lines) {
+        detail.push_back(text(line.label, 2600, y, 1200, 208));
+        detail.push_back(field(line.field, line.picture, 3850, y, 2100, 208));
+        y += 215;
+    }
+    detail.push_back(rule(31, 1880, 5900));
+    const ItemFont bold = arial(11, true);
+    report.layout.groups = {
+        collectionGroup(),
+        {"ROS:CATEGORY",
+         {0, 0, 7177, 300, {field("ROS:CATEGORY", "s30", 31, 50, 4000, 230, Align::Left, bold)}},
+         {0,
+          0,
+          7177,
+          344,
+          {text("The TOTAL listed value for this category is...$", 583, 104, 2875, 208),
+           total("CategoryTotal", "n-15.2", 3417, 104, 1490, 208, Align::Right),
+           rule(73, 320, 5844)}}}};
     report.layout.groups[1].ignoreCase = data::fileDef(FileId::Roster).keys[ros::MODCATTYPE].nocase;
     return report;
 }
@@ -291,8 +352,9 @@ Band standardPageHeader(const std::string& title, int height, std::vector<Item> 
 
 const std::vector<ReportDefinition>& reportCatalogue() {
     static const std::vector<ReportDefinition> catalogue = {
-        rosterByCategory(), rosterByRailroad(),  rosterByScale(),    rosterByManufacturer(),
-        completeRoster(),   insuranceCategory(), insuranceSummary(), foundModels(),
+        rosterByCategory(),     rosterByRailroad(), rosterByScale(),
+        rosterByManufacturer(), completeRoster(),   insuranceCategory(),
+        insuranceSummary(),     foundModels(),      insurancePhotos(),
     };
     return catalogue;
 }

@@ -49,7 +49,7 @@ bool isNotBlank(std::string_view text);
 Band standardPageFooter();
 Band standardPageHeader(const std::string& title, int height, std::vector<Item> rest);
 
-// The seven reports, in the order of their procedure names' first mention.
+// The reports: the seven in the order of their procedure names' first mention, then ours.
 const std::vector<ReportDefinition>& reportCatalogue();
 const ReportDefinition* findReport(std::string_view procedure);
 

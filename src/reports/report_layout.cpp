@@ -59,6 +59,17 @@ Item rule(int x, int y, int length, int lineWidth) {
     return item;
 }
 
+Item photo(std::string variable, int x, int y, int width, int height) {
+    Item item;
+    item.kind = ItemKind::Photo;
+    item.text = std::move(variable);
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = height;
+    return item;
+}
+
 Item pageNumber(int x, int y, ItemFont font) {
     Item item = text({}, x, y, 0, 0, Align::Left, std::move(font));
     item.kind = ItemKind::PageNumber;

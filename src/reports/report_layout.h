@@ -27,6 +27,7 @@ enum class ItemKind : uint8_t {
     RunDate,     // the run's date through `picture`
     Box,         // a rectangle filled with `fill`, bordered in black when `lineWidth` > 0
     Rule,        // a horizontal line `width` long, `lineWidth` thick
+    Photo,       // the photo the variable `text` names (a photo id; 0 none), fitted in its box
 };
 
 inline constexpr uint32_t kWhite = 0xFFFFFF;
@@ -97,6 +98,7 @@ Item total(std::string variable, std::string picture, int x, int y, int width, i
            Align align = Align::Left, ItemFont font = {});
 Item box(int x, int y, int width, int height, uint32_t fill, int borderWidth = kThinLine);
 Item rule(int x, int y, int length, int lineWidth = kThinLine);
+Item photo(std::string variable, int x, int y, int width, int height);
 Item pageNumber(int x, int y, ItemFont font);
 Item runDate(std::string picture, int x, int y, ItemFont font = {});
 

@@ -15,10 +15,12 @@ namespace velmora::reports {
 
 namespace {
 
-// Variable numbers: the two total fields, then the record fields in the order asked for.
+// Variable numbers: the two total fields, the model's first photo, then the record fields in
+// the order asked for.
 constexpr int kCategoryTotal = 0;
 constexpr int kCollectionTotal = 1;
-constexpr int kFirstField = 2;
+constexpr int kFirstPhoto = 2;
+constexpr int kFirstField = 3;
 
 constexpr int kCategoryTotalDigits = 11;
 constexpr int kCollectionTotalDigits = 13;
@@ -333,6 +335,9 @@ int ReportRun::variableIndex(std::string_view name) const {
     if (name == "CollectionTotal") {
         return kCollectionTotal;
     }
+    if (name == kFirstPhotoVariable) {
+        return kFirstPhoto;
+    }
     const data::NameBinding* binding = scope_.find(name);
     if (!binding || binding->kind != data::NameBinding::Kind::Field) {
         return -1;
@@ -347,6 +352,9 @@ ReportValue ReportRun::value(int index) const {
     }
     if (index == kCollectionTotal) {
         return ReportValue::ofNumber(collectionTotal_);
+    }
+    if (index == kFirstPhoto) {
+        return ReportValue::ofNumber(data::Decimal(reader_.firstPhoto(), 0));
     }
     const auto at = static_cast<size_t>(index - kFirstField);
     if (index < kFirstField || at >= fields_.size()) {

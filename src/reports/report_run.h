@@ -40,6 +40,9 @@
 
 namespace velmora::reports {
 
+// The variable that names the first photo of the model read (a Photo item's).
+inline constexpr char kFirstPhotoVariable[] = "FirstPhoto";
+
 struct RunInputs {
     RunDate runDate;
     data::Record user{data::FileId::Rruser};
@@ -91,7 +94,7 @@ class ReportRun : public ValueSource, private ReportPages {
     static std::string progressText(int percent);
 
     // ValueSource: the fields of ROSTER, RRUSER and the selected file by label (through the
-    // run's own copies), CategoryTotal and CollectionTotal.
+    // run's own copies), CategoryTotal, CollectionTotal and FirstPhoto (the reader's).
     int variableIndex(std::string_view name) const override;
     ReportValue value(int index) const override;
 

@@ -1,6 +1,7 @@
 #include "reports/roster_reader.h"
 
 #include "data/errors.h"
+#include "data/store_photos.h"
 #include "data/word_search.h"
 
 namespace velmora::reports {
@@ -77,6 +78,14 @@ int StoreRosterReader::next(data::Record& into) {
         into = view_.record();
     }
     return code;
+}
+
+int64_t StoreRosterReader::firstPhoto() {
+    std::vector<data::PhotoInfo> photos;
+    if (data::listPhotos(view_, view_.recordNumber(), &photos) != 0 || photos.empty()) {
+        return 0;
+    }
+    return photos.front().id;
 }
 
 int64_t StoreRosterReader::recordNumber() const {

@@ -50,6 +50,8 @@ class RosterReader {
     // A batch of reads within one event.
     virtual void beginBatch() {}
     virtual void endBatch() {}
+    // The first photo of the record read last (its id), 0 when it has none.
+    virtual int64_t firstPhoto() { return 0; }
 };
 
 class StoreRosterReader : public RosterReader {
@@ -71,6 +73,8 @@ class StoreRosterReader : public RosterReader {
     // While the file is read in sequence, each batch reads under one read lock.
     void beginBatch() override;
     void endBatch() override;
+    // Looks through the list of the model's photos, which reads none of their pictures.
+    int64_t firstPhoto() override;
 
   private:
     data::DataFile& shared_;

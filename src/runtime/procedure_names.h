@@ -46,6 +46,7 @@ inline constexpr char ReportRosterByRailroad[] = "ReportRosterByRailroad";
 inline constexpr char ReportRosterByCategory[] = "ReportRosterByCategory";
 inline constexpr char ReportRosterByScale[] = "ReportRosterByScale";
 inline constexpr char ReportRosterByManufacturer[] = "ReportRosterByManufacturer";
+inline constexpr char ReportInsurancePhotos[] = "ReportInsurancePhotos";
 // The complete roster's report of the models a search by words found.
 inline constexpr char ReportFoundModels[] = "ReportFoundModels";
 inline constexpr char PrintPreview[] = "PrintPreview";

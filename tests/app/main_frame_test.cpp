@@ -219,6 +219,8 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
         "  \"Complete Roster by RailRoad Name\"",
         "  \"Insurance Report for a Selected Category\"",
         "  \"Insurance Summary Report\"",
+        "  \"Insurance &Photo Inventory\" | Every model with its first photo, value and cost, by "
+        "category",
         "  -",
         "  \"Collection &Overview\" | Counts, cost and value by category, railroad, scale, maker "
         "or status",
@@ -244,7 +246,7 @@ TEST_F(MainFrame, ItemsWhoseProcedureIsNotThereAreDisabledUntilItIsRegistered) {
           "Export Roster to CS&V", "View Railroad Name File", "View Equipment Category File",
           "View Model Scales File", "Complete Roster by RailRoad Name",
           "Insurance Report for a Selected Category", "Insurance Summary Report",
-          "Collection &Overview"}) {
+          "Insurance &Photo Inventory", "Collection &Overview"}) {
         EXPECT_FALSE(action(text)->isEnabled()) << text;
     }
     for (const char* text : {"&Print Setup ...", "E&xit", "Cu&t", "&Copy", "&Paste", "T&ile",

@@ -13,6 +13,7 @@
 
 #include "data/codepage.h"
 #include "data/store.h"
+#include "data/store_photos.h"
 #include "support/child_station.h"
 #include "support/server_schema.h"
 #include "support/temp_dir.h"
@@ -332,4 +333,33 @@ TEST_F(ServerStoreTest, ACommitAfterAFailedWriteKeepsNothingAndSaysSo) {
     EXPECT_EQ(store.commit(), LogTransactionErr);
     EXPECT_FALSE(store.inTransaction());
     EXPECT_EQ(f->records(), 1);
+}
+
+// A roster on a server has no photo table yet: its models have no photos, and a photo given to
+// one is refused plainly, the model left as it was.
+TEST_F(ServerStoreTest, ARosterOnAServerHasNoPhotosAndRefusesOnePlainly) {
+    auto f = openFile(FileId::Roster);
+    f->record().clear();
+    f->record().setString(roster::MODROAD, "UP");
+    ASSERT_EQ(f->add(), 0) << lastError().text;
+    EXPECT_FALSE(keepsPhotos(*f));
+    const int64_t model = f->recordNumber();
+    std::vector<PhotoInfo> photos;
+    EXPECT_EQ(listPhotos(*f, model, &photos), 0);
+    EXPECT_TRUE(photos.empty());
+    FirstPhoto first;
+    EXPECT_EQ(firstPhoto(*f, model, &first), 0);
+    EXPECT_EQ(first.id, 0);
+    std::string bytes;
+    EXPECT_EQ(readPhoto(*f, 1, &bytes), RecordNotFoundErr);
+    EXPECT_EQ(readPhotoThumbnail(*f, 1, &bytes), RecordNotFoundErr);
+    std::vector<int64_t> models;
+    EXPECT_EQ(modelsWithPhotos(*f, &models), 0);
+    EXPECT_TRUE(models.empty());
+
+    PhotoChanges change;
+    change.added.push_back(NewPhoto{"JPEG", 10, 10, "", "t", "photo"});
+    EXPECT_EQ(writePhotos(*f, change), UnsupportedFunctionErr);
+    ASSERT_EQ(f->getByNumber(model), 0);
+    EXPECT_EQ(f->record().trimmed(roster::MODROAD), "UP");
 }

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -13,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "data/store_photos.h"
 #include "reports/drawn_pages.h"
 #include "reports/page_printing.h"
 #include "reports/pdf_text.h"
+#include "reports/report_photos.h"
 #include "reports/report_run.h"
 #include "reports/roster_models.h"
 #include "support/qt_application.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_dir.h"
+#include "ui/photo_intake.h"
 
 VELMORA_TEST_QAPPLICATION();
 
@@ -44,6 +49,48 @@ void addMixedModels(data::DataFile& roster, int count) {
                           "Model " + std::to_string(i), scales[i % 3], makers[i % 4],
                           std::to_string(i * 37 % 500) + "." + std::to_string(10 + i % 90)});
     }
+}
+
+// A photo for every third model, each of its own colour, read from `roster` as the reports read
+// them (the thumbnail for a page image).
+void addPhotos(data::DataFile& roster) {
+    roster.setPhysicalOrder();
+    for (int i = 0; roster.next() == 0; ++i) {
+        if (i % 3 != 0)
+            continue;
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 7 % 360, 200, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        ui::PhotoIntake intake = ui::takePhotoBytes(bytes, QStringLiteral("photo"));
+        ASSERT_TRUE(intake.taken());
+        data::PhotoChanges changes;
+        changes.added.push_back(std::move(intake.photo));
+        ASSERT_EQ(data::writePhotos(roster, changes), 0);
+    }
+    setPhotoImageSource(photosOf(roster));
+}
+
+// Whether the page, played at 50 dots per inch, has a photo's colour on it: the rest of a page
+// is black, grey and white.
+bool showsAPhoto(const QPicture& page) {
+    QImage sheet(425, 550, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.scale(0.05 * page.logicalDpiX() / sheet.logicalDpiX(),
+                  0.05 * page.logicalDpiY() / sheet.logicalDpiY());
+    painter.drawPicture(0, 0, page);
+    painter.end();
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (QColor(sheet.pixel(x, y)).hsvSaturation() > 120) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 class ReportPagesTest : public ::testing::Test {
@@ -122,7 +169,12 @@ class ReportPagesTest : public ::testing::Test {
         }
         EXPECT_FALSE(pages.draw(0));
         EXPECT_FALSE(pages.draw(pages.count() + 1));
+        if (report.procedure == "ReportInsurancePhotos") {
+            EXPECT_TRUE(showsAPhoto(*pages.draw(1)));
+        }
     }
+
+    void TearDown() override { setPhotoImageSource({}); }
 
     test::TempDir dir;
     data::Store store{dir.path()};
@@ -133,6 +185,7 @@ class ReportPagesTest : public ::testing::Test {
 
 TEST_F(ReportPagesTest, EveryReportsPagesDrawnWhenAskedForAreTheStraightRunsByteForByte) {
     addMixedModels(roster, 600);
+    addPhotos(roster);
     for (const ReportDefinition& report : reportCatalogue()) {
         SCOPED_TRACE(report.procedure);
         expectPagesAreTheStraightRuns(report, std::nullopt);

@@ -16,6 +16,8 @@
 #include "browse/found_models.h"
 #include "browse/menu_text.h"
 #include "browse/windows/list_control.h"
+#include "browse/windows/photo_tip.h"
+#include "data/store_photos.h"
 #include "data/word_search.h"
 #include "runtime/call_protocol.h"
 #include "runtime/frame_toolbar.h"
@@ -89,6 +91,9 @@ QWidget* BrowseWindow::createWindow() {
     engine_->view().setNames(&names());
     list_->setBrowse(engine_.get());
     list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
+    // A roster on a database server keeps no photos yet: there is nothing for a tip to show.
+    if (parts_.photoTip && data::keepsPhotos(file))
+        photoTip_ = new ModelPhotoTip(list_, *engine_);
     bindParts();
     engine_->open();
     return window;
@@ -273,6 +278,8 @@ void BrowseWindow::redisplay() {
         }
     }
     list_->table()->viewport()->update();
+    if (photoTip_)
+        photoTip_->rowMayHaveChanged();
 }
 
 void BrowseWindow::onToolbarCommand(int control) {
@@ -280,6 +287,8 @@ void BrowseWindow::onToolbarCommand(int control) {
 }
 
 void BrowseWindow::onClosing() {
+    if (photoTip_)
+        photoTip_->hide();
     if (engine_) {
         engine_->handle(BrowseEvent::window(EventKind::CloseDown));
         setLocalResponse(engine_->closingResponse());

@@ -34,6 +34,7 @@ namespace velmora::browse {
 
 class FoundModels;
 class ListControl;
+class ModelPhotoTip;
 
 // What a browse with tabs and chosen ranges (the roster browses) adds to the plain window; the
 // default is a browse of its own file alone.  The ranges themselves come from the BrowseSpec's
@@ -68,6 +69,8 @@ struct BrowseWindowParts {
         int field;
     };
     std::vector<Shown> shown;
+    // The highlighted model's first photo in a tip beside its row (a browse of ROSTER).
+    bool photoTip = false;
 };
 
 // A search box: Enter searches for its words, and the list starts again at the first model
@@ -98,6 +101,8 @@ class BrowseWindow : public runtime::Procedure,
     // Null before the window exists.
     BrowseList* engine() const { return engine_.get(); }
     ListControl* list() const { return list_; }
+    // Null unless the window shows the highlighted model's photo.
+    ModelPhotoTip* photoTip() const { return photoTip_; }
     QPushButton* button(BrowseControl control) const;
     const std::vector<QLineEdit*>& entries() const { return entries_; }
     // The last right-click menu, as the engine built it.
@@ -157,6 +162,7 @@ class BrowseWindow : public runtime::Procedure,
     std::vector<std::pair<QLabel*, BrowseWindowParts::Shown>> shown_;
     std::unique_ptr<BrowseList> engine_;
     ListControl* list_ = nullptr;
+    ModelPhotoTip* photoTip_ = nullptr;
     std::map<int32_t, QPointer<QPushButton>> buttons_;
     std::vector<QLineEdit*> entries_;
     std::vector<int> entryFields_;

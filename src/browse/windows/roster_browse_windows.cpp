@@ -15,8 +15,10 @@ namespace names = runtime::names;
 
 std::unique_ptr<runtime::Procedure> makebrowsestandad() {
     auto found = std::make_shared<FoundModels>(/*allUntilWords=*/true);
-    return std::make_unique<BrowseWindow>(entireRosterSpec(*found), entireRosterBrowse().design,
-                                          BrowseWindowParts{},
+    const RosterBrowseTable& table = entireRosterBrowse();
+    BrowseWindowParts parts;
+    parts.photoTip = table.photoTip;
+    return std::make_unique<BrowseWindow>(entireRosterSpec(*found), table.design, std::move(parts),
                                           FindBox{"findBox", "findNote", nullptr, found});
 }
 
@@ -37,6 +39,7 @@ std::unique_ptr<runtime::Procedure> makeBrowseroster(int openingTab) {
                   {"SCA:SCALE", FileId::Scales, data::scales::SCALE}},
     };
     const RosterBrowseTable& table = browserosterBrowse();
+    parts.photoTip = table.photoTip;
     return std::make_unique<BrowseWindow>(table.spec, table.design, std::move(parts));
 }
 
@@ -48,6 +51,7 @@ std::unique_ptr<runtime::Procedure> makePickInsCat() {
         .shown = {{"CAT:CATEGORY", FileId::Rrcat, data::rrcat::CATEGORY}},
     };
     const RosterBrowseTable& table = pickInsCatBrowse();
+    parts.photoTip = table.photoTip;
     return std::make_unique<BrowseWindow>(table.spec, table.design, std::move(parts));
 }
 

@@ -59,6 +59,15 @@ ControlDesign tab(const char* name, const char* text) {
             .parent = kModelFormSheet};
 }
 
+ControlDesign photoButton(const char* name, const char* text, int x, int y, const char* message) {
+    return {.kind = Kind::Button,
+            .name = name,
+            .at = {x, y, 60, 14},
+            .text = text,
+            .parent = kPhotosTab,
+            .message = message};
+}
+
 }  // namespace
 
 const ui::WindowDesign& UpdaterosterDesign() {
@@ -159,6 +168,30 @@ const ui::WindowDesign& UpdaterosterDesign() {
                  .font = {ui::kTimesNewRoman, 12, true},
                  .color = kBlue,
                  .parent = kNotesTab},
+                // Our own addition: the model's photos, after the notes.
+                tab(kPhotosTab, " Photos "),
+                {.kind = Kind::Picture,
+                 .name = kCurrentPhoto,
+                 .at = {8, 34, 124, 90},
+                 .parent = kPhotosTab,
+                 .message = "Enter or a double-click shows the photo in a window of its own",
+                 .accessibleName = "Photo shown"},
+                {.kind = Kind::List,
+                 .name = kPhotoStrip,
+                 .at = {138, 34, 188, 48},
+                 .parent = kPhotosTab,
+                 .message = "The model's photos in their order; drop image files here to add them",
+                 .accessibleName = "Photos of the model"},
+                photoButton(kAddPhotos, "&Add Photos...", 138, 86, "Add photos from image files"),
+                photoButton(kPastePhoto, "&Paste Photo", 202, 86,
+                            "Add the picture on the clipboard as a photo"),
+                photoButton(kRemovePhoto, "Re&move", 266, 86, "Remove the chosen photo"),
+                photoButton(kMovePhotoLeft, "Move &Left", 138, 104,
+                            "Move the chosen photo one place earlier"),
+                photoButton(kMovePhotoRight, "Move &Right", 202, 104,
+                            "Move the chosen photo one place later"),
+                photoButton(kSetPhotoFirst, "Set as &First", 266, 104,
+                            "Make the chosen photo the model's first"),
                 {.kind = Kind::Button,
                  .name = "okButton",
                  .at = {4, 134, 90, 25},

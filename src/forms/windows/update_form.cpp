@@ -14,6 +14,7 @@
 #include "forms/model_form_parameters.h"
 #include "forms/windows/lookup_form_designs.h"
 #include "forms/windows/model_form_design.h"
+#include "forms/windows/model_photos_tab.h"
 #include "runtime/frame_toolbar.h"
 #include "runtime/procedure_names.h"
 #include "runtime/procedure_registry.h"
@@ -69,7 +70,10 @@ bool entersField(Qt::FocusReason reason) {
 UpdateForm::UpdateForm(const FormParameters& parameters, const ui::WindowDesign& design)
     : Procedure(fromView(parameters.procedure)), parameters_(parameters), design_(design) {}
 
-UpdateForm::~UpdateForm() = default;
+UpdateForm::~UpdateForm() {
+    if (engine_)
+        engine_->setCompanion(nullptr);
+}
 
 bool UpdateForm::isHistoryKey(const QKeyEvent* event) {
     return event->modifiers().testFlag(Qt::ControlModifier) &&
@@ -114,7 +118,7 @@ bool UpdateForm::prepare() {
 }
 
 QWidget* UpdateForm::createWindow() {
-    built_ = ui::buildWindow(design_);
+    built_ = ui::buildWindow(design_, &ModelPhotosTab::makeControl);
     QWidget* window = built_.window();
     const QString title = fromView(engine_->title(design_.title));
     window->setWindowTitle(title);
@@ -174,6 +178,9 @@ QWidget* UpdateForm::createWindow() {
         }
     }
 
+    if (design_.control(kPhotoStrip))
+        bindPhotos();
+
     ok_ = built_.require<QPushButton>("okButton");
     connect(ok_, &QPushButton::clicked, this, [this] { pressOk(); });
     cancel_ = built_.require<QPushButton>("cancelButton");
@@ -186,6 +193,22 @@ QWidget* UpdateForm::createWindow() {
                 [this] { ui::HelpViewer::showHelpFor(content()); });
     }
     return window;
+}
+
+// The photos are edited beside the record and written with it in the save's transaction.
+void UpdateForm::bindPhotos() {
+    data::DataFile& roster = engine_->file();
+    photosTab_ = std::make_unique<ModelPhotosTab>(
+        built_, roster, [this] { return isRunning() && !isWaiting(); },
+        [this] {
+            return tr("Model %1")
+                .arg(QString::fromStdString(working_->text(data::roster::RECORDNUMBER)).trimmed());
+        });
+    // A new model has none yet; a model to change shows those it has.
+    if (engine_->localRequest() == runtime::RequestChange)
+        photosTab_->photos().load(roster, roster.recordNumber());
+    photosTab_->redisplay();
+    engine_->setCompanion(&photosTab_->photos());
 }
 
 void UpdateForm::beforeShow() {
@@ -344,6 +367,8 @@ void UpdateForm::redisplay() {
         if (notes_->notes() != memo)
             notes_->setNotes(memo);
     }
+    if (photosTab_)
+        photosTab_->redisplay();
 }
 
 void UpdateForm::putIntoBuffer() {
@@ -490,6 +515,8 @@ bool UpdateForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UpdateForm::onClosing() {
+    if (photosTab_ && photosTab_->viewer())
+        photosTab_->viewer()->close();
     built_.dropResizer();
 }
 

@@ -32,6 +32,8 @@
 
 namespace velmora::forms {
 
+class ModelPhotosTab;
+
 class UpdateForm : public runtime::Procedure {
     Q_OBJECT
 
@@ -53,6 +55,8 @@ class UpdateForm : public runtime::Procedure {
     ui::NotesEntry* notesBox() const { return notes_; }
     QTabWidget* sheet() const { return sheet_; }
     QPushButton* lookupButton(int field) const;
+    // The model form's Photos tab; null in the other forms.
+    ModelPhotosTab* photosTab() const { return photosTab_.get(); }
 
     // The key that recalls a field's previous value: Ctrl with the key left of 1 on a US
     // keyboard, or with the apostrophe key that the messages name.
@@ -94,6 +98,7 @@ class UpdateForm : public runtime::Procedure {
     bool showsRecord(const QLineEdit* entry) const;
     void enterLookupField(int field);
     void callLookup(int field, std::string_view browse);
+    void bindPhotos();
 
     const FormParameters& parameters_;
     const ui::WindowDesign& design_;
@@ -114,6 +119,7 @@ class UpdateForm : public runtime::Procedure {
     // focus coming back to it (the lookup closing, a click on the form) looks nothing up.
     int lookedUpField_ = -1;
     bool refusing_ = false;
+    std::unique_ptr<ModelPhotosTab> photosTab_;
 };
 
 std::unique_ptr<runtime::Procedure> makeUpdateroadname();

@@ -14,6 +14,8 @@
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
 #include "browse/windows/list_control.h"
+#include "browse/windows/photo_tip.h"
+#include "data/store_photos.h"
 #include "forms/forms_fixture.h"
 #include "forms/windows/update_form.h"
 #include "runtime/frame_toolbar.h"
@@ -21,6 +23,7 @@
 #include "runtime/procedure_registry.h"
 #include "runtime/runtime_test_support.h"
 #include "ui/dialog_units.h"
+#include "ui/photo_intake.h"
 
 namespace velmora::forms {
 namespace {
@@ -156,6 +159,48 @@ TEST_F(EntireRoster, AddsNumberedModelsCancelsOneAndDeletesOne) {
     EXPECT_EQ(station.values(FileId::Roster, ros::MODMODEL), Strings{"40ft"});
     EXPECT_EQ(column(5), Strings{"1"});
     EXPECT_EQ(captions().back(), "Confirm Delete");
+}
+
+// The highlighted model's first photo shows in a tip beside its row once the highlight rests
+// there, in the entire roster and the two roster browses; it goes at once when the list moves.
+TEST_F(EntireRoster, TheHighlightedModelsFirstPhotoShowsInATipBesideItsRow) {
+    for (int n = 1; n <= 3; ++n) station.addModel({n, std::to_string(n) + "RR", "BOXCAR", "HO"});
+    DataFile& stored = station.file(FileId::Roster);
+    ASSERT_EQ(stored.getByNumber(2), 0);
+    PhotoChanges changes;
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    changes.added.push_back(ui::takePhotoImage(photo).photo);
+    ASSERT_EQ(writePhotos(stored, changes), 0);
+
+    for (const char* procedure : {names::browsestandad, names::Browseroster, names::PickInsCat}) {
+        SCOPED_TRACE(procedure);
+        const int number = Procedure::start(QLatin1String(procedure));
+        settle();
+        auto* browse =
+            dynamic_cast<BrowseWindow*>(ProcedureThreads::instance().find(number)->front());
+        ASSERT_NE(browse, nullptr);
+        EXPECT_NE(browse->photoTip(), nullptr);
+        if (std::string_view(procedure) != names::browsestandad)
+            continue;  // their ranges list none of these models
+        QApplication::setActiveWindow(browse->window());
+        QTableView* table = browse->list()->table();
+        table->setFocus(Qt::OtherFocusReason);
+        browse::ModelPhotoTip& tip = *browse->photoTip();
+        QTest::qWait(2 * browse::ModelPhotoTip::kRestMilliseconds);
+        EXPECT_FALSE(tip.tip()->isVisible()) << "model 1 has no photo";
+        QTest::keyClick(table, Qt::Key_Down);
+        settle();
+        ASSERT_EQ(browse->list()->selectedRow(), 2);
+        EXPECT_FALSE(tip.tip()->isVisible()) << "not before the highlight rests";
+        QTRY_VERIFY(tip.tip()->isVisible());
+        EXPECT_EQ(tip.shownModel(), 2);
+        EXPECT_EQ(tip.tip()->pixmap().height(), 124) << "the thumbnail, fitted to the tip";
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_FALSE(tip.tip()->isVisible()) << "gone as the list moves";
+        QTest::qWait(2 * browse::ModelPhotoTip::kRestMilliseconds);
+        EXPECT_FALSE(tip.tip()->isVisible()) << "model 3 has no photo";
+    }
 }
 
 }  // namespace

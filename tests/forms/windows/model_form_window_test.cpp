@@ -2,13 +2,24 @@
 // stand-in roster browse: its table, a number that fails its picture, the lookups by tabbing
 // and by button with the real lookup browses, the notes, and leaving without saving.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "data/store_photos.h"
+#include "forms/windows/model_photos_tab.h"
 
 #include "app/program.h"
 #include "browse/windows/browse_window.h"
@@ -22,6 +33,8 @@
 #include "ui/dialog_units.h"
 #include "ui/notes_entry.h"
 #include "ui/number_entry.h"
+#include "ui/photo_intake.h"
+#include "ui/photo_viewer.h"
 
 namespace velmora::forms {
 namespace {
@@ -114,7 +127,7 @@ class ModelFormWindow : public test::FormsTest {
 
 TEST_F(ModelFormWindow, IsBuiltAsItsTableWithItsControlsInTabOrder) {
     const ui::WindowDesign& design = UpdaterosterDesign();
-    ASSERT_EQ(design.controls.size(), 46u);
+    ASSERT_EQ(design.controls.size(), 55u);  // 46 and the Photos tab's 9
     ASSERT_NE(callForm(RequestInsert), nullptr);
     QWidget* window = form_->content();
     const ui::DialogUnits units = ui::DialogUnits::forWidget(window);
@@ -379,6 +392,313 @@ TEST_F(ModelFormWindow, NotesAloneChangedAreSaved) {
     station.values(FileId::Roster, ros::MODROAD);
     EXPECT_EQ(station.file(FileId::Roster).record().memoTrimmed(),
               "Repainted by the previous owner.");
+}
+
+// --- The Photos tab ------------------------------------------------------------------------
+// Photos are told apart by their widths: photo N is 300 + 10 N pixels wide.
+
+QImage photoOfWidth(int width) {
+    QImage image(width, 200, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(width % 360, 200, 200));
+    return image;
+}
+
+class PhotosTab : public ModelFormWindow {
+  protected:
+    void SetUp() override {
+        ModelFormWindow::SetUp();
+        station.addModel({1, "UP", "Diesels", "HO"});
+    }
+    QString photoFile(int width) {
+        const QString path = files.filePath(QStringLiteral("photo%1.png").arg(width));
+        EXPECT_TRUE(photoOfWidth(width).save(path));
+        return path;
+    }
+    // Gives model 1 photos of these widths, as another program would have stored them.
+    void storePhotos(const std::vector<int>& widths) {
+        DataFile& f = station.file(FileId::Roster);
+        ASSERT_EQ(f.getByNumber(1), 0);
+        PhotoChanges changes;
+        for (int width : widths) {
+            ui::PhotoIntake intake = ui::takePhotoImage(photoOfWidth(width));
+            ASSERT_TRUE(intake.taken());
+            changes.added.push_back(intake.photo);
+        }
+        ASSERT_EQ(writePhotos(f, changes), 0);
+    }
+    std::vector<int> storedWidths(int64_t model = 1) {
+        std::vector<PhotoInfo> photos;
+        EXPECT_EQ(listPhotos(station.file(FileId::Roster), model, &photos), 0);
+        std::vector<int> widths;
+        for (const PhotoInfo& p : photos) widths.push_back(p.width);
+        return widths;
+    }
+    std::vector<int64_t> modelsWithAnyPhoto() {
+        std::vector<int64_t> models;
+        EXPECT_EQ(modelsWithPhotos(station.file(FileId::Roster), &models), 0);
+        return models;
+    }
+    ModelPhotosTab& tab() { return *form_->photosTab(); }
+    QPushButton* button(const char* name) { return control<QPushButton>(name); }
+    void drop(const QStringList& paths) {
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        mime->setUrls(urls);
+        QWidget* target = control<QListWidget>(kPhotoStrip)->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        delete mime;
+    }
+
+    QTemporaryDir files;
+};
+
+struct PhotoEdit {
+    const char* name;
+    std::vector<int> stored;  // before
+    std::function<void()> edit;
+    std::vector<int> after;  // what OK writes
+};
+
+TEST_F(PhotosTab, EachEditIsWrittenWithTheModelOnOkAndCancelLeavesThePhotosAsTheyWere) {
+    const PhotoEdit edits[] = {
+        {"Add: several files at once, and one dropped",
+         {},
+         [this] {
+             EXPECT_EQ(tab().addFiles({photoFile(310), photoFile(320)}), 2);
+             drop({photoFile(330)});
+         },
+         {310, 320, 330}},
+        {"Move Left",
+         {310, 320, 330},
+         [this] {
+             tab().setCurrent(2);
+             click(button(kMovePhotoLeft));
+         },
+         {310, 330, 320}},
+        {"Move Right",
+         {310, 320, 330},
+         [this] {
+             tab().setCurrent(0);
+             click(button(kMovePhotoRight));
+         },
+         {320, 310, 330}},
+        {"Set as First",
+         {310, 320, 330},
+         [this] {
+             tab().setCurrent(2);
+             click(button(kSetPhotoFirst));
+         },
+         {330, 310, 320}},
+        {"Remove",
+         {310, 320, 330},
+         [this] {
+             tab().setCurrent(1);
+             click(button(kRemovePhoto));
+         },
+         {310, 330}},
+        {"Paste a picture from the clipboard",
+         {310},
+         [this] {
+             QApplication::clipboard()->setImage(photoOfWidth(340));
+             click(button(kPastePhoto));
+         },
+         {310, 340}},
+        {"Paste image files copied in the file manager",
+         {},
+         [this] {
+             auto* mime = new QMimeData;
+             mime->setUrls({QUrl::fromLocalFile(photoFile(350))});
+             QApplication::clipboard()->setMimeData(mime);
+             click(button(kPastePhoto));
+         },
+         {350}},
+    };
+    for (const PhotoEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        DataFile& f = station.file(FileId::Roster);
+        ASSERT_EQ(f.getByNumber(1), 0);
+        std::vector<PhotoInfo> old;
+        listPhotos(f, 1, &old);
+        PhotoChanges clear;
+        for (const PhotoInfo& p : old) clear.removed.push_back(p.id);
+        ASSERT_EQ(writePhotos(f, clear), 0);
+        storePhotos(e.stored);
+
+        // Cancel takes every edit back.
+        ASSERT_NE(callForm(RequestChange, 1), nullptr);
+        e.edit();
+        EXPECT_TRUE(tab().photos().changed());
+        click(form_->cancelButton());
+        ASSERT_TRUE(returned_.has_value());
+        EXPECT_EQ(returned_->response, ResponseCancelled);
+        EXPECT_EQ(storedWidths(), e.stored);
+
+        // OK writes them, with the model: a change of the photos alone is a change.
+        ASSERT_NE(callForm(RequestChange, 1), nullptr);
+        e.edit();
+        click(form_->okButton());
+        ASSERT_TRUE(returned_.has_value());
+        EXPECT_EQ(returned_->response, ResponseCompleted);
+        EXPECT_EQ(storedWidths(), e.after);
+        EXPECT_TRUE(boxes.shown().empty()) << captions().front();
+    }
+}
+
+TEST_F(PhotosTab, ANewModelCancelledLeavesNoPhotoAndOneSavedKeepsThem) {
+    ASSERT_NE(callForm(RequestInsert), nullptr);
+    tab().addFiles({photoFile(310)});
+    click(form_->cancelButton());
+    EXPECT_EQ(numbers(), std::vector<int>{1}) << "only the model that was there";
+    EXPECT_TRUE(modelsWithAnyPhoto().empty());
+
+    ASSERT_NE(callForm(RequestInsert), nullptr);
+    tab().addFiles({photoFile(320), photoFile(330)});
+    typeInto(control<QLineEdit>("ROS:MODMODEL"), QStringLiteral("GP9"));
+    boxes.answer(ButtonNo);  // "Record Added": no other
+    click(form_->okButton());
+    ASSERT_EQ(returned_->response, ResponseCompleted);
+    DataFile& f = station.file(FileId::Roster);
+    ASSERT_EQ(f.getByNumber(2), 0);
+    EXPECT_EQ(f.record().text(ros::MODMODEL), "GP9");
+    EXPECT_EQ(storedWidths(2), (std::vector<int>{320, 330}));
+}
+
+TEST_F(PhotosTab, AFailedPhotoWriteLeavesTheModelUnwrittenToo) {
+    // A foreign program's trigger makes every photo write fail.
+    test::execOn(FileId::Roster,
+                 "CREATE TRIGGER refuse_photos BEFORE INSERT ON x_photos BEGIN SELECT "
+                 "RAISE(ABORT, 'refused'); END");
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    typeInto(control<QLineEdit>("ROS:MODMODEL"), QStringLiteral("SD40-2"));
+    tab().addFiles({photoFile(310)});
+    boxes.answer(ButtonNo);  // "Record Update Error": do not try again
+    click(form_->okButton());
+    EXPECT_EQ(captions(), (Strings{"Update Operation Error", "Record Update Error"}));
+    EXPECT_EQ(station.file(FileId::Roster).getByNumber(1), 0);
+    EXPECT_EQ(station.file(FileId::Roster).record().text(ros::MODMODEL), "")
+        << "the model is written with its photos or not at all";
+    EXPECT_TRUE(modelsWithAnyPhoto().empty());
+}
+
+TEST_F(PhotosTab, AnotherStationsChangeIsReportedAndTheAddedPhotosWaitForTheNextOk) {
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    tab().addFiles({photoFile(310)});
+    storePhotos({320});  // another station, meanwhile
+    click(form_->okButton());
+    EXPECT_EQ(captions(), Strings{"Record Was Not Updated"});
+    EXPECT_FALSE(returned_.has_value()) << "the form stays";
+    EXPECT_EQ(storedWidths(), std::vector<int>{320});
+    // The other station's photo is shown after the one added here, which OK now writes.
+    EXPECT_EQ(tab().photos().count(), 2);
+    click(form_->okButton());
+    ASSERT_TRUE(returned_.has_value());
+    EXPECT_EQ(storedWidths(), (std::vector<int>{310, 320}));
+}
+
+TEST_F(PhotosTab, WhatIsNotAPhotoIsRefusedInPlainWordsAndNothingAdded) {
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    const QString text = files.filePath(QStringLiteral("notes.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture at all");
+    file.close();
+    EXPECT_EQ(tab().addFiles({text, photoFile(310)}), 1);
+    ASSERT_EQ(captions(), Strings{"Photo Not Added"});
+    EXPECT_THAT(boxes.shown()[0].text, ::testing::HasSubstr("notes.jpg"));
+    EXPECT_EQ(tab().photos().count(), 1) << "the good one of the two";
+    QApplication::clipboard()->clear();
+    click(button(kPastePhoto));
+    EXPECT_EQ(captions().back(), "Photo Not Added");
+    EXPECT_EQ(tab().photos().count(), 1);
+    click(form_->cancelButton());
+}
+
+TEST_F(PhotosTab, WhatTheIntakeChangedOfAPhotoIsSaid) {
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    EXPECT_EQ(tab().addFiles({photoFile(4100)}), 1) << "wider than a photo is kept: scaled down";
+    const std::string& note = tab().photos().photos().front().added.note;
+    ASSERT_FALSE(note.empty());
+    EXPECT_EQ(control<QListWidget>(kPhotoStrip)->item(0)->toolTip(),
+              QStringLiteral("Photo 1: %1").arg(QString::fromStdString(note)));
+    click(form_->cancelButton());
+}
+
+TEST_F(PhotosTab, ButtonsHaveAccessKeysAndNamesAndFollowTheChosenPhoto) {
+    storePhotos({310, 320});
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    form_->sheet()->setCurrentIndex(3);
+    settle();
+    EXPECT_EQ(form_->sheet()->tabText(3).trimmed(), "Photos");
+    const struct {
+        const char* name;
+        const char* spoken;
+        bool enabledOnFirst;
+    } buttons[] = {{kAddPhotos, "Add Photos...", true},   {kPastePhoto, "Paste Photo", true},
+                   {kRemovePhoto, "Remove", true},        {kMovePhotoLeft, "Move Left", false},
+                   {kMovePhotoRight, "Move Right", true}, {kSetPhotoFirst, "Set as First", false}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        EXPECT_TRUE(button(b.name)->text().contains(QLatin1Char('&')));
+        EXPECT_EQ(button(b.name)->accessibleName(), b.spoken);
+        EXPECT_EQ(button(b.name)->isEnabled(), b.enabledOnFirst);
+    }
+    EXPECT_EQ(control(kCurrentPhoto)->accessibleName(), "Photo shown");
+    EXPECT_EQ(control(kPhotoStrip)->accessibleName(), "Photos of the model");
+    // The strip's photos, in order, and the chosen one.
+    auto* strip = control<QListWidget>(kPhotoStrip);
+    ASSERT_EQ(strip->count(), 2);
+    strip->setCurrentRow(1);
+    EXPECT_EQ(tab().current(), 1);
+    EXPECT_FALSE(button(kMovePhotoRight)->isEnabled());
+    EXPECT_TRUE(button(kMovePhotoLeft)->isEnabled());
+    click(form_->cancelButton());
+}
+
+TEST_F(PhotosTab, EnterOnThePhotoOpensTheViewerWhichStepsAndZooms) {
+    storePhotos({310, 320, 330});
+    ASSERT_NE(callForm(RequestChange, 1), nullptr);
+    form_->sheet()->setCurrentIndex(3);
+    tab().setCurrent(1);
+    control(kCurrentPhoto)->setFocus();
+    QTest::keyClick(control(kCurrentPhoto), Qt::Key_Return);
+    settle();
+    QPointer<ui::PhotoViewer> viewer = tab().viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->current(), 1);
+    EXPECT_EQ(viewer->image().width(), 320) << "the full photo, not its thumbnail";
+    EXPECT_EQ(viewer->zoom(), 0) << "fitted";
+    EXPECT_THAT(viewer->windowTitle().toStdString(), ::testing::HasSubstr("Photo 2 of 3"));
+    const struct {
+        int key;
+        int photo;
+        bool zoomed;
+    } keys[] = {{Qt::Key_Right, 2, false}, {Qt::Key_Right, 2, false}, {Qt::Key_Plus, 2, true},
+                {Qt::Key_0, 2, false},     {Qt::Key_Home, 0, false},  {Qt::Key_1, 0, true},
+                {Qt::Key_End, 2, false}};
+    for (const auto& k : keys) {
+        QTest::keyClick(viewer, static_cast<Qt::Key>(k.key));
+        EXPECT_EQ(viewer->current(), k.photo) << k.key;
+        EXPECT_EQ(viewer->zoom() > 0, k.zoomed) << k.key;
+        EXPECT_EQ(viewer->image().width(), 310 + 10 * k.photo);
+    }
+    QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().width(), 330) << "copied, to paste elsewhere";
+    // The wheel zooms too.
+    auto* area = viewer->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QWheelEvent wheel(QPointF(10, 10), area->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    EXPECT_GT(viewer->zoom(), 0);
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(viewer.isNull()) << "closed and gone";
+    click(form_->cancelButton());
 }
 
 }  // namespace
