@@ -66,7 +66,6 @@ QString choiceText(const ImportTarget& target) {
         case ImportTarget::Photos:
             return title + QStringLiteral(" (picture files beside the CSV file)");
         case ImportTarget::LeaveOut:
-        case ImportTarget::Photos:
             break;
     }
     return title;
