@@ -295,6 +295,9 @@ TEST(ArcsafeProgram, LockedFilesAreWaitedForThenLeftAlone) {
 TEST(ArcsafeProgram, BackupsWhileAnotherStationWritesAreConsistent) {
     TempDir data;
     makeDataFiles(data.path(), {FileId::Roster, FileId::Roadname}, 80);
+    // The files agree from the start: a backup taken before the writer's first commit (a slow
+    // start under load) holds that moment, which must read as one too.
+    ASSERT_EQ(velmora::test::rewriteTwoFiles(data.path(), "0"), 0);
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0)
