@@ -1,0 +1,47 @@
+#pragma once
+// A slow network link between a client and the database server, built in the benchmark's own
+// process: a TCP port on 127.0.0.1 whose every connection is passed on to the server's socket,
+// each chunk of bytes held back a fixed delay in each direction, as a link with that latency
+// would.  It counts what crosses it: round trips (the client speaking again after the server
+// answered) and statements (the protocol's Query and Execute messages the client sends).
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+namespace velmora::bench {
+
+class DelayingRelay {
+  public:
+    // Relays to the server listening on `unixSocket` (a socket file's path); exits the process
+    // with a message when it cannot listen.
+    DelayingRelay(std::string unixSocket, std::chrono::milliseconds delay);
+    DelayingRelay(const DelayingRelay&) = delete;
+    DelayingRelay& operator=(const DelayingRelay&) = delete;
+
+    int port() const { return port_; }
+
+    struct Counts {
+        long roundTrips = 0;
+        long statements = 0;
+    };
+    // What crossed since the last call.
+    Counts take();
+
+  private:
+    void acceptLoop();
+    void relay(int client);
+
+    std::string target_;
+    std::chrono::milliseconds delay_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<long> roundTrips_{0};
+    std::atomic<long> statements_{0};
+};
+
+// The server's socket file a libpq connection string names by a host that is a folder; empty
+// when it names a network host.
+std::string unixSocketOf(const std::string& conninfo);
+
+}  // namespace velmora::bench

@@ -1,0 +1,164 @@
+// What a page of a browse costs on a roster on the database server over a slow link: 20 models
+// read forward (and backward) from a saved place in ROS:MODROADNAME order on 1 000 000 models,
+// through the program's store beside bare libpq's one query for the same page, once straight on
+// the server's socket ("Plain") and once through a link that holds every chunk 10 ms in each
+// direction ("Delayed10ms").  On the slow link a page must cost one round trip plus the query:
+// about 20 ms more than on the plain one, not 20 times that.  The counters "round trips" and
+// "statements" are what one page sent across the slow link (see delaying_relay.h).
+//
+// The server is $VELMORA_BENCH_SERVER when it names a server on a Unix socket, or a private
+// cluster this program starts.
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/store.h"
+#include "delaying_relay.h"
+#include "server_roster.h"
+
+using namespace velmora::data;
+using velmora::bench::DelayingRelay;
+
+namespace {
+
+constexpr int PageRows = 20;
+constexpr int Positions = 256;
+constexpr long Models = 1'000'000;
+constexpr auto LinkDelay = std::chrono::milliseconds(10);
+const char* const Schema = "bench";
+
+enum Link { Plain, Delayed };
+
+DelayingRelay& relay() {
+    static DelayingRelay* r = [] {
+        const std::string socket =
+            velmora::bench::unixSocketOf(velmora::bench::benchServerConninfo());
+        if (socket.empty()) {
+            std::fprintf(stderr, "the slow link needs a server on a Unix socket\n");
+            std::exit(1);
+        }
+        return new DelayingRelay(socket, LinkDelay);
+    }();
+    return *r;
+}
+
+// The same server through the slow link: later keywords of a connection string win.
+std::string conninfoOf(Link link) {
+    const std::string& plain = velmora::bench::benchServerConninfo();
+    if (link == Plain)
+        return plain;
+    return plain + " host=127.0.0.1 port=" + std::to_string(relay().port()) +
+           " sslmode=disable gssencmode=disable";
+}
+
+struct Places {
+    std::vector<std::string> positions;
+    std::vector<std::vector<std::string>> bareBounds;  // the same places as the bare query binds
+};
+
+// Places spread over the whole order, as a browse's saved positions are.
+const Places& places() {
+    static Places* p = [] {
+        auto* out = new Places;
+        const std::string& conninfo = velmora::bench::benchServerConninfo();
+        velmora::bench::ensureServerRoster(conninfo, Schema, Models);
+        Store store(ServerHome{conninfo, Schema});
+        DataFile file(FileId::Roster, store);
+        if (file.open() != NoError) {
+            std::fprintf(stderr, "ROSTER: %s\n", lastError().text.c_str());
+            std::exit(1);
+        }
+        std::mt19937_64 random(7);
+        for (int i = 0; i < Positions; ++i) {
+            Record& rec = file.record();
+            rec.clear();
+            rec.setDecimal(roster::RECORDNUMBER,
+                           Decimal(static_cast<int64_t>(random() % 99999) + 1, 0));
+            if (file.get(roster::AUTONUMBER) != NoError)
+                continue;
+            out->positions.push_back(file.position(roster::MODROADNAME));
+            out->bareBounds.push_back({rec.utf8(roster::MODROAD),
+                                       std::to_string(rec.decimal(roster::MODNUMBER).units()),
+                                       rec.utf8(roster::CATEGORY), rec.utf8(roster::MODSCALE),
+                                       std::to_string(file.recordNumber())});
+        }
+        return out;
+    }();
+    return *p;
+}
+
+void countCrossings(benchmark::State& state, Link link) {
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * PageRows, benchmark::Counter::kIsRate);
+    if (link != Delayed)
+        return;
+    const DelayingRelay::Counts c = relay().take();
+    state.counters["round trips"] =
+        benchmark::Counter(double(c.roundTrips), benchmark::Counter::kAvgIterations);
+    state.counters["statements"] =
+        benchmark::Counter(double(c.statements), benchmark::Counter::kAvgIterations);
+}
+
+void Page_Store(benchmark::State& state, Link link, bool forward) {
+    const Places& p = places();
+    Store store(ServerHome{conninfoOf(link), Schema});
+    DataFile file(FileId::Roster, store);
+    if (file.open() != NoError) {
+        state.SkipWithError(lastError().text.c_str());
+        return;
+    }
+    size_t i = 0;
+    if (link == Delayed)
+        relay().take();
+    for (auto _ : state) {
+        file.reset(p.positions[i++ % p.positions.size()]);
+        for (int n = 0; n < PageRows; ++n)
+            benchmark::DoNotOptimize(forward ? file.next() : file.previous());
+    }
+    countCrossings(state, link);
+}
+
+void Page_Bare(benchmark::State& state, Link link) {
+    const Places& p = places();
+    PGconn* bare = PQconnectdb(conninfoOf(link).c_str());
+    if (PQstatus(bare) != CONNECTION_OK) {
+        state.SkipWithError(PQerrorMessage(bare));
+        PQfinish(bare);
+        return;
+    }
+    const std::string sql = velmora::bench::barePageQuery(Schema);
+    size_t i = 0;
+    if (link == Delayed)
+        relay().take();
+    for (auto _ : state) {
+        const auto& b = p.bareBounds[i++ % p.bareBounds.size()];
+        const char* values[] = {b[0].c_str(), b[1].c_str(), b[2].c_str(), b[3].c_str(),
+                                b[4].c_str()};
+        PGresult* res = PQexecParams(bare, sql.c_str(), 5, nullptr, values, nullptr, nullptr, 0);
+        size_t bytes = 0;
+        for (int row = 0; row < PQntuples(res); ++row) {
+            for (int col = 0; col < PQnfields(res); ++col) bytes += PQgetlength(res, row, col);
+        }
+        benchmark::DoNotOptimize(bytes);
+        PQclear(res);
+    }
+    countCrossings(state, link);
+    PQfinish(bare);
+}
+
+BENCHMARK_CAPTURE(Page_Store, Forward_Plain, Plain, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Page_Bare, Forward_Plain, Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Page_Store, Forward_Delayed10ms, Delayed, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Page_Store, Backward_Delayed10ms, Delayed, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Page_Bare, Forward_Delayed10ms, Delayed)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
