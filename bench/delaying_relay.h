@@ -27,6 +27,11 @@ class DelayingRelay {
     };
     // What crossed since the last call.
     Counts take();
+    // Counts taken out again (what a pause of a measure crossed is kept off its figures).
+    void giveBack(Counts c) {
+        roundTrips_ += c.roundTrips;
+        statements_ += c.statements;
+    }
 
   private:
     void acceptLoop();

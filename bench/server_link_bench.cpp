@@ -6,6 +6,9 @@
 // about 20 ms more than on the plain one, not 20 times that.  The counters "round trips" and
 // "statements" are what one page sent across the slow link (see delaying_relay.h).
 //
+// The same for each step of the roster browse itself (the browse engine over the store, a list
+// of 20 rows): page down and up, top, bottom, a typed locate and a thumb drag.
+//
 // The server is $VELMORA_BENCH_SERVER when it names a server on a Unix socket, or a private
 // cluster this program starts.
 
@@ -19,11 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "browse/browse_list.h"
+#include "browse/headless_ports.h"
+#include "browse/roster_browses.h"
 #include "data/store.h"
 #include "delaying_relay.h"
 #include "server_roster.h"
 
 using namespace velmora::data;
+using namespace velmora::browse;
 using velmora::bench::DelayingRelay;
 
 namespace {
@@ -153,12 +160,121 @@ void Page_Bare(benchmark::State& state, Link link) {
     PQfinish(bare);
 }
 
-BENCHMARK_CAPTURE(Page_Store, Forward_Plain, Plain, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Page_Bare, Forward_Plain, Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Page_Store, Forward_Delayed10ms, Delayed, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Page_Store, Backward_Delayed10ms, Delayed, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Page_Bare, Forward_Delayed10ms, Delayed)->Unit(benchmark::kMillisecond);
+// The browses here never call their form.
+class NoForm : public UpdateFormPort {
+  public:
+    void callUpdateForm(int32_t) override {}
+};
+
+struct OpenBrowse {
+    Store store;
+    DataFile file;
+    HeadlessList list;
+    HeadlessWindow window;
+    HeadlessToolbar toolbar;
+    NoForm form;
+    std::unique_ptr<BrowseList> browse;
+
+    OpenBrowse(Link link, const BrowseSpec& spec)
+        : store(ServerHome{conninfoOf(link), Schema}), file(spec.file, store) {
+        list.rows = PageRows;
+        browse = std::make_unique<BrowseList>(spec, file,
+                                              BrowsePorts{&list, &window, &toolbar, &form}, 0);
+    }
+    void send(const BrowseEvent& event) {
+        browse->handle(event);
+        window.run(*browse);
+    }
+};
+
+using StepEvent = BrowseEvent (*)(int turn);
+
+void Browse_Step(benchmark::State& state, Link link, StepEvent step) {
+    places();  // the roster is on the server
+    OpenBrowse b(link, browsestandadSpec());
+    if (b.file.open() != NoError) {
+        state.SkipWithError(lastError().text.c_str());
+        return;
+    }
+    b.browse->open();
+    b.send(BrowseEvent::window(EventKind::WindowOpened));
+    b.send(BrowseEvent::thumbDragged(50));  // the middle, so that paging has room either way
+    int turn = 0;
+    if (link == Delayed)
+        relay().take();
+    for (auto _ : state) {
+        b.send(step(turn++));
+        // Paging ran into an end of the order: start again from the middle, off the clock.
+        if (b.browse->state().RowsToRead > 0) {
+            state.PauseTiming();
+            const DelayingRelay::Counts counted =
+                link == Delayed ? relay().take() : DelayingRelay::Counts{};
+            b.send(BrowseEvent::thumbDragged(2 + turn % 98));
+            if (link == Delayed) {
+                relay().take();  // the drag's own
+                relay().giveBack(counted);
+            }
+            state.ResumeTiming();
+        }
+    }
+    if (b.browse->RowCount() != PageRows)
+        state.SkipWithError("the page is not full");
+    countCrossings(state, link);
+}
+
+BrowseEvent pageDown(int) {
+    return BrowseEvent::scrolled(ScrollAction::PageDown);
+}
+BrowseEvent pageUp(int) {
+    return BrowseEvent::scrolled(ScrollAction::PageUp);
+}
+BrowseEvent top(int) {
+    return BrowseEvent::scrolled(ScrollAction::Top);
+}
+BrowseEvent bottom(int) {
+    return BrowseEvent::scrolled(ScrollAction::Bottom);
+}
+BrowseEvent locate(int turn) {
+    return BrowseEvent::typed(static_cast<char>('A' + turn % 26));
+}
+BrowseEvent thumbDrag(int turn) {
+    return BrowseEvent::thumbDragged(2 + turn % 98);
+}
+
+void registerBrowseSteps() {
+    const std::pair<const char*, StepEvent> steps[] = {
+        {"PageDown", pageDown}, {"PageUp", pageUp}, {"Top", top},
+        {"Bottom", bottom},     {"Locate", locate}, {"ThumbDrag", thumbDrag}};
+    for (Link link : {Plain, Delayed}) {
+        for (const auto& [name, step] : steps) {
+            const std::string full =
+                std::string("Browse_Step/") + name + (link == Plain ? "_Plain" : "_Delayed10ms");
+            benchmark::RegisterBenchmark(full.c_str(), Browse_Step, link, step)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(Page_Store, Forward_Plain, Plain, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Page_Bare, Forward_Plain, Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Page_Store, Forward_Delayed10ms, Delayed, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Page_Store, Backward_Delayed10ms, Delayed, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Page_Bare, Forward_Delayed10ms, Delayed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    registerBrowseSteps();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
