@@ -108,10 +108,38 @@ class StatementCounter {
     size_t skip_ = 0;
 };
 
+int connectTo(const std::string& target) {
+    if (target.starts_with('/')) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, target.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    const size_t colon = target.rfind(':');
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(std::atoi(target.c_str() + colon + 1)));
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && ::inet_pton(AF_INET, target.substr(0, colon).c_str(), &address.sin_addr) == 1 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
-DelayingRelay::DelayingRelay(std::string unixSocket, std::chrono::milliseconds delay)
-    : target_(std::move(unixSocket)), delay_(delay) {
+DelayingRelay::DelayingRelay(std::string target, std::chrono::milliseconds delay)
+    : target_(std::move(target)), delay_(delay) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -145,15 +173,9 @@ void DelayingRelay::acceptLoop() {
 void DelayingRelay::relay(int client) {
     const int on = 1;
     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, target_.c_str(), sizeof address.sun_path - 1);
-    if (server < 0 ||
-        ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const int server = connectTo(target_);
+    if (server < 0) {
         ::close(client);
-        if (server >= 0)
-            ::close(server);
         return;
     }
     auto toServer = std::make_shared<DelayedQueue>();
@@ -194,7 +216,7 @@ void DelayingRelay::relay(int client) {
     // The sockets stay open until the process ends: the writers may still be using them.
 }
 
-std::string unixSocketOf(const std::string& conninfo) {
+std::string serverAddressOf(const std::string& conninfo) {
     PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), nullptr);
     std::string host, port = "5432";
     for (PQconninfoOption* o = options; o && o->keyword; ++o) {
@@ -206,9 +228,9 @@ std::string unixSocketOf(const std::string& conninfo) {
             port = o->val;
     }
     PQconninfoFree(options);
-    if (host.empty() || host[0] != '/')
+    if (host.empty())
         return {};
-    return host + "/.s.PGSQL." + port;
+    return host[0] == '/' ? host + "/.s.PGSQL." + port : host + ":" + port;
 }
 
 }  // namespace velmora::bench

@@ -13,9 +13,9 @@ namespace velmora::bench {
 
 class DelayingRelay {
   public:
-    // Relays to the server listening on `unixSocket` (a socket file's path); exits the process
-    // with a message when it cannot listen.
-    DelayingRelay(std::string unixSocket, std::chrono::milliseconds delay);
+    // Relays to the server listening on `target`: a socket file's path, or "HOST:PORT" of a
+    // network address (numeric).  Exits the process with a message when it cannot listen.
+    DelayingRelay(std::string target, std::chrono::milliseconds delay);
     DelayingRelay(const DelayingRelay&) = delete;
     DelayingRelay& operator=(const DelayingRelay&) = delete;
 
@@ -45,8 +45,8 @@ class DelayingRelay {
     std::atomic<long> statements_{0};
 };
 
-// The server's socket file a libpq connection string names by a host that is a folder; empty
-// when it names a network host.
-std::string unixSocketOf(const std::string& conninfo);
+// Where a libpq connection string's server listens, as DelayingRelay takes it: the socket file
+// in a host that is a folder, or "HOST:PORT".
+std::string serverAddressOf(const std::string& conninfo);
 
 }  // namespace velmora::bench

@@ -2,15 +2,16 @@
 // read forward (and backward) from a saved place in ROS:MODROADNAME order on 1 000 000 models,
 // through the program's store beside bare libpq's one query for the same page, once straight on
 // the server's socket ("Plain") and once through a link that holds every chunk 10 ms in each
-// direction ("Delayed10ms").  On the slow link a page must cost one round trip plus the query:
+// direction ("Slow").  On the slow link a page must cost one round trip plus the query:
 // about 20 ms more than on the plain one, not 20 times that.  The counters "round trips" and
 // "statements" are what one page sent across the slow link (see delaying_relay.h).
 //
 // The same for each step of the roster browse itself (the browse engine over the store, a list
 // of 20 rows): page down and up, top, bottom, a typed locate and a thumb drag.
 //
-// The server is $VELMORA_BENCH_SERVER when it names a server on a Unix socket, or a private
-// cluster this program starts.
+// The server is $VELMORA_BENCH_SERVER or a private cluster this program starts.  The slow link
+// is a relay in this process that holds every chunk 10 ms each way, or the link bench/slow_link
+// builds from VDE switches and a wirefilter between two network namespaces (see there).
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -43,15 +44,22 @@ const char* const Schema = "bench";
 
 enum Link { Plain, Delayed };
 
+// The slow link: bench/slow_link's, named by $VELMORA_BENCH_SLOW_LINK (a connection string to
+// the same server across it), with a relay that only counts in front of it; or else a relay that
+// makes the delay itself.
 DelayingRelay& relay() {
     static DelayingRelay* r = [] {
-        const std::string socket =
-            velmora::bench::unixSocketOf(velmora::bench::benchServerConninfo());
-        if (socket.empty()) {
-            std::fprintf(stderr, "the slow link needs a server on a Unix socket\n");
+        const char* slow = std::getenv("VELMORA_BENCH_SLOW_LINK");
+        const std::string target = velmora::bench::serverAddressOf(
+            slow ? std::string(slow) : velmora::bench::benchServerConninfo());
+        if (target.empty()) {
+            std::fprintf(stderr, "the slow link needs the server's address\n");
             std::exit(1);
         }
-        return new DelayingRelay(socket, LinkDelay);
+        benchmark::AddCustomContext(
+            "slow link", slow ? "bench/slow_link's (VELMORA_BENCH_SLOW_LINK)"
+                              : std::to_string(LinkDelay.count()) + " ms each way in a relay");
+        return new DelayingRelay(target, slow ? std::chrono::milliseconds(0) : LinkDelay);
     }();
     return *r;
 }
@@ -248,7 +256,7 @@ void registerBrowseSteps() {
     for (Link link : {Plain, Delayed}) {
         for (const auto& [name, step] : steps) {
             const std::string full =
-                std::string("Browse_Step/") + name + (link == Plain ? "_Plain" : "_Delayed10ms");
+                std::string("Browse_Step/") + name + (link == Plain ? "_Plain" : "_Slow");
             benchmark::RegisterBenchmark(full.c_str(), Browse_Step, link, step)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -260,15 +268,13 @@ BENCHMARK_CAPTURE(Page_Store, Forward_Plain, Plain, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Page_Bare, Forward_Plain, Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Page_Store, Forward_Delayed10ms, Delayed, true)
+BENCHMARK_CAPTURE(Page_Store, Forward_Slow, Delayed, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Page_Store, Backward_Delayed10ms, Delayed, false)
+BENCHMARK_CAPTURE(Page_Store, Backward_Slow, Delayed, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Page_Bare, Forward_Delayed10ms, Delayed)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(Page_Bare, Forward_Slow, Delayed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
