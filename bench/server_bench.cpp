@@ -4,28 +4,22 @@
 // connection each to the same server.  The store's page must cost one round trip: the ratio of
 // the two is the figure to watch.
 //
-// The server is $VELMORA_BENCH_SERVER (a connection string) or, without it, a private cluster
-// the benchmark starts itself on a Unix socket and stops at the end.  The roster is the sample
-// roster of the folder benchmarks, copied to the server with velmora-data copy.
+// The server and the roster on it are those of the other server benchmarks (server_roster.h).
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench_data.h"
 #include "data/store.h"
+#include "server_roster.h"
 
 using namespace velmora::data;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,41 +27,6 @@ constexpr int PageRows = 20;
 constexpr int Positions = 256;
 constexpr long Models = 1'000'000;
 const char* const Schema = "bench";
-
-fs::path programDir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-// The private cluster, when no server was named; stopped when the process ends.
-struct PrivateServer {
-    fs::path state;
-    std::string conninfo;
-    PrivateServer() {
-        if (const char* named = std::getenv("VELMORA_BENCH_SERVER")) {
-            conninfo = named;
-            return;
-        }
-        state = programDir() / "bench-server";
-        const std::string script = std::string(VELMORA_TEST_SERVER_SCRIPT);
-        if (std::system((script + " start '" + state.string() + "'").c_str()) != 0) {
-            std::fprintf(stderr, "the benchmark's server did not start\n");
-            std::exit(1);
-        }
-        std::ifstream in(state / "conninfo");
-        std::getline(in, conninfo);
-    }
-    ~PrivateServer() {
-        if (!state.empty())
-            (void)std::system(
-                (std::string(VELMORA_TEST_SERVER_SCRIPT) + " stop '" + state.string() + "'")
-                    .c_str());
-    }
-};
-
-PrivateServer& server() {
-    static PrivateServer s;
-    return s;
-}
 
 struct Roster {
     std::unique_ptr<Store> store;
@@ -80,20 +39,13 @@ struct Roster {
 Roster& roster() {
     static Roster* r = [] {
         auto* out = new Roster;
-        const std::string conninfo = server().conninfo;
+        const std::string& conninfo = velmora::bench::benchServerConninfo();
+        velmora::bench::ensureServerRoster(conninfo, Schema, Models);
         out->store = std::make_unique<Store>(ServerHome{conninfo, Schema});
         out->file = std::make_unique<DataFile>(FileId::Roster, *out->store);
-        if (out->file->open() != NoError || out->file->records() != Models) {
-            out->file->close();
-            const std::string copy = (programDir() / "velmora-data").string() +
-                                     " copy --replace --from '" +
-                                     velmora::bench::sampleRoster(Models) + "' --to-server '" +
-                                     conninfo + "' --schema " + Schema + " >/dev/null";
-            std::fprintf(stderr, "copying %ld models to the server\n", Models);
-            if (std::system(copy.c_str()) != 0 || out->file->open() != NoError) {
-                std::fprintf(stderr, "the roster could not be copied to the server\n");
-                std::exit(1);
-            }
+        if (out->file->open() != NoError) {
+            std::fprintf(stderr, "the roster on the server could not be opened\n");
+            std::exit(1);
         }
         out->bare = PQconnectdb(conninfo.c_str());
         PQexec(out->bare, "ANALYZE bench.roster");
@@ -132,15 +84,8 @@ void PageForward_Store(benchmark::State& state) {
 // The same page as one hand-written query: the same index, the same columns, every value read.
 void PageForward_Bare(benchmark::State& state) {
     Roster& r = roster();
-    const char* sql =
-        "SELECT rowid, rev, promfgr, recordnumber, promodel, proroad, pronumber, modscale, "
-        "modmfgr, modmodel, modroad, modnumber, modmaterial, modpaint, cost, location, "
-        "currentvalue, category, notes FROM bench.roster WHERE NOT (modroad = '' AND modnumber = "
-        "0 AND category = '' AND modscale = '') AND (lower(modroad COLLATE \"C\"), modnumber, "
-        "lower(category COLLATE \"C\"), lower(modscale COLLATE \"C\"), rowid) >= "
-        "(lower($1::text COLLATE \"C\"), $2::bigint, lower($3::text COLLATE \"C\"), "
-        "lower($4::text COLLATE \"C\"), $5::bigint) ORDER BY lower(modroad COLLATE \"C\"), "
-        "modnumber, lower(category COLLATE \"C\"), lower(modscale COLLATE \"C\"), rowid LIMIT 20";
+    const std::string query = velmora::bench::barePageQuery(Schema);
+    const char* sql = query.c_str();
     size_t i = 0;
     for (auto _ : state) {
         const auto& b = r.bareBounds[i++ % r.bareBounds.size()];
