@@ -99,6 +99,8 @@ class StoreReadsTest : public ::testing::Test {
             add({i % 3 ? "UP" : "up", 0, "BOXCAR", "HO"});
             if (i % 6 == 0)
                 add({"UP", 0, "BOXCAR", "N"});  // the last component beyond the run's
+            if (i % 12 == 0)
+                add({"UP", 0, "BOXCAR", "hon"});  // beyond it, and begun by it
             if (i % 10 == 0)
                 add({"UP", 0, "CABOOSE", "HO"});  // the third
             if (i % 15 == 0)
