@@ -458,6 +458,19 @@ std::vector<ExpectedSearch> expectedSearches(const FileDef& def, int key, bool f
         std::string column(def.fields[components[held]].name());
         out.push_back({ReadPart::Past, static_cast<int>(held), column + after});
     }
+    // Past a run in one step: the row value seeks every component, not the first alone.
+    KeyTuple tuple;
+    std::string columns, values;
+    for (int c : components) {
+        tuple.push_back({def.fields[c].type == FieldType::String, "", 0});
+        columns += (columns.empty() ? "" : ",") + std::string(def.fields[c].name());
+        values += values.empty() ? "?" : ",?";
+    }
+    if (beyondSeekable(def, key, {}, tuple, forward))
+        out.push_back({ReadPart::Beyond, 0,
+                       components.size() == 1
+                           ? columns + after
+                           : "(" + columns + ")" + after[0] + "(" + values + ")"});
     return out;
 }
 
