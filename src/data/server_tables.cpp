@@ -220,6 +220,7 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
                 param += static_cast<int>(k->components.size()) + (k->unique ? 0 : 1);
                 break;
             case ReadPart::Past:
+            case ReadPart::Beyond:
                 break;  // the server seeks a row value in one step: never asked
         }
     } else if (part == ReadPart::AfterRow || part == ReadPart::FromRow) {

@@ -140,6 +140,9 @@ int DataFile::Cursor::startRun(const ReadConnection& connection, const FileDef& 
             case ReadPart::Past:
                 bindTuple(stmt, n, tuple, static_cast<size_t>(held) + 1);
                 break;
+            case ReadPart::Beyond:
+                bindBeyondTuple(stmt, n, def, key, r, tuple, forward);
+                break;
         }
     } else if (part != ReadPart::All) {
         sqlite3_bind_int64(stmt, n, rowid);
@@ -244,10 +247,19 @@ int DataFile::Cursor::step(const ReadConnection& connection, const FileDef& def,
             }
             continue;
         }
-        if (rc != SQLITE_DONE || key < 0)
+        if (rc != SQLITE_DONE || key < 0 || finished == ReadPart::Beyond)
             return rc;
+        const bool afterRun = finished == ReadPart::AfterRow || finished == ReadPart::FromRow;
+        if (afterRun && beyondSeekable(def, key, activeRange(), tuple, forward)) {
+            // What follows the run, in one seek.
+            if (int started = startRun(connection, def, ReadPart::Beyond, forward);
+                started != SQLITE_OK) {
+                return started;
+            }
+            continue;
+        }
         // What follows a run of equal keys: one component fewer held equal at each step.
-        if (finished == ReadPart::AfterRow || finished == ReadPart::FromRow)
+        if (afterRun)
             held = static_cast<int>(tuple.size());
         else if (finished != ReadPart::Past)
             return rc;

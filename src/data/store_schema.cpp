@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <span>
 
@@ -235,6 +236,22 @@ std::vector<std::pair<std::string, std::string>> indexStatements(const FileDef& 
     }
     return out;
 }
+
+namespace {
+// The components a Beyond read compares: the key's, less an equal range's field.
+KeyDef beyondComponents(const KeyDef& key, const ReadRange& range) {
+    KeyDef compared = key;
+    if (const int at = rangeComponent(key, range); at >= 0)
+        compared.components.erase(compared.components.begin() + at);
+    return compared;
+}
+
+// Where the last compared component stands in the key.
+int beyondLast(const KeyDef& key, const ReadRange& range) {
+    const int n = static_cast<int>(key.components.size());
+    return rangeComponent(key, range) == n - 1 ? n - 2 : n - 1;
+}
+}  // namespace
 
 int rangeComponent(const KeyDef& key, const ReadRange& range) {
     if (range.kind != ReadRange::Kind::Equal)
@@ -695,6 +712,16 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
                 equal(static_cast<size_t>(held));
                 where.push_back(term(def, k, k.components[held]) + after);
                 break;
+            case ReadPart::Beyond: {
+                // Every component but the range's held one, compared at or past the least
+                // value beyond the run: a row value seeks exactly, where "> run" would land on
+                // the run's start and pass its records one by one.
+                const KeyDef compared = beyondComponents(k, range);
+                where.push_back("(" + joinTerms(def, compared, "") +
+                                (forward ? ") >= (" : ") <= (") +
+                                placeholders(compared.components.size()) + ")");
+                break;
+            }
         }
         order = joinTerms(def, k, dir) + ", rowid" + dir;
     } else {
@@ -718,6 +745,71 @@ std::string readSql(const FileDef& def, const std::string& schema, int key, Read
     for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
     sql += " ORDER BY " + order;
     return limit > 0 ? sql + " LIMIT " + std::to_string(limit) : sql;
+}
+
+bool beyondSeekable(const FileDef& def, int key, const ReadRange& range, const KeyTuple& tuple,
+                    bool forward) {
+    if (key < 0)
+        return false;
+    const KeyDef& k = def.keys[key];
+    const int n = static_cast<int>(k.components.size());
+    const int at = rangeComponent(k, range);
+    if (static_cast<int>(tuple.size()) != n || n - (at >= 0 ? 1 : 0) == 0)
+        return false;
+    const KeyValue& last = tuple[static_cast<size_t>(beyondLast(k, range))];
+    if (last.isText ? !forward
+                    : last.number == (forward ? std::numeric_limits<int64_t>::max()
+                                              : std::numeric_limits<int64_t>::min())) {
+        return false;
+    }
+    // The range's field leaves the comparison only where the tuple holds the range's value
+    // there; a place outside the range goes on by the steps of held components.
+    if (at >= 0) {
+        const std::string& held = tuple[static_cast<size_t>(at)].text;
+        if (k.nocase ? compareNocase(range.value, held) != 0 : range.value != held)
+            return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const FieldDef& f = def.fields[k.components[i]];
+        // A real held as a whole number has no exact next value; a text compared in a case
+        // its column is not is no plain column of the index.
+        if (i != at &&
+            (f.type == FieldType::Real ||
+             (f.type == FieldType::String && k.nocase != columnIsNocase(def, k.components[i])))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int bindBeyondTuple(sqlite3_stmt* stmt, int first, const FileDef& def, int key,
+                    const ReadRange& range, const KeyTuple& tuple, bool forward) {
+    const KeyDef& k = def.keys[key];
+    const int at = rangeComponent(k, range);
+    const int last = beyondLast(k, range);
+    int n = first;
+    for (int i = 0; i < static_cast<int>(tuple.size()); ++i) {
+        if (i == at)
+            continue;
+        const KeyValue& v = tuple[i];
+        if (i == last && v.isText) {
+            // No text lies between a text and the same text with a zero byte after it, in
+            // either case of letters.
+            std::string past = v.text;
+            past.push_back('\0');
+            sqlite3_bind_text(stmt, n++, past.data(), static_cast<int>(past.size()),
+                              SQLITE_TRANSIENT);
+        } else if (v.isText) {
+            sqlite3_bind_text(stmt, n++, v.text.data(), static_cast<int>(v.text.size()),
+                              SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, n++,
+                               i != last ? v.number
+                               : forward ? v.number + 1
+                                         : v.number - 1);
+        }
+    }
+    return n;
 }
 
 std::string byRowidSql(const FileDef& def, const std::string& schema) {
@@ -854,7 +946,6 @@ std::string_view columnText(sqlite3_stmt* stmt, int col) {
     return {reinterpret_cast<const char*>(text),
             static_cast<size_t>(sqlite3_column_bytes(stmt, col))};
 }
-
 
 }  // namespace
 

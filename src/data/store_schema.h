@@ -120,6 +120,10 @@ enum class ReadPart {
     // The first `held` components equal to the tuple's and the next one beyond it: what
     // follows a run.  Binds the first held + 1 values of the tuple.
     Past,
+    // Everything that follows the tuple's run, in one seek: the components from the tuple's on,
+    // its last compared one moved to the nearest value beyond it.  Binds what bindBeyondTuple
+    // binds.  Only where beyondSeekable says so.
+    Beyond,
 };
 // A range adds its condition to every part; its value is bound first.  `also`, a condition of
 // the caller's, comes last, its parameters after every other; `limit` > 0 ends the run after
@@ -148,6 +152,15 @@ int rangeComponent(const KeyDef& key, const ReadRange& range);
 // FromValue compares.
 int bindRangedTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, int at,
                     ReadRange::Side side);
+// Whether a read can go past the run of `tuple` with one Beyond seek: every compared component
+// is a plain column of the index (SQLite seeks a row value only over those), and its last one
+// has a nearest value beyond it that way (after a text, the text and a zero byte; before one,
+// none; a number, the number next to it).
+bool beyondSeekable(const FileDef& def, int key, const ReadRange& range, const KeyTuple& tuple,
+                    bool forward);
+// Binds, for a Beyond read from `tuple`, the compared components with the last one moved past.
+int bindBeyondTuple(sqlite3_stmt* stmt, int first, const FileDef& def, int key,
+                    const ReadRange& range, const KeyTuple& tuple, bool forward);
 // Binds every field and the memo from parameter 1; returns the next parameter number.
 int bindRecord(sqlite3_stmt* stmt, const FileDef& def, const Record& record);
 

@@ -93,6 +93,8 @@ class StoreReadsTest : public ::testing::Test {
             add({i % 3 ? "UP" : "up", 0, "BOXCAR", "HO"});
             if (i % 6 == 0)
                 add({"UP", 0, "BOXCAR", "N"});  // the last component beyond the run's
+            if (i % 12 == 0)
+                add({"UP", 0, "BOXCAR", "hon"});  // beyond it, and begun by it
             if (i % 10 == 0)
                 add({"UP", 0, "CABOOSE", "HO"});  // the third
             if (i % 15 == 0)
@@ -450,6 +452,19 @@ std::vector<ExpectedSearch> expectedSearches(const FileDef& def, int key, bool f
         std::string column(def.fields[components[held]].name());
         out.push_back({ReadPart::Past, static_cast<int>(held), column + after});
     }
+    // Past a run in one step: the row value seeks every component, not the first alone.
+    KeyTuple tuple;
+    std::string columns, values;
+    for (int c : components) {
+        tuple.push_back({def.fields[c].type == FieldType::String, "", 0});
+        columns += (columns.empty() ? "" : ",") + std::string(def.fields[c].name());
+        values += values.empty() ? "?" : ",?";
+    }
+    if (beyondSeekable(def, key, {}, tuple, forward))
+        out.push_back({ReadPart::Beyond, 0,
+                       components.size() == 1
+                           ? columns + after
+                           : "(" + columns + ")" + after[0] + "(" + values + ")"});
     return out;
 }
 
