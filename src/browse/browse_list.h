@@ -38,7 +38,7 @@ namespace velmora::browse {
 // number and key and has its position made from them when first asked (BrowseList::position).
 struct PageRow {
     std::string fields;
-    std::vector<std::string> computed;  // the spec's computed fields, in order
+    std::vector<std::string> computed;  // the BrowseSpec's computed fields, in order
     uint8_t MARK = 0;
     std::string POSITION;
     int64_t recordNumber = 0;
@@ -130,7 +130,7 @@ class BrowseList {
     std::string rowFieldText(int row, int rowField) const;
     // Which key components make up a row field: the file field it copies.
     int fileFieldOf(int rowField) const { return spec_.rowFields.at(rowField); }
-    // Whether a row field is one of the spec's computed fields, and its text.
+    // Whether a row field is one of the BrowseSpec's computed fields, and its text.
     bool isComputed(int rowField) const {
         return rowField >= static_cast<int>(spec_.rowFields.size());
     }
