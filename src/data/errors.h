@@ -38,7 +38,7 @@ enum ErrorCode : int32_t {
     UnknownErrorPostedErr = 81,
     RecordChangedErr = 89,
     FileSystemErr = 90,
-    RecordLimitErr = 94,  // a file holds no further record (the model numbers are used up)
+    RecordLimitErr = 94,           // a file holds no further record (the model numbers are used up)
     ServerNotFoundErr = 95,        // the database server cannot be reached
     RemoteObjectNotFoundErr = 96,  // the server has no database of that name
     // The program's own, beyond the storage's codes: the archiver is restoring the data folder,
@@ -81,5 +81,15 @@ void setError(int32_t code, std::string text);  // a text of the store's own (e.
 void setOsError(int osErrno);                   // code 90 with the mapped OS code and text
 void setErrorState(const ErrorState& state);    // an error kept from earlier, as it was
 void clearError();
+
+// What an operation returns: NoError with the error state cleared, or `code` with its text set.
+inline int ok() {
+    clearError();
+    return NoError;
+}
+inline int refuse(int code) {
+    setError(code);
+    return code;
+}
 
 }  // namespace velmora::data

@@ -19,16 +19,6 @@ constexpr const char* SweepLockTimeout = "200ms";
 constexpr int FirstPageRows = 32;
 constexpr int LastPageRows = 1024;
 
-int ok() {
-    clearError();
-    return NoError;
-}
-
-int refuse(int code) {
-    setError(code);
-    return code;
-}
-
 int alreadyThere() {
     setErrorState(
         {FileSystemErr, errorText(FileSystemErr), OsErrorBase + 80, osErrorText(OsErrorBase + 80)});

@@ -49,16 +49,6 @@ std::optional<ServerHome>& configuredServer() {
     return server;
 }
 
-int ok() {
-    clearError();
-    return NoError;
-}
-
-int refuse(int code) {
-    setError(code);
-    return code;
-}
-
 // The text of a statement of one file and shape, built once: the reads run per record, and
 // building the SQL again each time would cost more than running it.
 enum Shape : int {

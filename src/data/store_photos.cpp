@@ -114,11 +114,6 @@ auto bindNumber(int64_t n) {
     return [n](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 1, n); };
 }
 
-int refuse(int code) {
-    setError(code);
-    return code;
-}
-
 // The order a change leaves, by photo id and addedPhotoRef; none when the change does not fit
 // the photos the model has.
 std::optional<std::vector<int64_t>> orderAfter(const std::vector<int64_t>& current,
