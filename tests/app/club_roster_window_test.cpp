@@ -126,7 +126,7 @@ TEST_F(OpenClubRoster, ARecentRosterChosenFillsTheEntriesAndEnterOnItOpensIt) {
     EXPECT_EQ(control<QLineEdit>(window, "serverEntry")->text(),
               QStringLiteral("host=/run/postgresql dbname=club"));
     EXPECT_EQ(control<QLineEdit>(window, "schemaEntry")->text(), QStringLiteral("north"));
-    emit list->itemActivated(list->item(1));
+    QTest::keyClick(list, Qt::Key_Return);
     settle();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0],
