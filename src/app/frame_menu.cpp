@@ -1,5 +1,6 @@
 #include "app/frame_menu.h"
 
+#include "app/club_roster_window.h"
 #include "runtime/procedure_names.h"
 
 namespace velmora::app {
@@ -53,6 +54,9 @@ std::vector<MenuDef> makeTable() {
             thread("&Import Models", names::ImportModels,
                    "Add models from a spreadsheet's CSV file"),
             thread("&User Information", names::viewUser, "View/Update the user information"),
+            separator(),
+            thread("Open Club &Roster...", kOpenClubRoster,
+                   "Open a club's roster on a database server in a window of its own"),
             separator(),
             standard(MenuCommand::Exit, "E&xit", "Exit this application"),
         },

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/about_window.h"
+#include "app/club_roster_window.h"
 #include "app/data_folder.h"
 #include "app/index_progress.h"
 #include "app/main_frame.h"
@@ -37,6 +38,8 @@ namespace names = runtime::names;
 void registerAppProcedures() {
     ProcedureRegistry& registry = ProcedureRegistry::instance();
     registry.add(QLatin1String(names::About), [] { return std::make_unique<About>(); });
+    registry.add(QLatin1String(kOpenClubRoster),
+                 [] { return std::make_unique<OpenClubRosterWindow>(); });
     registry.add(QLatin1String(names::SplashScreen),
                  [] { return std::make_unique<SplashScreen>(); });
 }

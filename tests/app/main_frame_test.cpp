@@ -197,6 +197,10 @@ TEST_F(MainFrame, TheMenuIsExactlyAsTheTable) {
         "  \"&Import Models\" | Add models from a spreadsheet's CSV file",
         "  \"&User Information\" | View/Update the user information",
         "  -",
+        // A roster on a database server in a program process of its own, an addition.
+        "  \"Open Club &Roster...\" | Open a club's roster on a database server in a window of "
+        "its own",
+        "  -",
         "  \"E&xit\" | Exit this application",
         "\"&Edit\"",
         "  \"Cu&t\" | Remove item to Windows Clipboard",

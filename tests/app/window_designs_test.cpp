@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/about_window.h"
+#include "app/club_roster_window.h"
 #include "app/splash_screen.h"
 #include "browse/windows/browse_designs.h"
 #include "exchange/backup_window.h"
@@ -42,6 +43,7 @@ namespace {
 std::vector<const ui::WindowDesign*> everyDesign() {
     std::vector<const ui::WindowDesign*> designs = {
         &app::aboutWindowDesign(),
+        &app::openClubRosterDesign(),
         &app::splashScreenDesign(),
         &exchange::backupWindowDesign(),
         &exchange::exportWindowDesign(),
