@@ -1,0 +1,176 @@
+#include "data/roster_copy.h"
+
+#include <memory>
+
+namespace velmora::data {
+namespace {
+
+// Often enough for a progress bar to move and a Cancel to be heard, seldom enough to cost
+// nothing beside the records.
+constexpr int64_t ProgressEvery = 256;
+
+class Progress {
+  public:
+    Progress(const RosterCopyOptions& options, int64_t total) : options_(options), total_(total) {}
+    // False once the copy is to stop.
+    bool tell() {
+        if (!cancelled_ && options_.progress && !options_.progress(done_, total_))
+            cancelled_ = true;
+        return !cancelled_;
+    }
+    bool oneMore() { return ++done_ % ProgressEvery != 0 || tell(); }
+    bool cancelled() const { return cancelled_; }
+
+  private:
+    const RosterCopyOptions& options_;
+    int64_t total_;
+    int64_t done_ = 0;
+    bool cancelled_ = false;
+};
+
+// Every record and memo of `source`, added to `target` inside the caller's transaction.
+int copyRecords(DataFile& source, DataFile& target, Progress& progress) {
+    ReadBurst burst(source.store());
+    source.setPhysicalOrder();
+    // The load's own success would overwrite a failed read's error.
+    ErrorState readFailure;
+    const int added = target.addBulk([&](Record& r) {
+        const int read = source.next();
+        if (read != NoError) {
+            if (read != NoRecordErr)
+                readFailure = lastError();
+            return false;
+        }
+        r = source.record();
+        return progress.oneMore();
+    });
+    if (added != NoError)
+        return added;
+    if (readFailure.code != NoError) {
+        setErrorState(readFailure);
+        return readFailure.code;
+    }
+    return NoError;
+}
+
+// The steps of one file inside the receiving side's transaction: what it held goes, what was
+// sent comes.
+int copyFile(DataFile* source, DataFile& target, Progress& progress) {
+    if (target.records() > 0 && target.empty() != NoError)
+        return errorCode();
+    if (source && copyRecords(*source, target, progress) != NoError)
+        return errorCode();
+    // What a file keeps beside its records follows them here, in the same transaction.
+    return NoError;
+}
+
+int openOrCreate(DataFile& file) {
+    int code = file.open();
+    if (code == FileNotFoundErr) {
+        code = file.create();
+        // Another program may have made it since it was found missing: open that one.
+        if (code == NoError || createFoundFile())
+            code = file.open();
+    }
+    return code;
+}
+
+}  // namespace
+
+void FileTally::add(const Record& record) {
+    const auto mix = [this](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) checksum = (checksum ^ p[i]) * 1099511628211ULL;
+    };
+    ++records;
+    mix(record.bytes().data(), record.bytes().size());
+    mix(record.memo().data(), record.memo().size());
+}
+
+int tallyFile(DataFile& file, FileTally* out) {
+    ReadBurst burst(file.store());
+    file.setPhysicalOrder();
+    int code;
+    while ((code = file.next()) == NoError) out->add(file.record());
+    return code == NoRecordErr ? int{NoError} : code;
+}
+
+RosterCopy copyRoster(Store& from, Store& to, const RosterCopyOptions& options) {
+    RosterCopy copy;
+    const auto& defs = dataFiles();
+    const auto failed = [&](int at) {
+        copy.outcome = CopyOutcome::Failed;
+        copy.error = lastError();
+        copy.at = at;
+        if (to.inTransaction())
+            to.rollback();
+        setErrorState(copy.error);
+        return copy;
+    };
+    const auto ended = [&](CopyOutcome outcome, int at) {
+        to.rollback();
+        copy.outcome = outcome;
+        copy.at = at;
+        return copy;
+    };
+
+    std::vector<std::unique_ptr<DataFile>> sources, targets;
+    int64_t total = 0;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const int at = static_cast<int>(i);
+        FileCopy& file = copy.files.emplace_back();
+        file.def = defs[i];
+        sources.push_back(std::make_unique<DataFile>(defs[i]->id, from));
+        const int code = sources.back()->open();
+        if (code == FileNotFoundErr)
+            sources.back().reset();
+        else if (code != NoError || tallyFile(*sources.back(), &file.tally) != NoError)
+            return failed(at);
+        file.sent = sources.back() != nullptr;
+        total += file.tally.records;
+        targets.push_back(std::make_unique<DataFile>(defs[i]->id, to));
+        if (openOrCreate(*targets.back()) != NoError)
+            return failed(at);
+    }
+
+    Progress progress(options, total);
+    if (!progress.tell())
+        return ended(CopyOutcome::Cancelled, -1);
+    if (to.beginTransaction(5, {targets[0].get(), targets[1].get(), targets[2].get(),
+                                targets[3].get(), targets[4].get()}) != NoError) {
+        return failed(-1);
+    }
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const int at = static_cast<int>(i);
+        FileCopy& file = copy.files[i];
+        file.held = targets[i]->records();
+        if (errorCode() != NoError)
+            return failed(at);
+        if (file.held > 0 && !options.replace)
+            return ended(CopyOutcome::TargetHoldsRecords, at);
+        if (!file.sent && options.keepFilesNotSent)
+            continue;
+        if (copyFile(sources[i].get(), *targets[i], progress) != NoError)
+            return failed(at);
+        if (progress.cancelled())
+            return ended(CopyOutcome::Cancelled, at);
+    }
+    // What the receiving side now holds, read back before it is kept.
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const int at = static_cast<int>(i);
+        FileCopy& file = copy.files[i];
+        if (!file.sent && options.keepFilesNotSent)
+            continue;
+        if (tallyFile(*targets[i], &file.arrived) != NoError)
+            return failed(at);
+        if (!(file.arrived == file.tally))
+            return ended(CopyOutcome::Mismatch, at);
+    }
+    if (to.commit() != NoError)
+        return failed(-1);
+    (void)progress.tell();
+    copy.outcome = CopyOutcome::Copied;
+    return copy;
+}
+
+}  // namespace velmora::data

@@ -1,0 +1,158 @@
+// A whole roster copied between a data folder and the test server: what arrives is what was
+// sent, and a copy that is refused or cancelled leaves the receiving side exactly as it was.
+
+#include "data/roster_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/server_schema.h"
+#include "support/temp_dir.h"
+
+using namespace velmora::data;
+using velmora::test::ServerSchema;
+using velmora::test::TempDir;
+
+namespace {
+
+// Fills the roster with `models` models under `maker`, a railroad and the collector's record.
+void fill(Store& store, int models, const std::string& maker) {
+    for (const FileDef* def : dataFiles()) {
+        DataFile file(def->id, store);
+        if (file.open() == FileNotFoundErr) {
+            ASSERT_EQ(file.create(), 0);
+            ASSERT_EQ(file.open(), 0);
+        }
+        Record& r = file.record();
+        int added = 0;
+        switch (def->id) {
+            case FileId::Roster:
+                ASSERT_EQ(file.addBulk([&](Record& m) {
+                    if (added == models)
+                        return false;
+                    m.clear();
+                    m.setDecimal(roster::RECORDNUMBER, Decimal::fromInteger(++added));
+                    m.setString(roster::MODMFGR, maker);
+                    m.setString(roster::MODROAD, "ATSF");
+                    m.setMemo("memo of " + maker + " " + std::to_string(added));
+                    return true;
+                }),
+                          0);
+                break;
+            case FileId::Roadname:
+                r.clear();
+                r.setString(roadname::RPTMARK, "ATSF");
+                r.setString(roadname::ROADNAMES, maker + " Santa Fe");
+                ASSERT_EQ(file.add(), 0);
+                break;
+            case FileId::Rruser:
+                r.clear();
+                r.setString(rruser::USERNAME, maker);
+                ASSERT_EQ(file.add(), 0);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Every file's count and checksum, as the store reads it now.
+std::vector<FileTally> tallies(Store& store) {
+    std::vector<FileTally> out;
+    for (const FileDef* def : dataFiles()) {
+        DataFile file(def->id, store);
+        FileTally t;
+        if (file.open() == NoError) {
+            EXPECT_EQ(tallyFile(file, &t), 0);
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+class RosterCopyTest : public ::testing::TestWithParam<bool> {
+  protected:
+    // The receiving side: the server for true, another folder for false.
+    std::unique_ptr<Store> receiving() {
+        return GetParam() ? std::make_unique<Store>(ServerHome{server.conninfo(), server.name()})
+                          : std::make_unique<Store>(target.path());
+    }
+    ServerSchema server;
+    TempDir source, target;
+};
+
+}  // namespace
+
+TEST_P(RosterCopyTest, ArrivesWholeAndARefusedOrCancelledCopyLeavesTheTargetAsItWas) {
+    Store from(source.path());
+    fill(from, 700, "Sent");
+    std::unique_ptr<Store> to = receiving();
+    fill(*to, 40, "Held");
+    const std::vector<FileTally> held = tallies(*to);
+
+    struct Case {
+        const char* name;
+        bool replace;
+        int64_t cancelAfter;  // -1: never
+        CopyOutcome outcome;
+    };
+    const Case cases[] = {
+        {"a target holding records, without replace", false, -1, CopyOutcome::TargetHoldsRecords},
+        {"cancelled before the first record", true, 0, CopyOutcome::Cancelled},
+        {"cancelled midway through the models", true, 300, CopyOutcome::Cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RosterCopyOptions options;
+        options.replace = c.replace;
+        int64_t furthest = 0;
+        options.progress = [&](int64_t done, int64_t total) {
+            EXPECT_EQ(total, 702);
+            furthest = done;
+            return c.cancelAfter < 0 || done < c.cancelAfter;
+        };
+        const RosterCopy copy = copyRoster(from, *to, options);
+        EXPECT_EQ(copy.outcome, c.outcome);
+        EXPECT_FALSE(to->inTransaction());
+        EXPECT_EQ(tallies(*to), held) << "the receiving side is as it was";
+        if (c.cancelAfter > 0) {
+            EXPECT_GE(furthest, c.cancelAfter) << "it had begun copying";
+        }
+    }
+
+    RosterCopyOptions replace;
+    replace.replace = true;
+    const RosterCopy copy = copyRoster(from, *to, replace);
+    ASSERT_EQ(copy.outcome, CopyOutcome::Copied);
+    EXPECT_EQ(copy.files[0].tally.records, 700);
+    EXPECT_EQ(copy.files[0].held, 40);
+    EXPECT_EQ(tallies(*to), tallies(from));
+}
+
+// A restore of a backup that lacks a file leaves that file alone; the command's copy makes it
+// empty.
+TEST_P(RosterCopyTest, AFileNotSentIsKeptOrEmptiedAsAsked) {
+    Store from(source.path());
+    fill(from, 5, "Sent");
+    ASSERT_TRUE(std::filesystem::remove(source.file("RRUSER.vdb")));
+    std::unique_ptr<Store> to = receiving();
+    fill(*to, 3, "Held");
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "emptied");
+        const FileTally user = tallies(*to)[static_cast<int>(FileId::Rruser)];
+        RosterCopyOptions options;
+        options.replace = true;
+        options.keepFilesNotSent = keep;
+        ASSERT_EQ(copyRoster(from, *to, options).outcome, CopyOutcome::Copied);
+        const std::vector<FileTally> now = tallies(*to);
+        EXPECT_EQ(now[static_cast<int>(FileId::Roster)].records, 5);
+        EXPECT_EQ(now[static_cast<int>(FileId::Rruser)], keep ? user : FileTally{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, RosterCopyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Server" : "Folder"; });
