@@ -53,11 +53,6 @@ void registerAllProcedures() {
     reports::registerReportProcedures();
     reports::registerOverviewProcedure();
     reports::preview::registerPreviewProcedures();
-    // The archiver backs up the data folder, which holds nothing of a roster on a server: its
-    // menu items stay disabled there (velmora-data copy takes such a roster to a folder).
-    if (data::Store::configuredServerHome()) {
-        ProcedureRegistry::instance().remove(QLatin1String(names::warning));
-    }
 }
 
 int runProgram() {

@@ -48,6 +48,10 @@ ServerStore::ServerStore(ServerHome home)
     link_.onConnect = "SET lock_timeout = '" + std::to_string(DefaultLockSeconds) +
                       "s'; LISTEN \"" + serverChannel(home_.schema) +
                       "\"; SELECT pg_advisory_lock(" + std::to_string(holderKey_) + ")";
+    // And its presence on the roster, which a restore waits to see gone from other stations.
+    if (usable_)
+        link_.onConnect +=
+            "; SELECT pg_advisory_lock_shared(" + serverPresenceKey(home_.schema) + ")";
 }
 
 std::string ServerStore::describe() {
@@ -68,6 +72,17 @@ std::string ServerStore::describe() {
     if (host.empty() || host.front() == '/')
         host = "local";
     return "server " + host + ", database " + (database.empty() ? "(default)" : database);
+}
+
+int ServerStore::otherPrograms(int* count) {
+    *count = 0;
+    if (!usable_)
+        return refuse(problem_.code);
+    ServerResult rows;
+    if (int code = run(serverOtherPresenceSql(home_.schema), &rows))
+        return code;
+    *count = static_cast<int>(rows.number(0, 0));
+    return ok();
 }
 
 void ServerStore::noticeLost() {

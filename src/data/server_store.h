@@ -64,6 +64,11 @@ class ServerStore {
     // placeholders, which other stations see go when the program ends.
     int64_t holderKey() const { return holderKey_; }
 
+    // How many sessions of other programs (the program or velmora-data, on any station) have
+    // this roster open now: each holds a shared lock on the schema's presence key while it is
+    // connected, which the server lets go of however the session ends.
+    int otherPrograms(int* count);
+
   private:
     void noticeLost();
     void hear();  // takes the notifications that have arrived

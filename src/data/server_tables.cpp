@@ -128,6 +128,28 @@ std::string serverChannel(const std::string& schema) {
     return "velmora_" + schema;
 }
 
+namespace {
+// The first number of the presence lock, which sets it apart from the placeholders' holder
+// keys (a single number each) and from locks of other programs on the database.
+constexpr int PresenceClass = 0x56454C4D;
+
+std::string presenceName(const std::string& schema) {
+    return "hashtext('" + schema + "')";
+}
+}  // namespace
+
+std::string serverPresenceKey(const std::string& schema) {
+    return std::to_string(PresenceClass) + ", " + presenceName(schema);
+}
+
+std::string serverOtherPresenceSql(const std::string& schema) {
+    return "SELECT count(DISTINCT pid) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+           "AND objsubid = 2 AND classid = " +
+           std::to_string(PresenceClass) + "::oid AND objid = " + presenceName(schema) +
+           "::oid AND database = (SELECT oid FROM pg_database WHERE datname = "
+           "current_database()) AND pid <> pg_backend_pid()";
+}
+
 std::string serverSharedTablesSql(const std::string& schema) {
     const std::string s = schemaOf(schema);
     return "CREATE SCHEMA IF NOT EXISTS " + s +

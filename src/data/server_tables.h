@@ -25,6 +25,11 @@ inline constexpr int ServerLayoutVersion = 1;
 std::string serverTable(const std::string& schema, const FileDef& def);
 // The notification channel of a schema's changes; the payload names the table.
 std::string serverChannel(const std::string& schema);
+// The two numbers of the advisory lock every session on the schema holds shared while it is
+// connected ("1447383373, hashtext('velmora')"), and the count of the other sessions that hold
+// it now.  `schema` must be valid.
+std::string serverPresenceKey(const std::string& schema);
+std::string serverOtherPresenceSql(const std::string& schema);
 
 // What makes the schema's shared tables (layout notes, placeholders, the change trigger's
 // function), safe to run when they are there.

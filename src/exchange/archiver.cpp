@@ -132,8 +132,12 @@ QString findArchiver(const QString& searchPath, const QString& dataFolder,
 
 namespace {
 
-QString archiverOnPath() {
-    return findArchiver(qEnvironmentVariable("PATH"), dataFolder(), {QDir::currentPath()});
+QString archiverOnPath(const QString& alsoRefused = {}) {
+    QStringList refused{QDir::currentPath()};
+    if (!alsoRefused.isEmpty()) {
+        refused << alsoRefused;
+    }
+    return findArchiver(qEnvironmentVariable("PATH"), dataFolder(), refused);
 }
 
 }  // namespace
@@ -146,14 +150,18 @@ bool startArchiver(const QStringList& arguments) {
     return QProcess::startDetached(program, arguments, dataFolder());
 }
 
-bool startArchiver(QProcess& process, const QStringList& arguments) {
-    const QString program = archiverOnPath();
+bool archiverAvailable() {
+    return !archiverOnPath().isEmpty();
+}
+
+bool startArchiver(QProcess& process, const QStringList& arguments, const QString& folder) {
+    const QString program = archiverOnPath(folder);
     if (program.isEmpty()) {
         return false;
     }
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setWorkingDirectory(dataFolder());
+    process.setWorkingDirectory(folder.isEmpty() ? dataFolder() : folder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     return true;

@@ -31,8 +31,12 @@ QString findArchiver(const QString& searchPath, const QString& dataFolder,
 // `arguments`, in the data folder.  False when there is none or it could not be started.
 bool startArchiver(const QStringList& arguments);
 
-// The same, run by `process`, whose end tells when the archiver is done.  False when there is
-// none; a start that fails later is the process's errorOccurred.
-bool startArchiver(QProcess& process, const QStringList& arguments);
+// The same, run by `process`, whose end tells when the archiver is done, in `folder` (empty:
+// the data folder; the search refuses it too).  False when there is none; a start that fails
+// later is the process's errorOccurred.
+bool startArchiver(QProcess& process, const QStringList& arguments, const QString& folder = {});
+
+// Whether startArchiver() would find an archiver to start.
+bool archiverAvailable();
 
 }  // namespace velmora::exchange

@@ -1,11 +1,15 @@
 #include "exchange/backup_window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 
+#include "data/codepage.h"
+#include "data/message_boxes.h"
 #include "data/store.h"
 #include "exchange/archiver.h"
+#include "exchange/club_roster_backup.h"
 #include "runtime/data_folder_holder.h"
 #include "runtime/procedure_names.h"
 #include "runtime/status_text.h"
@@ -80,18 +84,56 @@ const ui::WindowDesign& warningDesign() {
     return design;
 }
 
+// Below the buttons, what the buttons do with a roster that is not in a folder.
+const ui::WindowDesign& clubRosterDesign() {
+    static const ui::WindowDesign design = [] {
+        ui::WindowDesign d = warningDesign();
+        d.height = 176;
+        d.controls.push_back({.kind = Kind::Text,
+                              .name = "clubRosterText",
+                              .at = {8, 128, 128, 44},
+                              .font = {kTimesNewRoman, 10}});
+        return d;
+    }();
+    return design;
+}
+
+std::string toMessageText(const QString& text) {
+    // Message texts are single-byte, as the record files' are.
+    const std::string utf8 = text.toStdString();
+    return data::utf8ToCp1252(utf8).value_or(utf8);
+}
+
+bool onServer() {
+    return data::Store::instance().server() != nullptr;
+}
+
 }  // namespace
 
 warning::warning() : Procedure(QLatin1String(runtime::names::warning)) {}
 
+warning::~warning() = default;
+
 QWidget* warning::createWindow() {
-    built_ = ui::buildWindow(warningDesign());
+    built_ = ui::buildWindow(onServer() ? clubRosterDesign() : warningDesign());
+    if (onServer()) {
+        auto* text = built_.require<QLabel>("clubRosterText");
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setText(QStringLiteral("This backs up the club roster on %1: it is copied to a "
+                                     "private folder, which the archiver backs up.  A restore "
+                                     "copies a backup to the server in one change, all of it "
+                                     "or nothing.")
+                          .arg(clubRosterName()));
+    }
     auto* backup = built_.require<QPushButton>("backupButton");
     auto* restoring = built_.require<QPushButton>("restoreButton");
     auto* close = built_.require<QPushButton>("closeButton");
     buttons_ = {backup, restoring, close};
-    connect(backup, &QPushButton::clicked, this, [this] { startAndStay({}); });
-    connect(restoring, &QPushButton::clicked, this, &warning::restore);
+    connect(backup, &QPushButton::clicked, this,
+            [this] { onServer() ? backupClubRoster() : startAndStay({}); });
+    connect(restoring, &QPushButton::clicked, this,
+            [this] { onServer() ? restoreClubRoster() : restore(); });
     connect(close, &QPushButton::clicked, this, [this] {
         setLocalResponse(runtime::ResponseCancelled);
         postCloseRequest();
@@ -114,8 +156,12 @@ const ui::WindowDesign& backupWindowDesign() {
     return warningDesign();
 }
 
+const ui::WindowDesign& clubRosterBackupWindowDesign() {
+    return clubRosterDesign();
+}
+
 void warning::restore() {
-    if (restoring_) {
+    if (archiver_) {
         return;
     }
     runtime::DataFolderHolder* holder = runtime::dataFolderHolder();
@@ -126,46 +172,167 @@ void warning::restore() {
     }
     // Nothing of ours has a data file open now: the archiver is not to count us.
     data::Store::instance().releaseFolder();
-    auto* archiver = new QProcess(this);
-    restoring_ = archiver;
-    connect(archiver, &QProcess::finished, this, &warning::restoreEnded);
-    connect(archiver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            restoreEnded();
-        }
-    });
-    if (!startArchiver(*archiver, {QLatin1String(ArchiverRestore)})) {
-        restoreEnded();
-        return;
-    }
-    showRestoring(true);
+    runArchiver(Waiting::FolderRestore, {QLatin1String(ArchiverRestore)}, {});
 }
 
-void warning::restoreEnded() {
-    if (!restoring_) {
+void warning::backupClubRoster() {
+    // Without an archiver nothing shows, as with a folder, and nothing is copied for it.
+    if (archiver_ || !archiverAvailable()) {
+        refresh();
         return;
     }
-    restoring_->deleteLater();
-    restoring_ = nullptr;
-    showRestoring(false);
+    auto staging = std::make_unique<ClubRosterStaging>();
+    if (!staging->valid()) {
+        tell(QStringLiteral("No private folder could be made for the backup: %1.  Nothing was "
+                            "backed up.")
+                 .arg(staging->problem()));
+        return;
+    }
+    QString why;
+    if (!copyClubRosterToFolder(content(), staging->path(), &why)) {
+        if (!why.isEmpty()) {
+            tell(why);
+        }
+        return;
+    }
+    staging_ = std::move(staging);
+    runArchiver(Waiting::RosterBackup, {QStringLiteral("--club-roster"), clubRosterName()},
+                staging_->path());
+}
+
+void warning::restoreClubRoster() {
+    if (archiver_ || !archiverAvailable()) {
+        refresh();
+        return;
+    }
+    if (!othersHaveLeftClubRoster()) {
+        return;
+    }
+    auto staging = std::make_unique<ClubRosterStaging>();
+    if (!staging->valid()) {
+        tell(QStringLiteral("No private folder could be made for the restore: %1.  Nothing was "
+                            "restored.")
+                 .arg(staging->problem()));
+        return;
+    }
+    runtime::DataFolderHolder* holder = runtime::dataFolderHolder();
+    if (holder && !holder->letGoOfDataFolder()) {
+        refresh();
+        return;
+    }
+    staging_ = std::move(staging);
+    runArchiver(Waiting::RosterRestore,
+                {QLatin1String(ArchiverRestore), QStringLiteral("--club-roster"), clubRosterName()},
+                staging_->path());
+}
+
+bool warning::othersHaveLeftClubRoster() {
+    for (;;) {
+        QString why;
+        const int others = otherProgramsOnClubRoster(&why);
+        if (others < 0) {
+            tell(why);
+            return false;
+        }
+        if (others == 0) {
+            return true;
+        }
+        const QString who = others == 1
+                                ? QStringLiteral("1 other Velmora program has")
+                                : QStringLiteral("%1 other Velmora programs have").arg(others);
+        data::MessageBox box;
+        box.caption = "Backup/Restore";
+        box.buttons = data::ButtonRetry | data::ButtonCancel;
+        box.defaultButton = data::ButtonRetry;
+        box.text = toMessageText(
+            QStringLiteral("%1 the club roster on %2 open (the program or velmora-data, on this "
+                           "or another station).\n\nClose every one, then press Retry.")
+                .arg(who, clubRosterName()));
+        if (data::messageBoxes().show(box) != data::ButtonRetry) {
+            return false;
+        }
+    }
+}
+
+void warning::runArchiver(Waiting waiting, const QStringList& arguments, const QString& folder) {
+    auto* archiver = new QProcess(this);
+    archiver_ = archiver;
+    waiting_ = waiting;
+    connect(archiver, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        archiverEnded(status == QProcess::NormalExit && code == 0);
+    });
+    connect(archiver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            archiverEnded(false);
+        }
+    });
+    if (!startArchiver(*archiver, arguments, folder)) {
+        archiverEnded(false);
+        return;
+    }
+    showWaiting(true);
+}
+
+void warning::archiverEnded(bool succeeded) {
+    if (!archiver_) {
+        return;
+    }
+    archiver_->deleteLater();
+    archiver_ = nullptr;
+    showWaiting(false);
+    if (waiting_ == Waiting::RosterRestore && succeeded) {
+        // Others may have come while the archiver ran: the roster is not replaced under them.
+        QString told;
+        if (othersHaveLeftClubRoster()) {
+            copyFolderToClubRoster(content(), staging_->path(), &told);
+        } else {
+            told = QStringLiteral("Nothing was restored.  The club roster on %1 is as it was.")
+                       .arg(clubRosterName());
+        }
+        tell(told);
+    }
+    staging_.reset();
     // On the restored files, or on the old ones when nothing was restored.
-    if (runtime::DataFolderHolder* holder = runtime::dataFolderHolder()) {
-        holder->takeDataFolderBack();
+    if (waiting_ != Waiting::RosterBackup) {
+        if (runtime::DataFolderHolder* holder = runtime::dataFolderHolder()) {
+            holder->takeDataFolderBack();
+        }
     }
     refresh();
 }
 
-void warning::showRestoring(bool restoring) {
+void warning::tell(const QString& text) const {
+    data::MessageBox box;
+    box.caption = "Backup/Restore";
+    box.icon = data::MessageIcon::None;
+    box.text = toMessageText(text);
+    data::messageBoxes().show(box);
+}
+
+void warning::showWaiting(bool waiting) {
     for (QPushButton* button : buttons_) {
-        button->setEnabled(!restoring);
+        button->setEnabled(!waiting);
     }
-    runtime::showWindowStatusText(
-        content(),
-        restoring ? QStringLiteral("Waiting for the restore of the data files to end") : QString());
+    QString status;
+    if (waiting) {
+        switch (waiting_) {
+            case Waiting::FolderRestore:
+                status = QStringLiteral("Waiting for the restore of the data files to end");
+                break;
+            case Waiting::RosterBackup:
+                status = QStringLiteral("Waiting for the backup of the club roster to end");
+                break;
+            case Waiting::RosterRestore:
+                status = QStringLiteral("Waiting for the restore of the club roster to end");
+                break;
+        }
+    }
+    runtime::showWindowStatusText(content(), status);
 }
 
 bool warning::closingCheck() {
-    if (restoring_) {
+    // The files, or the copy of the roster, come back or go once the archiver has ended.
+    if (archiver_) {
         QApplication::beep();
         return false;
     }

@@ -5,12 +5,18 @@
 // "Restore Data Files" first closes the program's windows (asking about unsaved forms, as
 // closing the program does) and its files, runs the archiver, waits for it to end, and then
 // the frame opens its files again on what the archiver left.  Other programs on the folder
-// still make the archiver wait.  Called on the frame's own thread, so the frame waits until
-// it closes; it always hands back "cancelled".
+// still make the archiver wait.  On a club roster on a database server the archiver works on a
+// private copy of the roster (club_roster_backup.h), and the window says so: a backup copies
+// the roster there first and waits for the archiver before it removes the copy; a restore waits
+// for the other programs on the roster to end, lets the archiver restore into such a folder,
+// and copies that to the server in one change.  Called on the frame's own thread, so the frame
+// waits until it closes; it always hands back "cancelled".
 //
 //     call("warning", 0, ...);   // from the frame
 
 #include <QPointer>
+
+#include <memory>
 
 #include "runtime/procedure.h"
 #include "ui/window_builder.h"
@@ -20,11 +26,14 @@ class QPushButton;
 
 namespace velmora::exchange {
 
+class ClubRosterStaging;
+
 class warning : public runtime::Procedure {
     Q_OBJECT
 
   public:
     warning();
+    ~warning() override;
 
   protected:
     QWidget* createWindow() override;
@@ -34,17 +43,31 @@ class warning : public runtime::Procedure {
     bool closingCheck() override;
 
   private:
+    // What the window waits for the archiver to end for.
+    enum class Waiting { FolderRestore, RosterBackup, RosterRestore };
+
     void startAndStay(const QStringList& arguments);
     void restore();
-    void restoreEnded();
-    void showRestoring(bool restoring);
+    void backupClubRoster();
+    void restoreClubRoster();
+    // Runs the archiver in `folder` (empty: the data folder) and waits for it to end.
+    void runArchiver(Waiting waiting, const QStringList& arguments, const QString& folder);
+    void archiverEnded(bool succeeded);
+    // Asks until no other program has the roster open; false when the user gave up.
+    bool othersHaveLeftClubRoster();
+    void tell(const QString& text) const;
+    void showWaiting(bool waiting);
 
     ui::DesignedWindow built_;
     std::vector<QPushButton*> buttons_;  // backup, restore, close
-    QPointer<QProcess> restoring_;
+    QPointer<QProcess> archiver_;
+    Waiting waiting_ = Waiting::FolderRestore;
+    std::unique_ptr<ClubRosterStaging> staging_;
 };
 
-// The window's table, for the checks every window design goes through.
+// The window's table, for the checks every window design goes through; the second is the one
+// on a club roster on a server.
 const ui::WindowDesign& backupWindowDesign();
+const ui::WindowDesign& clubRosterBackupWindowDesign();
 
 }  // namespace velmora::exchange

@@ -1,5 +1,5 @@
-// The program on a roster on a database server: what works on the data folder alone is not
-// offered.
+// The program on a roster on a database server offers what it offers on a folder, the backup
+// and restore included (through a copy of the roster in a folder).
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 namespace velmora::app {
 namespace {
 
-TEST(ProgramOnServer, TheBackupOfTheDataFolderIsNotOfferedAndTheRestIs) {
+TEST(ProgramOnServer, TheBackupAndTheRestAreOffered) {
     data::Store::setServer({"host=/nonexistent port=5432", "velmora"});
     registerAllProcedures();
     const runtime::ProcedureRegistry& registry = runtime::ProcedureRegistry::instance();
-    EXPECT_FALSE(registry.contains(QLatin1String(runtime::names::warning)));
+    EXPECT_TRUE(registry.contains(QLatin1String(runtime::names::warning)));
     EXPECT_TRUE(registry.contains(QLatin1String(runtime::names::WindowExportFile)));
 }
 

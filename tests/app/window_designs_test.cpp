@@ -46,6 +46,7 @@ std::vector<const ui::WindowDesign*> everyDesign() {
         &app::openClubRosterDesign(),
         &app::splashScreenDesign(),
         &exchange::backupWindowDesign(),
+        &exchange::clubRosterBackupWindowDesign(),
         &exchange::exportWindowDesign(),
         &exchange::importWindowDesign(),
         &exchange::exportRosterCsvDesign(),

@@ -4,7 +4,6 @@
 // station left no lock behind).
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,21 +26,6 @@ namespace {
 
 constexpr int Models = 2000;
 constexpr int SleepAtRow = Models / 2;
-
-// One value of a query on the test server, through a connection of its own; empty when there
-// is no row.
-std::string queryOnTestServer(const std::string& sql) {
-    PGconn* c = PQconnectdb(test::testServerConninfo().c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    std::string value;
-    if (PQresultStatus(r) != PGRES_TUPLES_OK)
-        ADD_FAILURE() << sql << ": " << PQresultErrorMessage(r);
-    else if (PQntuples(r) > 0)
-        value = PQgetvalue(r, 0, 0);
-    PQclear(r);
-    PQfinish(c);
-    return value;
-}
 
 std::string trimmed(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
@@ -138,7 +122,8 @@ TEST(CascadeOnServer, AStationKilledMidCascadeLeavesAllOldAndTheNextTryWritesAll
                              station + "' AND wait_event = 'PgSleep'";
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::string backend;
-    while ((backend = queryOnTestServer(held)).empty() && std::chrono::steady_clock::now() < giveUp)
+    while ((backend = test::queryOnTestServer(held)).empty() &&
+           std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(backend.empty()) << "the station never reached the middle of its cascade";
     kill(child, SIGKILL);
@@ -147,10 +132,11 @@ TEST(CascadeOnServer, AStationKilledMidCascadeLeavesAllOldAndTheNextTryWritesAll
     ASSERT_TRUE(WIFSIGNALED(status));
     // The server ends the killed station's session (and rolls it back) once it finds the
     // connection gone.
-    while (!queryOnTestServer("SELECT pid FROM pg_stat_activity WHERE pid = " + backend).empty() &&
+    while (!test::queryOnTestServer("SELECT pid FROM pg_stat_activity WHERE pid = " + backend)
+                .empty() &&
            std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(std::stoi(queryOnTestServer("SELECT last_value FROM " + s + ".rewritten")),
+    ASSERT_GE(std::stoi(test::queryOnTestServer("SELECT last_value FROM " + s + ".rewritten")),
               SleepAtRow);
 
     EXPECT_EQ(scaleRecords(home), "HO;");

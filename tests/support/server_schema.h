@@ -17,6 +17,8 @@ std::string testServerConninfo();
 // Runs one statement on the test server through a connection of its own, as another program
 // would; false (and the test failed) when it fails.
 bool execOnTestServer(const std::string& sql);
+// The first value of a query run the same way; empty when there is no row.
+std::string queryOnTestServer(const std::string& sql);
 
 // A store of its own on the same home as `like` (its folder or its server), as another station
 // has.

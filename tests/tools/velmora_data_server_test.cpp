@@ -1,13 +1,18 @@
 // velmora-data on a roster on the server: copied from a folder and back, every record and memo
-// the same, in one change that refuses a target holding records.
+// the same, in one change that refuses a target holding records and that a kill midway leaves
+// undone.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/server_schema.h"
@@ -102,4 +107,71 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
                   tool({"--dir", dir.path(), "dump", file}).out)
             << file;
     }
+}
+
+// A copy onto a roster killed midway, as a restore's copy may be: the server keeps the roster
+// it held, and the same copy made again lands whole (the killed copy left no lock behind).
+TEST(VelmoraDataOnServer, ACopyKilledMidwayLeavesTheServerAsItWas) {
+    ServerSchema schema;
+    TempDir held, sent;
+    ASSERT_EQ(tool({"--dir", held.path(), "sample", "--models", "50"}).status, 0);
+    ASSERT_EQ(tool({"--dir", sent.path(), "sample", "--models", "400", "--seed", "7"}).status, 0);
+    ASSERT_EQ(tool({"copy", "--from", held.path(), "--to-server", schema.conninfo(), "--schema",
+                    schema.name()})
+                  .status,
+              0);
+    const auto serverDumps = [&](const std::string& conninfo) {
+        std::string all;
+        for (const char* file : {"ROSTER", "ROADNAME", "RRCAT", "SCALES", "RRUSER"})
+            all += tool({"--server", conninfo, "--schema", schema.name(), "dump", file}).out;
+        return all;
+    };
+    const std::string before = serverDumps(schema.conninfo());
+
+    // The server holds the copy at its 200th model long enough to be killed there; the count
+    // survives the roll-back, so only the first try is held.
+    const std::string s = schema.name();
+    ASSERT_TRUE(velmora::test::execOnTestServer(
+        "CREATE SEQUENCE " + s + ".copied; CREATE FUNCTION " + s +
+        ".hold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('" + s +
+        ".copied') = 200 THEN PERFORM pg_sleep(2); END IF; RETURN new; END $$; CREATE TRIGGER "
+        "hold BEFORE INSERT ON " +
+        s + ".roster FOR EACH ROW EXECUTE FUNCTION " + s + ".hold()"));
+    const std::string station = "velmora_copy_killed_" + s;
+    const std::string program =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "velmora-data").string();
+    const std::string conninfo = schema.conninfo() + " application_name=" + station;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        execl(program.c_str(), program.c_str(), "copy", "--from", sent.path().c_str(),
+              "--to-server", conninfo.c_str(), "--schema", s.c_str(), "--replace",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string heldThere = "SELECT pid FROM pg_stat_activity WHERE application_name = '" +
+                                  station + "' AND wait_event = 'PgSleep'";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string backend;
+    while ((backend = velmora::test::queryOnTestServer(heldThere)).empty() &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(backend.empty()) << "the copy never reached the middle of the models";
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // The server ends the killed copy's session, and rolls it back, once it finds it gone.
+    while (
+        !velmora::test::queryOnTestServer("SELECT pid FROM pg_stat_activity WHERE pid = " + backend)
+             .empty() &&
+        std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(serverDumps(schema.conninfo()), before);
+
+    ToolRun again = tool({"copy", "--from", sent.path(), "--to-server", schema.conninfo(),
+                          "--schema", s, "--replace"});
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find("ROSTER: 400 records copied"), std::string::npos) << again.out;
 }

@@ -61,10 +61,14 @@ ArcsafeWindow::ArcsafeWindow(RunOptions options, QWidget* parent)
     setAccessibleName(windowTitle());
     setMinimumWidth(460);
 
-    auto* heading = new QLabel((backup ? QStringLiteral("Backing up the data files in %1")
-                                       : QStringLiteral("Restoring the data files in %1"))
-                                   .arg(QDir::toNativeSeparators(options_.dataDir)),
-                               this);
+    // A copy of a club roster lies in a private folder whose name tells the user nothing.
+    const QString what =
+        options_.clubRoster.isEmpty()
+            ? QStringLiteral("the data files in %1").arg(QDir::toNativeSeparators(options_.dataDir))
+            : QStringLiteral("the club roster on %1").arg(options_.clubRoster);
+    auto* heading = new QLabel(
+        (backup ? QStringLiteral("Backing up %1") : QStringLiteral("Restoring %1")).arg(what),
+        this);
     heading->setWordWrap(true);
     heading->setAccessibleName(QStringLiteral("Data folder"));
 
@@ -233,28 +237,8 @@ void ArcsafeWindow::beginRestore() {
 }
 
 void ArcsafeWindow::confirmRestore() {
-    QStringList replaced;
-    QStringList added;
-    restorePlan(options_.dataDir, archive_, &replaced, &added);
-    QString question = QStringLiteral("Restore the data files from %1, backed up on %2?")
-                           .arg(QDir::toNativeSeparators(archivePath_),
-                                archive_.made.toLocalTime().toString("yyyy-MM-dd HH:mm"));
-    if (!replaced.isEmpty()) {
-        question += QStringLiteral(
-                        "\n\nThese files in %1 will be replaced, and what they hold "
-                        "now will be lost:%2")
-                        .arg(QDir::toNativeSeparators(options_.dataDir), bulleted(replaced));
-    }
-    if (!added.isEmpty()) {
-        question += QStringLiteral("\n\nThese files will be added:%1").arg(bulleted(added));
-    }
-    question += QStringLiteral(
-        "\n\nData files that the backup does not hold are left as they "
-        "are.  Close every data window on every station first.");
-    say(QStringLiteral("Replacing: %1").arg(replaced.isEmpty() ? "none" : replaced.join(", ")));
-    if (!added.isEmpty()) {
-        say(QStringLiteral("Adding: %1").arg(added.join(", ")));
-    }
+    const QString question =
+        options_.clubRoster.isEmpty() ? folderRestoreQuestion() : rosterRestoreQuestion();
     switch (ask(question)) {
         case Answer::Yes:
             break;
@@ -290,8 +274,51 @@ void ArcsafeWindow::confirmRestore() {
                                     progress, summary);
         },
         [this](const Result& result, const QString& summary) {
-            result.ok ? finish(ExitDone, summary) : finish(ExitFailed, result.error);
+            // The roster itself is replaced only by the program that started us.
+            const QString then =
+                options_.clubRoster.isEmpty()
+                    ? summary
+                    : thenSay(summary, QStringLiteral("Velmora copies them to the server once "
+                                                      "this window is closed."));
+            result.ok ? finish(ExitDone, then) : finish(ExitFailed, result.error);
         });
+}
+
+QString ArcsafeWindow::folderRestoreQuestion() {
+    QStringList replaced;
+    QStringList added;
+    restorePlan(options_.dataDir, archive_, &replaced, &added);
+    QString question = QStringLiteral("Restore the data files from %1, backed up on %2?")
+                           .arg(QDir::toNativeSeparators(archivePath_),
+                                archive_.made.toLocalTime().toString("yyyy-MM-dd HH:mm"));
+    if (!replaced.isEmpty()) {
+        question += QStringLiteral(
+                        "\n\nThese files in %1 will be replaced, and what they hold "
+                        "now will be lost:%2")
+                        .arg(QDir::toNativeSeparators(options_.dataDir), bulleted(replaced));
+    }
+    if (!added.isEmpty()) {
+        question += QStringLiteral("\n\nThese files will be added:%1").arg(bulleted(added));
+    }
+    question += QStringLiteral(
+        "\n\nData files that the backup does not hold are left as they "
+        "are.  Close every data window on every station first.");
+    say(QStringLiteral("Replacing: %1").arg(replaced.isEmpty() ? "none" : replaced.join(", ")));
+    if (!added.isEmpty()) {
+        say(QStringLiteral("Adding: %1").arg(added.join(", ")));
+    }
+    return question;
+}
+
+// The files go to a private folder that holds nothing yet, and from there, once restored, the
+// program that started us copies them to the server: the whole roster is replaced, or nothing.
+QString ArcsafeWindow::rosterRestoreQuestion() const {
+    return QStringLiteral(
+               "Restore the club roster on %1 from %2, backed up on %3?\n\nWhat the roster "
+               "holds now will be replaced, all of it or nothing.  Close every data window on "
+               "every station first.")
+        .arg(options_.clubRoster, QDir::toNativeSeparators(archivePath_),
+             archive_.made.toLocalTime().toString("yyyy-MM-dd HH:mm"));
 }
 
 bool ArcsafeWindow::chooseBackupPath(QString* path) {
@@ -308,7 +335,7 @@ bool ArcsafeWindow::chooseBackupPath(QString* path) {
         return false;
     }
     // We ask about replacing ourselves, the same way with or without the dialog.
-    *path = QFileDialog::getSaveFileName(this, QStringLiteral("Back Up the Data Files To"),
+    *path = QFileDialog::getSaveFileName(this, QStringLiteral("Back Up the %1 To").arg(what()),
                                          QDir(lastFolder()).filePath(dated), BackupFilter, nullptr,
                                          QFileDialog::DontConfirmOverwrite);
     if (path->isEmpty()) {
@@ -332,7 +359,7 @@ bool ArcsafeWindow::chooseRestorePath(QString* path) {
                                           "--archive.  Nothing was restored."));
         return false;
     }
-    *path = QFileDialog::getOpenFileName(this, QStringLiteral("Restore the Data Files From"),
+    *path = QFileDialog::getOpenFileName(this, QStringLiteral("Restore the %1 From").arg(what()),
                                          lastFolder(),
                                          BackupFilter + QStringLiteral(";;All files (*)"));
     if (path->isEmpty()) {
@@ -341,6 +368,11 @@ bool ArcsafeWindow::chooseRestorePath(QString* path) {
     }
     rememberFolder(*path);
     return true;
+}
+
+QString ArcsafeWindow::what() const {
+    return options_.clubRoster.isEmpty() ? QStringLiteral("Data Files")
+                                         : QStringLiteral("Club Roster");
 }
 
 ArcsafeWindow::Answer ArcsafeWindow::ask(const QString& question) {

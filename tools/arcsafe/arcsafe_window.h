@@ -30,6 +30,9 @@ struct RunOptions {
     QString archive;         // empty: the user chooses
     bool assumeYes = false;  // no questions, and close as soon as the job is over
     int waitMs = 30000;      // for other stations' transactions
+    // The club roster on a database server that the folder holds a copy of ("server club-pc,
+    // database velmora"), for the window's words; empty: the folder's own data files.
+    QString clubRoster;
 };
 
 class ArcsafeWindow : public QDialog {
@@ -60,6 +63,10 @@ class ArcsafeWindow : public QDialog {
     void beginBackup();
     void beginRestore();
     void confirmRestore();
+    QString folderRestoreQuestion();  // also notes what is replaced and added
+    QString rosterRestoreQuestion() const;
+    // "Data Files", or "Club Roster" for a copy of one, in titles.
+    QString what() const;
     void resolveRestore(Resolution resolution);
     // Asks whether to finish or undo the unfinished restore; false when nothing was chosen.
     bool chooseResolution(Resolution* resolution);

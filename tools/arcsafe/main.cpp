@@ -35,7 +35,13 @@ bool parseOptions(const QStringList& arguments, arcsafe::RunOptions* options) {
         "finish", "Finish a restore that was cut short: the data files of its backup.");
     const QCommandLineOption undoRestore(
         "undo", "Undo a restore that was cut short: the data files as they were before it.");
-    parser.addOptions({restore, archive, yes, wait, finishRestore, undoRestore});
+    const QCommandLineOption clubRoster(
+        "club-roster",
+        "The data files are a copy of the club roster on this server (\"server club-pc, "
+        "database velmora\"), which Velmora made for a backup or copies to the server after a "
+        "restore; the window names the roster.",
+        "server");
+    parser.addOptions({restore, archive, yes, wait, finishRestore, undoRestore, clubRoster});
     parser.process(arguments);  // --help and --version end here
 
     // The backup window's command line is the name and one blank, which some starters pass
@@ -63,6 +69,7 @@ bool parseOptions(const QStringList& arguments, arcsafe::RunOptions* options) {
         options->job = arcsafe::Job::UndoRestore;
     }
     options->archive = parser.value(archive);
+    options->clubRoster = parser.value(clubRoster);
     options->assumeYes = parser.isSet(yes);
     options->waitMs = waitSeconds * 1000;
     options->dataDir = QDir::currentPath();
