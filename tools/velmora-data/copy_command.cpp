@@ -1,6 +1,6 @@
 // copy: a roster from a data folder to a database server or back.  The receiving side takes
-// every record and memo of the five files in one change, and keeps it only when its counts and
-// checksum equal the sending side's.
+// every record and memo of the five files and every photo in one change, and keeps it only when
+// its counts and checksums equal the sending side's.
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "data/photo_copy.h"
 #include "store_session.h"
 
 namespace velmora::tool {
@@ -50,6 +51,24 @@ std::string where(const Invocation& inv, bool from) {
     const std::string& dir = from ? inv.fromDirectory : inv.toDirectory;
     const std::string& server = from ? inv.fromServer : inv.toServer;
     return server.empty() ? "\"" + dir + "\"" : "schema " + inv.schema + " on the server";
+}
+
+// The roster's photos after its records, checked as they arrived: `ExitOk`, or the status to end
+// with (the caller rolls back).
+int copyAndCheckPhotos(DataFile* from, DataFile& to, data::PhotoTally* sent) {
+    data::PhotoTally got;
+    if (!from)
+        return ExitOk;
+    if (data::copyPhotos(*from, to, sent) != data::NoError ||
+        data::tallyPhotos(to, &got) != data::NoError)
+        return reportStoreError();
+    if (got == *sent)
+        return ExitOk;
+    std::fprintf(stderr,
+                 "velmora-data: the photos arrived as %" PRId64 " (checksum %016" PRIx64
+                 ") of %" PRId64 " sent (checksum %016" PRIx64 "); nothing was kept\n",
+                 got.photos, got.checksum, sent->photos, sent->checksum);
+    return ExitFailed;
 }
 
 }  // namespace
@@ -140,6 +159,14 @@ int runCopy(const Invocation& inv) {
             return ExitFailed;
         }
     }
+    constexpr size_t roster = 0;  // the five files begin with ROSTER
+    data::PhotoTally photos;
+    if (int status = copyAndCheckPhotos(sources[roster].get(), *targets[roster], &photos)) {
+        const data::ErrorState failure = data::lastError();
+        store.rollback();
+        data::setErrorState(failure);
+        return status;
+    }
     if (store.commit() != data::NoError)
         return reportStoreError();
     for (size_t i = 0; i < defs.size(); ++i) {
@@ -147,6 +174,8 @@ int runCopy(const Invocation& inv) {
                     static_cast<int>(defs[i]->label.size()), defs[i]->label.data(), sent[i].records,
                     sent[i].sum.value);
     }
+    std::printf("photos: %" PRId64 " copied (checksum %016" PRIx64 ")\n", photos.photos,
+                photos.checksum);
     return ExitOk;
 }
 
