@@ -53,14 +53,33 @@ int copyRecords(DataFile& source, DataFile& target, Progress& progress) {
     return NoError;
 }
 
-// The steps of one file inside the receiving side's transaction: what it held goes, what was
-// sent comes.
-int copyFile(DataFile* source, DataFile& target, Progress& progress) {
+bool keepsPhotos(const FileCopy& file) {
+    return file.def->id == FileId::Roster;
+}
+
+// The steps of one file inside the receiving side's transaction: what it held goes (the models'
+// photos with them), what was sent comes, the photos after their models.
+int copyFile(DataFile* source, DataFile& target, FileCopy& file, Progress& progress) {
     if (target.records() > 0 && target.empty() != NoError)
         return errorCode();
-    if (source && copyRecords(*source, target, progress) != NoError)
+    if (!source)
+        return NoError;
+    if (copyRecords(*source, target, progress) != NoError)
         return errorCode();
-    // What a file keeps beside its records follows them here, in the same transaction.
+    // A cancelled copy has only some of the models for the photos to go to.
+    if (progress.cancelled())
+        return NoError;
+    if (keepsPhotos(file) && copyPhotos(*source, target, &file.photos) != NoError)
+        return errorCode();
+    return NoError;
+}
+
+// What `target` holds now, read back: the records, and for the roster its photos.
+int tallyArrived(DataFile& target, FileCopy& file) {
+    if (tallyFile(target, &file.arrived) != NoError)
+        return errorCode();
+    if (file.sent && keepsPhotos(file) && tallyPhotos(target, &file.photosArrived) != NoError)
+        return errorCode();
     return NoError;
 }
 
@@ -150,7 +169,7 @@ RosterCopy copyRoster(Store& from, Store& to, const RosterCopyOptions& options) 
             return ended(CopyOutcome::TargetHoldsRecords, at);
         if (!file.sent && options.keepFilesNotSent)
             continue;
-        if (copyFile(sources[i].get(), *targets[i], progress) != NoError)
+        if (copyFile(sources[i].get(), *targets[i], file, progress) != NoError)
             return failed(at);
         if (progress.cancelled())
             return ended(CopyOutcome::Cancelled, at);
@@ -161,9 +180,9 @@ RosterCopy copyRoster(Store& from, Store& to, const RosterCopyOptions& options) 
         FileCopy& file = copy.files[i];
         if (!file.sent && options.keepFilesNotSent)
             continue;
-        if (tallyFile(*targets[i], &file.arrived) != NoError)
+        if (tallyArrived(*targets[i], file) != NoError)
             return failed(at);
-        if (!(file.arrived == file.tally))
+        if (!(file.arrived == file.tally) || !(file.photosArrived == file.photos))
             return ended(CopyOutcome::Mismatch, at);
     }
     if (to.commit() != NoError)

@@ -1,7 +1,7 @@
 #pragma once
 // A whole roster copied from one store to another: a data folder to a database server, a server
 // to a folder (and so to the archiver), or a folder to a folder.  The receiving side takes every
-// record and memo of the five files in one transaction, and keeps it only when what it holds
+// record and memo of the five files and every photo of the models in one transaction, and keeps it only when what it holds
 // then, read back, has the sending side's counts and checksums; anything else leaves it exactly
 // as it was.
 //
@@ -17,6 +17,7 @@
 
 #include "data/dictionary.h"
 #include "data/errors.h"
+#include "data/photo_copy.h"
 #include "data/record.h"
 #include "data/store.h"
 
@@ -58,6 +59,9 @@ struct FileCopy {
     FileTally tally;    // what was sent
     int64_t held = 0;   // the records the receiving side held before
     FileTally arrived;  // what the receiving side held before the commit
+    // The models' photos, for the roster: what was sent and what arrived.
+    PhotoTally photos;
+    PhotoTally photosArrived;
 };
 
 struct RosterCopy {

@@ -57,19 +57,42 @@ int connectionError(PGconn* conn) {
 // --- parameters and results -----------------------------------------------------------------
 
 ServerParams& ServerParams::text(std::string_view value) {
-    values_.emplace_back(value);
+    values_.push_back({std::string(value), {}, false});
     return *this;
 }
 
 ServerParams& ServerParams::number(int64_t value) {
-    values_.push_back(std::to_string(value));
+    values_.push_back({std::to_string(value), {}, false});
+    return *this;
+}
+
+ServerParams& ServerParams::bytes(std::string_view value) {
+    values_.push_back({{}, value, true});
+    anyBinary_ = true;
     return *this;
 }
 
 std::vector<const char*> ServerParams::pointers() const {
     std::vector<const char*> out;
     out.reserve(values_.size());
-    for (const std::string& v : values_) out.push_back(v.c_str());
+    for (const Value& v : values_) out.push_back(v.binary ? v.bytes.data() : v.text.c_str());
+    return out;
+}
+
+std::vector<int> ServerParams::lengths() const {
+    std::vector<int> out;
+    if (anyBinary_) {
+        for (const Value& v : values_)
+            out.push_back(static_cast<int>(v.binary ? v.bytes.size() : v.text.size()));
+    }
+    return out;
+}
+
+std::vector<int> ServerParams::formats() const {
+    std::vector<int> out;
+    if (anyBinary_) {
+        for (const Value& v : values_) out.push_back(v.binary ? 1 : 0);
+    }
     return out;
 }
 
@@ -81,6 +104,13 @@ std::string_view ServerResult::text(int row, int column) const {
 int64_t ServerResult::number(int row, int column) const {
     const std::string_view t = text(row, column);
     int64_t value = 0;
+    if (PQfformat(result_.get(), column) == 1) {
+        // smallint, integer or bigint in network byte order
+        const auto* b = reinterpret_cast<const unsigned char*>(t.data());
+        uint64_t bits = t.empty() || (b[0] & 0x80) == 0 ? 0 : ~uint64_t{0};
+        for (unsigned char c : t) bits = (bits << 8) | c;
+        return static_cast<int64_t>(bits);
+    }
     std::from_chars(t.data(), t.data() + t.size(), value);
     return value;
 }
@@ -204,12 +234,16 @@ int ServerLink::failure(PGresult* result) {
     return code;
 }
 
-int ServerLink::run(const std::string& sql, const ServerParams& params, ServerResult* rows) {
+int ServerLink::run(const std::string& sql, const ServerParams& params, ServerResult* rows,
+                    bool binary) {
     if (int code = connect())
         return code;
     const std::vector<const char*> values = params.pointers();
-    PGresult* r = PQexecParams(conn_, sql.c_str(), params.count(), nullptr, values.data(), nullptr,
-                               nullptr, 0);
+    const std::vector<int> lengths = params.lengths();
+    const std::vector<int> formats = params.formats();
+    PGresult* r = PQexecParams(conn_, sql.c_str(), params.count(), nullptr, values.data(),
+                               lengths.empty() ? nullptr : lengths.data(),
+                               formats.empty() ? nullptr : formats.data(), binary ? 1 : 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const int code = failure(r);

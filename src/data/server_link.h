@@ -16,17 +16,29 @@
 
 namespace velmora::data {
 
-// Values bound to a statement's $1, $2, ... in text form.
+// Values bound to a statement's $1, $2, ... in text form, or as bytes (bytea) sent as they are.
 class ServerParams {
   public:
     ServerParams& text(std::string_view value);
     ServerParams& number(int64_t value);
+    // Bytes in the binary format: neither escaped nor copied, so that a photo of some megabytes
+    // crosses as it is; `value` must outlive the statement.
+    ServerParams& bytes(std::string_view value);
     int count() const { return static_cast<int>(values_.size()); }
     // Pointers into the values, valid while the parameters are unchanged.
     std::vector<const char*> pointers() const;
+    // Lengths and formats (0 text, 1 binary) for libpq; empty when every value is text.
+    std::vector<int> lengths() const;
+    std::vector<int> formats() const;
 
   private:
-    std::vector<std::string> values_;
+    struct Value {
+        std::string text;
+        std::string_view bytes;
+        bool binary = false;
+    };
+    std::vector<Value> values_;
+    bool anyBinary_ = false;
 };
 
 // A statement's rows; empty after a failure.
@@ -36,7 +48,9 @@ class ServerResult {
     explicit ServerResult(PGresult* result) : result_(result, &PQclear) {}
 
     int rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+    // A text column, or the bytes of any column of a result in the binary format.
     std::string_view text(int row, int column) const;
+    // An integer column, in either format.
     int64_t number(int row, int column) const;
     bool isNull(int row, int column) const;
     // Rows changed by an INSERT, UPDATE or DELETE without RETURNING.
@@ -62,7 +76,9 @@ class ServerLink {
 
     // Runs one statement; returns a store code and leaves the error state.  A lost connection is
     // noticed here: the next statement connects again.
-    int run(const std::string& sql, const ServerParams& params, ServerResult* rows = nullptr);
+    // `binary`: the rows come in the binary format, bytea as its bytes rather than hex text.
+    int run(const std::string& sql, const ServerParams& params, ServerResult* rows = nullptr,
+            bool binary = false);
     int run(const std::string& sql, ServerResult* rows = nullptr) {
         return run(sql, ServerParams(), rows);
     }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "data/codepage.h"
+#include "data/server_photos.h"
 #include "data/server_tables.h"
 
 namespace velmora::data {
@@ -93,8 +94,9 @@ void ServerStore::noticeLost() {
         endTransaction(/*rolledBack=*/true);  // the server rolled it back
 }
 
-int ServerStore::run(const std::string& sql, const ServerParams& params, ServerResult* rows) {
-    const int code = link_.run(sql, params, rows);
+int ServerStore::run(const std::string& sql, const ServerParams& params, ServerResult* rows,
+                     bool binary) {
+    const int code = link_.run(sql, params, rows, binary);
     if (code != NoError) {
         const ErrorState failure = lastError();
         noticeLost();
@@ -256,8 +258,12 @@ int ServerFile::open() {
     const std::string& schema = store_.schema();
     ServerResult found;
     if (int code = store_.run(
-            "SELECT to_regclass($1) IS NOT NULL, to_regclass($2) IS NOT NULL",
-            ServerParams().text(serverTable(schema, f.def())).text("\"" + schema + "\".x_layout"),
+            "SELECT to_regclass($1) IS NOT NULL, to_regclass($2) IS NOT NULL, to_regclass($3) "
+            "IS NOT NULL",
+            ServerParams()
+                .text(serverTable(schema, f.def()))
+                .text("\"" + schema + "\".x_layout")
+                .text("\"" + schema + "\".x_photos"),
             &found)) {
         return code;
     }
@@ -287,6 +293,8 @@ int ServerFile::open() {
         if (!there)
             return refuse(BadKeyErr);
     }
+    if (f.id() == FileId::Roster && openServerPhotos(store_, found.text(0, 2) == "t") != NoError)
+        return errorCode();
     f.attached_ = true;
     f.current_ = 0;
     f.watched_ = f.watchNext_ = false;
@@ -347,7 +355,8 @@ int ServerFile::create() {
         if (int code = store_.runScript(serverSharedTablesSql(schema)))
             return fail(code);
     }
-    if (int code = store_.runScript(serverCreateFileSql(schema, f.def())))
+    if (int code = store_.runScript(serverCreateFileSql(schema, f.def()) +
+                                    (f.id() == FileId::Roster ? serverPhotoTableSql(schema) : "")))
         return fail(code);
     if (int code = store_.run(
             "INSERT INTO \"" + schema + "\".x_layout (file, layout, version) VALUES ($1, $2, $3)",
@@ -751,6 +760,44 @@ int ServerFile::removeAbandonedPlaceholders(int* removed) {
     }
     if (removed)
         *removed = gone.rows();
+    return ok();
+}
+
+int ServerFile::writeBeside(const std::function<int()>& write) {
+    DataFile& f = file_;
+    if (int refused = refuseWithoutCurrent())
+        return refused;
+    store_.beforeWrite(f);
+    const bool watched = f.watched_;
+    // Inside the caller's transaction a savepoint of its own keeps that transaction usable when
+    // this part fails.
+    const bool own = !store_.inTransaction();
+    if (int code = store_.runScript(own ? "BEGIN" : "SAVEPOINT x_beside"))
+        return code;
+    ServerParams params;
+    params.number(f.current_);
+    if (watched)
+        params.number(f.watchedRevision_);
+    ServerResult touched;
+    int code = store_.run("UPDATE " + serverTable(store_.schema(), f.def()) +
+                              " SET rev = DEFAULT WHERE rowid = $1::bigint" +
+                              (watched ? " AND rev = $2::bigint" : "") + " RETURNING rev",
+                          params, &touched);
+    // Nothing matched: the record is gone, or (under watch) another station rewrote it.
+    if (code == NoError && touched.rows() == 0)
+        code = refuse(watched ? RecordChangedErr : RecordNotFoundErr);
+    if (code == NoError)
+        code = write();
+    if (code == NoError)
+        code = store_.runScript(own ? "COMMIT" : "RELEASE SAVEPOINT x_beside");
+    if (code != NoError) {
+        const ErrorState failure = lastError();
+        (void)store_.runScript(own ? "ROLLBACK"
+                                   : "ROLLBACK TO SAVEPOINT x_beside; RELEASE SAVEPOINT x_beside");
+        setErrorState(failure);
+        return code;
+    }
+    f.watchedRevision_ = touched.number(0, 0);  // our own write is not someone else's change
     return ok();
 }
 

@@ -38,7 +38,8 @@ class ServerStore {
 
     // A statement; a connection lost meanwhile ends the transaction under way (the server has
     // rolled it back) and the next statement connects again.
-    int run(const std::string& sql, const ServerParams& params, ServerResult* rows = nullptr);
+    int run(const std::string& sql, const ServerParams& params, ServerResult* rows = nullptr,
+            bool binary = false);
     int run(const std::string& sql, ServerResult* rows = nullptr) {
         return run(sql, ServerParams(), rows);
     }
@@ -69,6 +70,10 @@ class ServerStore {
     // connected, which the server lets go of however the session ends.
     int otherPrograms(int* count);
 
+    // Whether the schema holds the photo table (server_photos.h), as the roster's open found.
+    bool photoTable() const { return photoTable_; }
+    void setPhotoTable(bool there) { photoTable_ = there; }
+
   private:
     void noticeLost();
     void hear();  // takes the notifications that have arrived
@@ -79,6 +84,7 @@ class ServerStore {
     ErrorState problem_;
     ServerLink link_;
     int64_t holderKey_ = 0;
+    bool photoTable_ = false;
     bool transaction_ = false;
     uint64_t global_ = 0;
     std::map<FileId, uint64_t> files_;
@@ -116,6 +122,9 @@ class ServerFile {
     int addBulk(const std::function<bool(Record&)>& produce);
     int placeholders(std::vector<DataFile::Placeholder>* out);
     int removeAbandonedPlaceholders(int* removed);
+    // What belongs to the current record, written by `write` with a new revision of the record,
+    // all of it or nothing: 89 when the record was read under watch and changed since.
+    int writeBeside(const std::function<int()>& write);
 
     int64_t records();
     int totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups);

@@ -1057,6 +1057,10 @@ int DataFile::writeBeside(const std::function<int(sqlite3*, const std::string&)>
     return code == NoError ? ok() : code;
 }
 
+int DataFile::writeBesideOnServer(const std::function<int()>& write) {
+    return server_ ? server_->writeBeside(write) : refuse(UnsupportedFunctionErr);
+}
+
 int DataFile::remove() {
     if (server_)
         return server_->remove();

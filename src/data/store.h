@@ -302,6 +302,8 @@ class DataFile {
     // read under watch and another station changed it since (or changed what belongs to it),
     // 33 when there is no current record.
     int writeBeside(const std::function<int(sqlite3*, const std::string& schema)>& write);
+    // The same on a database server, where `write` sends its statements itself (server_photos.h).
+    int writeBesideOnServer(const std::function<int()>& write);
 
     // Implementation detail shared with Store.
     struct Cursor;

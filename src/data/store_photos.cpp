@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "data/server_photos.h"
 #include "data/store_photo_table.h"
 #include "data/store_schema.h"
 
@@ -114,10 +115,10 @@ auto bindNumber(int64_t n) {
     return [n](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 1, n); };
 }
 
-// The order a change leaves, by photo id and addedPhotoRef; none when the change does not fit
-// the photos the model has.
-std::optional<std::vector<int64_t>> orderAfter(const std::vector<int64_t>& current,
-                                               const PhotoChanges& changes) {
+}  // namespace
+
+std::optional<std::vector<int64_t>> photoOrderAfter(const std::vector<int64_t>& current,
+                                                    const PhotoChanges& changes) {
     const std::set<int64_t> held(current.begin(), current.end());
     const std::set<int64_t> removed(changes.removed.begin(), changes.removed.end());
     if (removed.size() != changes.removed.size() ||
@@ -140,6 +141,8 @@ std::optional<std::vector<int64_t>> orderAfter(const std::vector<int64_t>& curre
     return changes.order;
 }
 
+namespace {
+
 int writeChanges(sqlite3* db, const std::string& schema, int64_t model,
                  const PhotoChanges& changes) {
     std::vector<int64_t> current;
@@ -154,7 +157,7 @@ int writeChanges(sqlite3* db, const std::string& schema, int64_t model,
         if (rc != SQLITE_DONE)
             return list.failed();
     }
-    const std::optional<std::vector<int64_t>> after = orderAfter(current, changes);
+    const std::optional<std::vector<int64_t>> after = photoOrderAfter(current, changes);
     if (!after)
         return refuse(RecordNotFoundErr);
     const std::vector<int64_t>& order = *after;
@@ -206,10 +209,12 @@ int writeChanges(sqlite3* db, const std::string& schema, int64_t model,
 }  // namespace
 
 bool keepsPhotos(DataFile& roster) {
-    return roster.store().server() == nullptr;
+    return roster.store().server() == nullptr || serverKeepsPhotos(roster);
 }
 
 int listPhotos(DataFile& roster, int64_t model, std::vector<PhotoInfo>* photos) {
+    if (roster.store().server())
+        return serverListPhotos(roster, model, photos);
     photos->clear();
     const int code = readPhotos(roster, listSql, bindNumber(model),
                                 [&](sqlite3_stmt* stmt) { photos->push_back(infoOf(stmt)); });
@@ -219,6 +224,8 @@ int listPhotos(DataFile& roster, int64_t model, std::vector<PhotoInfo>* photos) 
 }
 
 int firstPhoto(DataFile& roster, int64_t model, FirstPhoto* first) {
+    if (roster.store().server())
+        return serverFirstPhoto(roster, model, first);
     *first = {};
     const int code = readPhotos(roster, firstSql, bindNumber(model), [&](sqlite3_stmt* stmt) {
         first->id = sqlite3_column_int64(stmt, 0);
@@ -231,6 +238,8 @@ int firstPhoto(DataFile& roster, int64_t model, FirstPhoto* first) {
 }
 
 int readPhotoThumbnail(DataFile& roster, int64_t photo, std::string* thumbnail) {
+    if (roster.store().server())
+        return serverReadPhotoThumbnail(roster, photo, thumbnail);
     bool found = false;
     thumbnail->clear();
     int code = readPhotos(roster, thumbnailSql, bindNumber(photo), [&](sqlite3_stmt* stmt) {
@@ -241,6 +250,8 @@ int readPhotoThumbnail(DataFile& roster, int64_t photo, std::string* thumbnail) 
 }
 
 int readPhoto(DataFile& roster, int64_t photo, std::string* bytes, PhotoInfo* info) {
+    if (roster.store().server())
+        return serverReadPhoto(roster, photo, bytes, info);
     bool found = false;
     bytes->clear();
     int code = readPhotos(roster, photoSql, bindNumber(photo), [&](sqlite3_stmt* stmt) {
@@ -253,6 +264,8 @@ int readPhoto(DataFile& roster, int64_t photo, std::string* bytes, PhotoInfo* in
 }
 
 int modelsWithPhotos(DataFile& roster, std::vector<int64_t>* models) {
+    if (roster.store().server())
+        return serverModelsWithPhotos(roster, models);
     models->clear();
     return readPhotos(
         roster, modelsSql, [](sqlite3_stmt*) {},
@@ -266,8 +279,8 @@ int writePhotos(DataFile& roster, const PhotoChanges& changes) {
         clearError();
         return NoError;
     }
-    if (!keepsPhotos(roster))
-        return refuse(UnsupportedFunctionErr);
+    if (roster.store().server())
+        return serverWritePhotos(roster, changes);
     const int64_t model = roster.recordNumber();
     return roster.writeBeside([&](sqlite3* db, const std::string& schema) {
         if (int code = ensurePhotoTable(db, roster.def(), schema))

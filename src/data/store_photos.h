@@ -17,6 +17,7 @@
 // returns a store code and leaves it in lastError(), as the store does.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,9 @@ constexpr int64_t addedPhotoRef(size_t index) {
     return -1 - static_cast<int64_t>(index);
 }
 
-// Whether the roster keeps photos: a roster on a database server has no photo table yet.  There
-// every read finds no photos and a write is refused with 80.
+// Whether the roster keeps photos.  One on a database server whose schema lacks the photo table,
+// and whose role may not make it, does not: there every read finds no photos and a write is
+// refused with 5.
 bool keepsPhotos(DataFile& roster);
 
 // The model's photos in their order (an empty list for a model without any).
@@ -90,5 +92,10 @@ int writePhotos(DataFile& roster, const PhotoChanges& changes);
 
 // The record numbers, ascending, of the models that have photos.
 int modelsWithPhotos(DataFile& roster, std::vector<int64_t>* models);
+
+// The order a change leaves of a model's photos `current` (ids in their order), by id and
+// addedPhotoRef; none when the change does not fit them (35).  Shared by the store's homes.
+std::optional<std::vector<int64_t>> photoOrderAfter(const std::vector<int64_t>& current,
+                                                    const PhotoChanges& changes);
 
 }  // namespace velmora::data

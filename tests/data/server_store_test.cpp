@@ -335,31 +335,52 @@ TEST_F(ServerStoreTest, ACommitAfterAFailedWriteKeepsNothingAndSaysSo) {
     EXPECT_EQ(f->records(), 1);
 }
 
-// A roster on a server has no photo table yet: its models have no photos, and a photo given to
-// one is refused plainly, the model left as it was.
-TEST_F(ServerStoreTest, ARosterOnAServerHasNoPhotosAndRefusesOnePlainly) {
+// A schema made before photos were kept: a role that may not make the photo table finds no
+// photos and is refused a photo plainly, the model left as it was; the next open by the role
+// that owns the schema makes the table, and the models' records stay as they were.
+TEST_F(ServerStoreTest, ASchemaOfTheEarlierVersionGetsThePhotoTableFromItsOwner) {
     auto f = openFile(FileId::Roster);
     f->record().clear();
     f->record().setString(roster::MODROAD, "UP");
     ASSERT_EQ(f->add(), 0) << lastError().text;
-    EXPECT_FALSE(keepsPhotos(*f));
     const int64_t model = f->recordNumber();
-    std::vector<PhotoInfo> photos;
-    EXPECT_EQ(listPhotos(*f, model, &photos), 0);
-    EXPECT_TRUE(photos.empty());
-    FirstPhoto first;
-    EXPECT_EQ(firstPhoto(*f, model, &first), 0);
-    EXPECT_EQ(first.id, 0);
-    std::string bytes;
-    EXPECT_EQ(readPhoto(*f, 1, &bytes), RecordNotFoundErr);
-    EXPECT_EQ(readPhotoThumbnail(*f, 1, &bytes), RecordNotFoundErr);
-    std::vector<int64_t> models;
-    EXPECT_EQ(modelsWithPhotos(*f, &models), 0);
-    EXPECT_TRUE(models.empty());
-
+    f->close();
+    sql("DROP TABLE x_photos");
+    const std::string role = "editor_" + schema.name();
+    sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA " + schema.name() + " TO " + role +
+        "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema.name() + " TO " +
+        role + "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA " + schema.name() + " TO " + role);
+    {
+        Store editor(home(" user=" + role));
+        DataFile e(FileId::Roster, editor);
+        ASSERT_EQ(e.open(), 0) << lastError().text;
+        EXPECT_FALSE(keepsPhotos(e));
+        std::vector<PhotoInfo> photos;
+        EXPECT_EQ(listPhotos(e, model, &photos), 0);
+        EXPECT_TRUE(photos.empty());
+        FirstPhoto first;
+        EXPECT_EQ(firstPhoto(e, model, &first), 0);
+        EXPECT_EQ(first.id, 0);
+        std::vector<int64_t> models;
+        EXPECT_EQ(modelsWithPhotos(e, &models), 0);
+        ASSERT_EQ(e.getByNumber(model), 0);
+        PhotoChanges change;
+        change.added.push_back(NewPhoto{"JPEG", 10, 10, "", "t", "photo"});
+        EXPECT_EQ(writePhotos(e, change), AccessDeniedErr);
+        ASSERT_EQ(e.getByNumber(model), 0);
+        EXPECT_EQ(e.record().trimmed(roster::MODROAD), "UP");
+        e.record().setString(roster::MODROAD, "SP");
+        EXPECT_EQ(e.put(), 0) << "the records are written as before";
+    }
+    ASSERT_EQ(f->open(), 0) << lastError().text;
+    EXPECT_TRUE(keepsPhotos(*f));
+    ASSERT_EQ(f->getByNumber(model), 0);
+    EXPECT_EQ(f->record().trimmed(roster::MODROAD), "SP");
     PhotoChanges change;
     change.added.push_back(NewPhoto{"JPEG", 10, 10, "", "t", "photo"});
-    EXPECT_EQ(writePhotos(*f, change), UnsupportedFunctionErr);
-    ASSERT_EQ(f->getByNumber(model), 0);
-    EXPECT_EQ(f->record().trimmed(roster::MODROAD), "UP");
+    EXPECT_EQ(writePhotos(*f, change), 0) << lastError().text;
+    std::vector<PhotoInfo> photos;
+    EXPECT_EQ(listPhotos(*f, model, &photos), 0);
+    EXPECT_EQ(photos.size(), 1u);
+    sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
 }

@@ -9,14 +9,19 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/child_station.h"
+#include "support/server_schema.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
+using velmora::test::execOnTestServer;
+using velmora::test::queryOnTestServer;
+using velmora::test::ServerSchema;
 using velmora::test::TempDir;
 
 namespace {
@@ -57,18 +62,46 @@ void sqlRun(const std::string& path, const std::string& sql) {
 
 using velmora::test::inChild;
 
-class StorePhotosTest : public ::testing::Test {
+enum class Home { Folder, Server };
+
+// The roster in a data folder or, for the tests that hold for both homes, in a schema of its own
+// on the test server.
+class StorePhotosTest : public ::testing::TestWithParam<Home> {
   protected:
     TempDir dir;
-    Store store{dir.path()};
+    std::unique_ptr<ServerSchema> server_ =
+        GetParam() == Home::Server ? std::make_unique<ServerSchema>() : nullptr;
+    std::unique_ptr<Store> own_ = anotherStation();
+    Store& store = *own_;
     DataFile roster{FileId::Roster, store};
 
     void SetUp() override {
-        ASSERT_EQ(roster.create(), NoError);
-        ASSERT_EQ(roster.open(), NoError);
+        ASSERT_EQ(roster.create(), NoError) << lastError().text;
+        ASSERT_EQ(roster.open(), NoError) << lastError().text;
     }
 
+    bool onServer() const { return server_ != nullptr; }
+    // A store of its own on the same home, as another station (or a child process) has.
+    std::unique_ptr<Store> anotherStation() const {
+        return server_ ? std::make_unique<Store>(ServerHome{server_->conninfo(), server_->name()})
+                       : std::make_unique<Store>(dir.path());
+    }
     std::string path() const { return dir.file("ROSTER.vdb"); }
+
+    // The photos held, counted round the store as another tool would.
+    int64_t photosHeld() const {
+        if (!onServer())
+            return sqlNumber(path(), "SELECT count(*) FROM x_photos");
+        return std::stoll(
+            queryOnTestServer("SELECT count(*) FROM " + server_->name() + ".x_photos"));
+    }
+    // Every model deleted by plain SQL, round the store.
+    void deleteEveryModelRoundTheStore() const {
+        if (onServer())
+            EXPECT_TRUE(execOnTestServer("DELETE FROM " + server_->name() + ".roster"));
+        else
+            sqlRun(path(), "DELETE FROM records");
+    }
 
     // Adds a model and leaves it the current record; gives its record number.
     int64_t addModel(int number) {
@@ -93,13 +126,14 @@ class StorePhotosTest : public ::testing::Test {
     }
     std::vector<std::string> photosOf(int64_t model) { return photosOf(roster, model); }
 
-    std::vector<int64_t> idsOf(int64_t model) {
+    static std::vector<int64_t> idsOfIn(DataFile& file, int64_t model) {
         std::vector<PhotoInfo> list;
-        EXPECT_EQ(listPhotos(roster, model, &list), NoError);
+        listPhotos(file, model, &list);
         std::vector<int64_t> ids;
         for (const PhotoInfo& p : list) ids.push_back(p.id);
         return ids;
     }
+    std::vector<int64_t> idsOf(int64_t model) { return idsOfIn(roster, model); }
 
     int add(std::vector<NewPhoto> photos) {
         PhotoChanges c;
@@ -108,9 +142,19 @@ class StorePhotosTest : public ::testing::Test {
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Homes, StorePhotosTest, ::testing::Values(Home::Folder, Home::Server),
+                         [](const ::testing::TestParamInfo<Home>& info) {
+                             return info.param == Home::Folder ? "Folder" : "Server";
+                         });
+
+// What is about the folder's file alone.
+class FolderPhotosTest : public StorePhotosTest {};
+INSTANTIATE_TEST_SUITE_P(Home, FolderPhotosTest, ::testing::Values(Home::Folder),
+                         [](const ::testing::TestParamInfo<Home>&) { return "Folder"; });
+
 using Names = std::vector<std::string>;
 
-TEST_F(StorePhotosTest, AddReorderAndRemoveKeepEachModelsOwnOrder) {
+TEST_P(StorePhotosTest, AddReorderAndRemoveKeepEachModelsOwnOrder) {
     const int64_t other = addModel(1);
     ASSERT_EQ(add({photo("other")}), NoError);
     const int64_t model = addModel(2);
@@ -159,7 +203,7 @@ TEST_F(StorePhotosTest, AddReorderAndRemoveKeepEachModelsOwnOrder) {
 }
 
 // A change that does not fit the photos the model holds is refused whole.
-TEST_F(StorePhotosTest, AChangeThatDoesNotFitTheModelsPhotosWritesNothing) {
+TEST_P(StorePhotosTest, AChangeThatDoesNotFitTheModelsPhotosWritesNothing) {
     const int64_t other = addModel(1);
     ASSERT_EQ(add({photo("theirs")}), NoError);
     const int64_t theirs = idsOf(other)[0];
@@ -186,7 +230,7 @@ TEST_F(StorePhotosTest, AChangeThatDoesNotFitTheModelsPhotosWritesNothing) {
     EXPECT_EQ(add({photo("c")}), NoRecordErr) << "no current record";
 }
 
-TEST_F(StorePhotosTest, ARolledBackTransactionLeavesNoPhotoBehind) {
+TEST_P(StorePhotosTest, ARolledBackTransactionLeavesNoPhotoBehind) {
     const int64_t kept = addModel(1);
     ASSERT_EQ(add({photo("kept")}), NoError);
     ASSERT_EQ(store.beginTransaction(1, {&roster}), NoError);
@@ -200,10 +244,10 @@ TEST_F(StorePhotosTest, ARolledBackTransactionLeavesNoPhotoBehind) {
     ASSERT_EQ(store.rollback(), NoError);
     EXPECT_TRUE(photosOf(model).empty());
     EXPECT_EQ(photosOf(kept), (Names{"kept@1"}));
-    EXPECT_EQ(sqlNumber(path(), "SELECT count(*) FROM x_photos"), 1);
+    EXPECT_EQ(photosHeld(), 1);
 }
 
-TEST_F(StorePhotosTest, DeletingAModelDeletesItsPhotosInTheSameTransaction) {
+TEST_P(StorePhotosTest, DeletingAModelDeletesItsPhotosInTheSameTransaction) {
     const int64_t model = addModel(1);
     ASSERT_EQ(add({photo("a"), photo("b")}), NoError);
     const int64_t other = addModel(2);
@@ -219,13 +263,13 @@ TEST_F(StorePhotosTest, DeletingAModelDeletesItsPhotosInTheSameTransaction) {
     }
     EXPECT_EQ(photosOf(other), (Names{"c@1"}));
     // Emptying the file takes every photo with its model, whoever empties it.
-    sqlRun(path(), "DELETE FROM records");
-    EXPECT_EQ(sqlNumber(path(), "SELECT count(*) FROM x_photos"), 0);
+    deleteEveryModelRoundTheStore();
+    EXPECT_EQ(photosHeld(), 0);
 }
 
 // The last model deleted and another added gets the same record number: none of the deleted
 // one's photos come back with it.
-TEST_F(StorePhotosTest, AModelAddedInADeletedOnesPlaceHasNoPhotos) {
+TEST_P(FolderPhotosTest, AModelAddedInADeletedOnesPlaceHasNoPhotos) {
     addModel(1);
     const int64_t last = addModel(2);
     ASSERT_EQ(add({photo("a")}), NoError);
@@ -236,7 +280,7 @@ TEST_F(StorePhotosTest, AModelAddedInADeletedOnesPlaceHasNoPhotos) {
 
 // Another station changes the model, or its photos, while this one holds it under watch: every
 // write of this station's gives 89, and the model read again can be written.
-TEST_F(StorePhotosTest, AnotherStationsChangeOfTheModelOrItsPhotosGives89) {
+TEST_P(StorePhotosTest, AnotherStationsChangeOfTheModelOrItsPhotosGives89) {
     const int64_t model = addModel(1);
     ASSERT_EQ(add({photo("a")}), NoError);
     enum class Theirs { Photos, Fields };
@@ -249,8 +293,8 @@ TEST_F(StorePhotosTest, AnotherStationsChangeOfTheModelOrItsPhotosGives89) {
             roster.watch();
             ASSERT_EQ(roster.getByNumber(model), NoError);
             const int child = inChild([&] {
-                Store other(dir.path());
-                DataFile file(FileId::Roster, other);
+                std::unique_ptr<Store> other = anotherStation();
+                DataFile file(FileId::Roster, *other);
                 if (file.open() != NoError || file.getByNumber(model) != NoError)
                     return 10;
                 if (theirs == Theirs::Fields) {
@@ -282,7 +326,62 @@ TEST_F(StorePhotosTest, AnotherStationsChangeOfTheModelOrItsPhotosGives89) {
     EXPECT_EQ(photosOf(model).size(), 1u + 2 + 4 * 2);
 }
 
-TEST_F(StorePhotosTest, AFileOfTheEarlierVersionOpensUnchangedAndGetsTheTable) {
+// A photo another station adds is there for this station's next read, thumbnail and all, and
+// a station's model deleted elsewhere takes its photos with it.
+TEST_P(StorePhotosTest, APhotoAnotherStationAddsIsSeenHere) {
+    const int64_t model = addModel(1);
+    ASSERT_EQ(add({photo("ours")}), NoError);
+    FirstPhoto first;
+    ASSERT_EQ(firstPhoto(roster, model, &first), NoError);
+    ASSERT_EQ(first.count, 1);
+    ASSERT_EQ(inChild([&] {
+                  std::unique_ptr<Store> other = anotherStation();
+                  DataFile file(FileId::Roster, *other);
+                  if (file.open() != NoError || file.getByNumber(model) != NoError)
+                      return 10;
+                  PhotoChanges c;
+                  c.added = {photo("theirs")};
+                  c.order = {addedPhotoRef(0), idsOfIn(file, model).front()};
+                  return writePhotos(file, c);
+              }),
+              0);
+    EXPECT_EQ(photosOf(model), (Names{"theirs@1", "ours@2"}));
+    ASSERT_EQ(firstPhoto(roster, model, &first), NoError);
+    EXPECT_EQ(first.count, 2);
+    EXPECT_EQ(first.thumbnail, "thumbnail of theirs");
+    std::vector<int64_t> models;
+    ASSERT_EQ(modelsWithPhotos(roster, &models), NoError);
+    EXPECT_EQ(models, std::vector<int64_t>{model});
+}
+
+// The pictures are kept byte for byte, whatever bytes they hold and at the size the intake
+// allows (4 MiB): nothing is taken for text, an end or an escape.
+TEST_P(StorePhotosTest, APhotoOfEveryByteValueComesBackExactly) {
+    const int64_t model = addModel(1);
+    NewPhoto big = photo("big", 4000, 3000);
+    big.bytes.clear();
+    for (size_t i = 0; big.bytes.size() < (size_t{4} << 20); ++i)
+        big.bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+    big.thumbnail = std::string("\0\\'x\xFF\xFE\0e", 8);
+    big.note = "Scaled down from 6000 x 4000 pixels, a 24.3 MB PNG file.";
+    ASSERT_EQ(add({big}), NoError) << lastError().text;
+    std::vector<PhotoInfo> list;
+    ASSERT_EQ(listPhotos(roster, model, &list), NoError);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].bytes, static_cast<int64_t>(big.bytes.size()));
+    EXPECT_EQ(list[0].note, big.note);
+    std::string bytes, thumbnail;
+    PhotoInfo info;
+    ASSERT_EQ(readPhoto(roster, list[0].id, &bytes, &info), NoError);
+    EXPECT_TRUE(bytes == big.bytes) << "the photo differs";
+    EXPECT_EQ(info.width, 4000);
+    EXPECT_EQ(info.height, 3000);
+    EXPECT_EQ(info.place, 1);
+    ASSERT_EQ(readPhotoThumbnail(roster, list[0].id, &thumbnail), NoError);
+    EXPECT_EQ(thumbnail, big.thumbnail);
+}
+
+TEST_P(FolderPhotosTest, AFileOfTheEarlierVersionOpensUnchangedAndGetsTheTable) {
     const int64_t model = addModel(1);
     roster.close();
     sqlRun(path(), "DROP TRIGGER x_photos_ad; DROP TABLE x_photos");
@@ -299,7 +398,7 @@ TEST_F(StorePhotosTest, AFileOfTheEarlierVersionOpensUnchangedAndGetsTheTable) {
 // The photos stay with their models through both ways of rebuilding the keys: in place, and a
 // file made anew from the records when a key's pages are too damaged to be dropped.  The
 // rebuild also takes away photos whose model another tool deleted round the trigger.
-TEST_F(StorePhotosTest, RebuildingTheKeysKeepsEveryModelsPhotos) {
+TEST_P(FolderPhotosTest, RebuildingTheKeysKeepsEveryModelsPhotos) {
     for (bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "made anew from the records" : "in place");
         roster.empty();

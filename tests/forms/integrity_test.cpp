@@ -53,6 +53,31 @@ void allowModelWrites() {
     test::execOn(FileId::Roster, "DROP TRIGGER refuse");
 }
 
+// Makes every delete of a model fail, after the model's other writes.
+void refuseModelDeletes() {
+    if (test::formsOnServer) {
+        const std::string schema = test::formsServerSchema().name();
+        ASSERT_TRUE(test::execOnTestServer(
+            "CREATE OR REPLACE FUNCTION " + schema +
+            ".refuse_delete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE 'refused'; END "
+            "$$; CREATE TRIGGER refuse_delete BEFORE DELETE ON " +
+            schema + ".roster FOR EACH ROW EXECUTE FUNCTION " + schema + ".refuse_delete()"));
+        return;
+    }
+    test::execOn(FileId::Roster,
+                 "CREATE TRIGGER refuse BEFORE DELETE ON records BEGIN SELECT RAISE(ABORT, "
+                 "'refused'); END");
+}
+
+void allowModelDeletes() {
+    if (test::formsOnServer) {
+        const std::string schema = test::formsServerSchema().name();
+        ASSERT_TRUE(test::execOnTestServer("DROP TRIGGER refuse_delete ON " + schema + ".roster"));
+        return;
+    }
+    test::execOn(FileId::Roster, "DROP TRIGGER refuse");
+}
+
 class Integrity : public test::FormsTest {
   protected:
     // The parent's record as a browse hands it to its form: the shared instance opened, the
@@ -392,8 +417,6 @@ TEST_F(Integrity, ModelsAreWrittenAndDeletedWithoutLookingAtOtherFiles) {
 
 // A model's photos go with it when the form deletes it, and stay when the delete fails.
 TEST_F(Integrity, DeletingAModelDeletesItsPhotosWithIt) {
-    if (test::formsOnServer)
-        GTEST_SKIP() << "a roster on a server keeps no photos yet";
     station.addModel({1, "UP", "BOXCAR", "HO"});
     station.addModel({2, "SP", "BOXCAR", "HO"});
     DataFile& theirs = station.file(FileId::Roster);
@@ -413,12 +436,10 @@ TEST_F(Integrity, DeletingAModelDeletesItsPhotosWithIt) {
     models.file.record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
     models.file.watch();
     ASSERT_EQ(models.file.get(roster::AUTONUMBER), 0);
-    test::execOn(FileId::Roster,
-                 "CREATE TRIGGER refuse BEFORE DELETE ON records BEGIN SELECT RAISE(ABORT, "
-                 "'refused'); END");
+    refuseModelDeletes();
     EXPECT_EQ(IntegrityDelete(models.file, models), IntegrityFailed);
     EXPECT_EQ(photos(1), 2u);
-    test::execOn(FileId::Roster, "DROP TRIGGER refuse");
+    allowModelDeletes();
     boxes.clear();
     EXPECT_EQ(IntegrityDelete(models.file, models), IntegrityDone);
     EXPECT_EQ(photos(1), 0u);

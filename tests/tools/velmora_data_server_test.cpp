@@ -1,16 +1,21 @@
-// velmora-data on a roster on the server: copied from a folder and back, every record and memo
-// the same, in one change that refuses a target holding records and that a kill midway leaves
-// undone.
+// velmora-data on a roster on the server: copied from a folder and back, every record, memo and
+// photo the same, in one change that refuses a target holding records and that a kill midway
+// leaves undone; photos kept there.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +53,21 @@ ToolRun tool(const std::vector<std::string>& args) {
     const int status = pclose(p);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string writePicture(const std::string& path, const char* format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(20, 90, 160));
+    for (int y = 0; y < height; y += 7) image.setPixelColor(y % width, y, QColor(250, 10, y % 256));
+    EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+    return readFile(path);
 }
 
 }  // namespace
@@ -174,4 +194,78 @@ TEST(VelmoraDataOnServer, ACopyKilledMidwayLeavesTheServerAsItWas) {
                           "--schema", s, "--replace"});
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_NE(again.out.find("ROSTER: 400 records copied"), std::string::npos) << again.out;
+}
+
+// The photos travel with the copy both ways, counted and summed, and the photo command keeps,
+// lists, writes out and removes them on the server as in a folder.
+TEST(VelmoraDataOnServer, PhotosGoToTheServerAndBackAndThePhotoCommandWorksThere) {
+    ServerSchema schema;
+    TempDir dir, pictures;
+    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "20"}).status, 0);
+    const std::string front = writePicture(pictures.file("front.jpg"), "JPEG", 640, 480);
+    const std::string side = writePicture(pictures.file("side.png"), "PNG", 300, 200);
+    writePicture(pictures.file("wide.png"), "PNG", 4500, 900);
+    const std::string extra = writePicture(pictures.file("extra.png"), "PNG", 120, 80);
+    ASSERT_EQ(tool({"--dir", dir.path(), "photo", "add", "ROSTER", "2", pictures.file("front.jpg"),
+                    pictures.file("side.png")})
+                  .status,
+              0);
+    ASSERT_EQ(tool({"--dir", dir.path(), "photo", "add", "ROSTER", "7", pictures.file("wide.png")})
+                  .status,
+              0);
+    const auto onServer = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--server", schema.conninfo(), "--schema", schema.name()});
+        return tool(args);
+    };
+
+    ToolRun up = tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
+                       schema.name()});
+    ASSERT_EQ(up.status, 0) << up.out;
+    EXPECT_NE(up.out.find("\nphotos: 3 copied (checksum "), std::string::npos) << up.out;
+    for (const char* model : {"2", "7", "3"}) {
+        ToolRun listed = onServer({"photo", "list", "ROSTER", model});
+        ASSERT_EQ(listed.status, 0) << listed.out;
+        EXPECT_EQ(listed.out, tool({"--dir", dir.path(), "photo", "list", "ROSTER", model}).out)
+            << model;
+    }
+    TempDir out;
+    ToolRun extracted = onServer({"photo", "extract", "ROSTER", "2", out.path()});
+    ASSERT_EQ(extracted.status, 0) << extracted.out;
+    EXPECT_TRUE(readFile(out.file("2-1.jpg")) == front) << "kept byte for byte";
+    EXPECT_TRUE(readFile(out.file("2-2.png")) == side);
+
+    // Changed on the server: one added to a model without photos, one removed.
+    ToolRun added = onServer({"photo", "add", "ROSTER", "3", pictures.file("extra.png")});
+    ASSERT_EQ(added.status, 0) << added.out;
+    EXPECT_EQ(added.out, "ROSTER: model 3: 1 photo added (1 in all)\n");
+    ToolRun removed = onServer({"photo", "remove", "ROSTER", "2", "1"});
+    ASSERT_EQ(removed.status, 0) << removed.out;
+    EXPECT_EQ(removed.out, "ROSTER: model 2: 1 photo removed (1 in all)\n");
+    ToolRun refused = onServer({"photo", "remove", "ROSTER", "2", "4"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("none at place 4"), std::string::npos) << refused.out;
+
+    TempDir back;
+    ToolRun down = tool({"copy", "--from-server", schema.conninfo(), "--schema", schema.name(),
+                         "--to", back.path()});
+    ASSERT_EQ(down.status, 0) << down.out;
+    EXPECT_NE(down.out.find("\nphotos: 3 copied (checksum "), std::string::npos) << down.out;
+    for (const char* model : {"2", "3", "7"}) {
+        EXPECT_EQ(tool({"--dir", back.path(), "photo", "list", "ROSTER", model}).out,
+                  onServer({"photo", "list", "ROSTER", model}).out)
+            << model;
+    }
+    TempDir outBack;
+    ASSERT_EQ(
+        tool({"--dir", back.path(), "photo", "extract", "ROSTER", "3", outBack.path()}).status, 0);
+    EXPECT_TRUE(readFile(outBack.file("3-1.png")) == extra);
+
+    // Replaced from the folder, the server holds the folder's photos again and no others.
+    ToolRun replaced = tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(),
+                             "--schema", schema.name(), "--replace"});
+    ASSERT_EQ(replaced.status, 0) << replaced.out;
+    EXPECT_EQ(replaced.out.substr(replaced.out.find("photos: ")),
+              up.out.substr(up.out.find("photos: ")));
+    EXPECT_EQ(onServer({"photo", "list", "ROSTER", "3"}).out,
+              tool({"--dir", dir.path(), "photo", "list", "ROSTER", "3"}).out);
 }

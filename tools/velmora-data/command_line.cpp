@@ -442,12 +442,12 @@ or on the roster on a database server: CONNINFO is a libpq connection string or 
                              out of the ROS:AUTONUMBER order.  N is at most 100000000.
   copy --from DIR --to-server CONNINFO [--schema NAME] [--replace]
   copy --from-server CONNINFO [--schema NAME] --to DIR [--replace]
-                             Copy every record and memo of the five files from a folder to a
-                             server or back, in one change on the receiving side: counted and
-                             checksummed on both sides before it is kept, else nothing is
-                             written.  A target that holds records is refused unless
-                             --replace, which empties it first (in the same change).  The
-                             word index and photos are not copied (a server has neither yet).
+                             Copy every record, memo and photo of the five files from a
+                             folder to a server or back, in one change on the receiving side:
+                             counted and checksummed on both sides before it is kept, else
+                             nothing is written.  A target that holds records is refused
+                             unless --replace, which empties it first (in the same change).
+                             The word index is not copied (a server has none yet).
 
 FILE is ROSTER, ROADNAME, RRCAT, SCALES or RRUSER; files, keys and fields are named in any
 case.  Decimals are written and read as plain numbers (12.50, -3).

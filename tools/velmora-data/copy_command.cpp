@@ -1,6 +1,6 @@
 // copy: a roster from a data folder to a database server or back, through the data layer's
-// roster copy: all of it in one change on the receiving side, kept only when its counts and
-// checksums equal the sending side's.
+// roster copy: every record, memo and photo in one change on the receiving side, kept only when
+// its counts and checksums equal the sending side's.
 
 #include <cinttypes>
 #include <cstdio>
@@ -46,6 +46,14 @@ int runCopy(const Invocation& inv) {
         }
         case data::CopyOutcome::Mismatch: {
             const data::FileCopy& file = copy.files[copy.at];
+            if (!(file.photosArrived == file.photos)) {
+                std::fprintf(stderr,
+                             "velmora-data: the photos arrived as %" PRId64 " (checksum %016" PRIx64
+                             ") of %" PRId64 " sent (checksum %016" PRIx64 "); nothing was kept\n",
+                             file.photosArrived.photos, file.photosArrived.checksum,
+                             file.photos.photos, file.photos.checksum);
+                return ExitFailed;
+            }
             std::fprintf(stderr,
                          "velmora-data: %s arrived as %" PRId64 " records (checksum %016" PRIx64
                          ") of %" PRId64 " sent (checksum %016" PRIx64 "); nothing was kept\n",
@@ -62,6 +70,9 @@ int runCopy(const Invocation& inv) {
         std::printf("%s: %" PRId64 " records copied (checksum %016" PRIx64 ")\n",
                     label(file).c_str(), file.tally.records, file.tally.checksum);
     }
+    const data::PhotoTally& photos = copy.files[static_cast<int>(data::FileId::Roster)].photos;
+    std::printf("photos: %" PRId64 " copied (checksum %016" PRIx64 ")\n", photos.photos,
+                photos.checksum);
     return ExitOk;
 }
 

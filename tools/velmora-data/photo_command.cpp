@@ -186,8 +186,6 @@ int runPhoto(const Invocation& inv) {
     Request r;
     if (int status = parseRequest(inv, &r))
         return status;
-    if (!inv.server.empty())
-        return refuse("photo works on a data folder's roster; a roster on a server has no photos yet");
     return withOpenFile(inv, data::fileDef(data::FileId::Roster), /*createMissing=*/false,
                         [&](data::Store& store, data::DataFile& roster) {
                             roster.record().clear();

@@ -91,7 +91,7 @@ QWidget* BrowseWindow::createWindow() {
     engine_->view().setNames(&names());
     list_->setBrowse(engine_.get());
     list_->onEvent = [this](const BrowseEvent& event) { handle(event); };
-    // A roster on a database server keeps no photos yet: there is nothing for a tip to show.
+    // A roster that keeps no photos has nothing for a tip to show.
     if (parts_.photoTip && data::keepsPhotos(file))
         photoTip_ = new ModelPhotoTip(list_, *engine_);
     bindParts();

@@ -207,7 +207,10 @@ ModelPhotosTab::ModelPhotosTab(const ui::DesignedWindow& built, data::DataFile& 
 
 namespace {
 
-const char kNotKept[] = "A roster on a database server keeps no photos yet.";
+// Only a roster on a server whose schema was made before photos, opened by a role that may not
+// add the photo table, keeps none.
+const char kNotKept[] =
+    "This roster on a database server keeps no photos until the owner of its schema opens it.";
 
 }  // namespace
 

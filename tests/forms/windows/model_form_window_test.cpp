@@ -46,6 +46,10 @@ using Strings = std::vector<std::string>;
 namespace ros = data::roster;
 
 [[maybe_unused]] auto* const environment = runtime::testing::registerAppEnvironment();
+#ifdef VELMORA_TEST_ON_SERVER
+// Built a second time for the test server, where the photo area's tests run once more.
+VELMORA_FORMS_STORE_DIRECTORY();
+#endif
 
 class ModelFormWindow : public test::FormsTest {
   protected:
@@ -562,17 +566,30 @@ TEST_F(PhotosTab, ANewModelCancelledLeavesNoPhotoAndOneSavedKeepsThem) {
     boxes.answer(ButtonNo);  // "Record Added": no other
     click(form_->okButton());
     ASSERT_EQ(returned_->response, ResponseCompleted);
+    // Model 2 by its number: the store's own record number may have moved on past the one the
+    // cancelled form held.
     DataFile& f = station.file(FileId::Roster);
-    ASSERT_EQ(f.getByNumber(2), 0);
+    f.record().clear();
+    f.record().setDecimal(ros::RECORDNUMBER, Decimal(2, 0));
+    ASSERT_EQ(f.get(ros::AUTONUMBER), 0);
     EXPECT_EQ(f.record().text(ros::MODMODEL), "GP9");
-    EXPECT_EQ(storedWidths(2), (std::vector<int>{320, 330}));
+    EXPECT_EQ(storedWidths(f.recordNumber()), (std::vector<int>{320, 330}));
 }
 
 TEST_F(PhotosTab, AFailedPhotoWriteLeavesTheModelUnwrittenToo) {
     // A foreign program's trigger makes every photo write fail.
-    test::execOn(FileId::Roster,
-                 "CREATE TRIGGER refuse_photos BEFORE INSERT ON x_photos BEGIN SELECT "
-                 "RAISE(ABORT, 'refused'); END");
+    if (test::formsOnServer) {
+        const std::string schema = test::formsServerSchema().name();
+        ASSERT_TRUE(test::execOnTestServer(
+            "CREATE FUNCTION " + schema +
+            ".refuse_photos() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE 'refused'; END "
+            "$$; CREATE TRIGGER refuse_photos BEFORE INSERT ON " +
+            schema + ".x_photos FOR EACH ROW EXECUTE FUNCTION " + schema + ".refuse_photos()"));
+    } else {
+        test::execOn(FileId::Roster,
+                     "CREATE TRIGGER refuse_photos BEFORE INSERT ON x_photos BEGIN SELECT "
+                     "RAISE(ABORT, 'refused'); END");
+    }
     ASSERT_NE(callForm(RequestChange, 1), nullptr);
     typeInto(control<QLineEdit>("ROS:MODMODEL"), QStringLiteral("SD40-2"));
     tab().addFiles({photoFile(310)});
