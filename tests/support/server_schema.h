@@ -17,6 +17,8 @@ std::string testServerConninfo();
 // Runs one statement on the test server through a connection of its own, as another program
 // would; false (and the test failed) when it fails.
 bool execOnTestServer(const std::string& sql);
+// The first value a query on the test server gives ("" and the test failed when it fails).
+std::string valueOnTestServer(const std::string& sql);
 
 // A store of its own on the same home as `like` (its folder or its server), as another station
 // has.
