@@ -418,6 +418,9 @@ void BrowseList::refreshWindow() {
     if (ports_.window->acceptAllInProgress()) {
         return;
     }
+    // The window refreshes of its own accord too (its sheet's tab changed, a lookup answered):
+    // its reads are one step like an event's.
+    data::ReadBurst burst(view_.file().store());
     refreshList();
     if (spec_.thumb) {
         ports_.list->setThumb(state_.ThumbPosition);

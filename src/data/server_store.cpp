@@ -295,12 +295,30 @@ int ServerFile::open() {
     }
     if (f.id() == FileId::Roster && openServerPhotos(store_, found.text(0, 2) == "t") != NoError)
         return errorCode();
+    internalIndexes_ = ensureInternalIndexes(indexes);
     f.attached_ = true;
     f.current_ = 0;
     f.watched_ = f.watchNext_ = false;
     f.record_.setMemo("");
     place(Order::None, -1, Anchor::Start);
     return ok();
+}
+
+bool ServerFile::ensureInternalIndexes(const ServerResult& indexes) {
+    std::string missing;
+    for (const auto& [name, create] : serverInternalIndexStatements(store_.schema(), file_.def())) {
+        bool there = false;
+        for (int i = 0; i < indexes.rows() && !there; ++i) there = indexes.text(i, 0) == name;
+        if (!there)
+            missing += create + ";";
+    }
+    if (missing.empty() || store_.inTransaction())
+        return missing.empty();
+    // A table made before the index was: made now, once.  A role that may not (a read-only
+    // one) reads on without it, seeking less.
+    const bool made = store_.runScript(missing) == NoError;
+    clearError();
+    return made;
 }
 
 int ServerFile::create() {
@@ -391,6 +409,8 @@ int ServerFile::rebuildKeys() {
     std::string sql = "BEGIN";
     for (const auto& [name, create] : serverIndexStatements(store_.schema(), file_.def()))
         sql += "; DROP INDEX IF EXISTS \"" + store_.schema() + "\".\"" + name + "\"; " + create;
+    for (const auto& [name, create] : serverInternalIndexStatements(store_.schema(), file_.def()))
+        sql += "; DROP INDEX IF EXISTS \"" + store_.schema() + "\".\"" + name + "\"; " + create;
     if (int code = store_.runScript(sql)) {
         const ErrorState failure = lastError();
         (void)store_.runScript("ROLLBACK");
@@ -410,7 +430,7 @@ void ServerFile::place(Order order, int key, Anchor anchor, KeyTuple tuple, int6
     rowid_ = rowid;
     rangeKey_ = -1;
     range_ = {};
-    dropPage();
+    placed_ = true;
     pageSize_ = 0;
 }
 
@@ -428,13 +448,15 @@ void ServerFile::setPhysicalOrder() {
 
 bool ServerFile::rangeSeekable(int key, int field) const {
     const FileDef& def = file_.def();
-    return key >= 0 && key < static_cast<int>(def.keys.size()) && field >= 0 &&
-           field < static_cast<int>(def.fields.size()) &&
-           def.fields[field].type == FieldType::String && def.keys[key].components.front() == field;
+    if (key < 0 || key >= static_cast<int>(def.keys.size()) || field < 0 ||
+        field >= static_cast<int>(def.fields.size()) || def.fields[field].type != FieldType::String)
+        return false;
+    return def.keys[key].components.front() == field ||
+           (internalIndexes_ && data::rangeSeekable(def, key, field));
 }
 
 bool ServerFile::setRange(int key, int field, std::string_view value, bool notBlank) {
-    dropPage();
+    placed_ = true;
     if (!rangeSeekable(key, field)) {
         rangeKey_ = -1;
         range_ = {};
@@ -451,7 +473,7 @@ bool ServerFile::setRange(int key, int field, std::string_view value, bool notBl
 }
 
 void ServerFile::clearRange() {
-    dropPage();
+    placed_ = true;
     rangeKey_ = -1;
     range_ = {};
 }
@@ -478,37 +500,121 @@ int ServerFile::fetchPage(bool forward) {
             part = ReadPart::FromRow;
             break;
     }
+    // A list placed on a value fills its page from there, or from before it where the order
+    // ends too soon: both sides come in one round trip.
+    const bool window = part == ReadPart::FromValue && forward && key_ >= 0;
     const ReadRange& range = activeRange();
+    // A range over a later component of the key is sought in the internal index, where the
+    // components before it follow it: held equal, it is left out of the comparison with the
+    // place, which must then lie within the range.
+    int held = -1;
+    if (key_ >= 0 && part != ReadPart::All) {
+        const int at = rangeComponent(def.keys[key_], range);
+        if (at > 0 && static_cast<size_t>(at) < tuple_.size() && tuple_[at].isText &&
+            compareNocase(trimRight(tuple_[at].text), range.value) == 0)
+            held = at;
+    }
     ServerParams params;
     if (range.kind == ReadRange::Kind::Equal)
         params.text(range.value);
     if (key_ >= 0 && part != ReadPart::All) {
         const KeyDef& k = def.keys[key_];
-        bindServerTuple(params, tuple_, k.components.size());
+        KeyTuple bound = tuple_;
+        if (held >= 0)
+            bound.erase(bound.begin() + held);
+        bindServerTuple(params, bound, k.components.size() - (held >= 0 ? 1 : 0));
         if (part != ReadPart::FromValue && !k.unique)
             params.number(rowid_);
     } else if (key_ < 0 && part != ReadPart::All) {
         params.number(rowid_);
     }
     pageSize_ = pageSize_ == 0 ? FirstPageRows : std::min(pageSize_ * 4, LastPageRows);
+    if (window)
+        params.number(FirstPageRows);
     params.number(pageSize_);
     // The text is the same for every page of an order: built once.
-    static std::map<std::tuple<std::string, int, int, int, bool, int, int>, std::string> texts;
+    static std::map<std::tuple<std::string, int, int, int, bool, int, int, bool, int>, std::string>
+        texts;
     const auto shape =
         std::make_tuple(store_.schema(), static_cast<int>(def.id), key_, static_cast<int>(part),
-                        forward, static_cast<int>(range.kind), range.field);
+                        forward, static_cast<int>(range.kind), range.field, window, held);
     auto it = texts.find(shape);
-    if (it == texts.end())
-        it = texts.emplace(shape, serverReadSql(store_.schema(), def, key_, part, forward, range))
+    if (it == texts.end()) {
+        it = texts
+                 .emplace(shape, window ? serverWindowSql(store_.schema(), def, key_, range, held)
+                                        : serverReadSql(store_.schema(), def, key_, part, forward,
+                                                        range, held))
                  .first;
-    dropPage();
-    pageGeneration_ = store_.generation(def.id);
-    if (int code = store_.run(it->second, params, &page_))
+    }
+    page_ = Page();
+    placed_ = false;
+    page_.generation = store_.generation(def.id);
+    page_.burst = store_.burst();
+    page_.order = order_;
+    page_.key = key_;
+    page_.range = range;
+    if (int code = store_.run(it->second, params, &page_.rows)) {
+        page_ = Page();
         return code;
-    pageRows_ = page_.rows();
-    pageEnd_ = pageRows_ < pageSize_;
+    }
+    page_.count = page_.rows.rows();
     pageForward_ = forward;
+    if (window) {
+        // The rows before the value lead; the last column tells them.
+        const int marker = 2 + static_cast<int>(def.fields.size()) + (def.hasMemo() ? 1 : 0);
+        int before = 0;
+        while (before < page_.count && page_.rows.text(before, marker) == "t") ++before;
+        page_.atStart = before < FirstPageRows;
+        page_.atEnd = page_.count - before < pageSize_;
+        cursor_ = before - 1;
+        return NoError;
+    }
+    const bool short_ = page_.count < pageSize_;
+    page_.descending = !forward;
+    page_.atEnd = forward ? short_ : part == ReadPart::All;
+    page_.atStart = forward ? part == ReadPart::All : short_;
+    cursor_ = forward ? -1 : page_.count;
     return NoError;
+}
+
+bool ServerFile::pageCurrent() {
+    if (page_.order != order_ || page_.key != key_ ||
+        page_.generation != store_.generation(file_.id()))
+        return false;
+    const ReadRange& range = activeRange();
+    return page_.range.kind == range.kind && page_.range.field == range.field &&
+           page_.range.value == range.value;
+}
+
+bool ServerFile::pageShared() const {
+    return store_.inBurst() && page_.burst == store_.burst();
+}
+
+bool ServerFile::placeInPage(bool forward) {
+    if (anchor_ == Anchor::Start) {
+        if (!(forward ? page_.atStart : page_.atEnd))
+            return false;
+        cursor_ = forward ? -1 : page_.count;
+        return true;
+    }
+    if (anchor_ != Anchor::AtPosition)
+        return false;
+    for (int i = 0; i < page_.count; ++i) {
+        const int row = page_.row(i);
+        if (page_.rows.number(row, 0) != rowid_)
+            continue;
+        if (key_ >= 0) {
+            // The record is where the position says only with the key it had there.
+            if (!scratch_)
+                scratch_ = std::make_unique<Record>(file_.def());
+            readServerRow(page_.rows, row, file_.def(), *scratch_);
+            if (keyTuple(file_.def(), key_, *scratch_) != tuple_)
+                return false;
+        }
+        cursor_ = forward ? i - 1 : i + 1;
+        return true;
+    }
+    return false;
 }
 
 int ServerFile::read(bool forward, const std::function<void(const StoredRow&)>* stored) {
@@ -517,22 +623,34 @@ int ServerFile::read(bool forward, const std::function<void(const StoredRow&)>* 
         return refuse(FileNotOpenErr);
     if (order_ == Order::None)
         return refuse(NoRecordErr);
-    const bool pageHolds = pageForward_ == forward && (pageRows_ > 0 || pageEnd_) &&
-                           pageGeneration_ == store_.generation(f.id());
-    if (!pageHolds) {
+    // Reading on in the page's direction takes what it holds; a new place, or turning back,
+    // only within the read burst that read it.
+    bool inPage = false;
+    if (pageCurrent()) {
+        inPage = placed_ ? pageShared() && placeInPage(forward)
+                         : pageForward_ == forward || pageShared();
+    }
+    if (!inPage) {
         pageSize_ = 0;
         if (int code = fetchPage(forward))
             return code;
-    } else if (pageNext_ >= pageRows_ && !pageEnd_) {
+    }
+    placed_ = false;
+    int next = cursor_ + (forward ? 1 : -1);
+    if (next < 0 || next >= page_.count) {
+        if (forward ? page_.atEnd : page_.atStart)
+            return refuse(NoRecordErr);
         if (int code = fetchPage(forward))
             return code;
+        next = cursor_ + (forward ? 1 : -1);
+        if (next < 0 || next >= page_.count)
+            return refuse(NoRecordErr);
     }
-    if (pageNext_ >= pageRows_)
-        return refuse(NoRecordErr);
+    cursor_ = next;
     if (stored && !scratch_)
         scratch_ = std::make_unique<Record>(f.def());
     Record& into = stored ? *scratch_ : f.record_;
-    const RowRead row = readServerRow(page_, pageNext_++, f.def(), into);
+    const RowRead row = readServerRow(page_.rows, page_.row(next), f.def(), into);
     f.took(row);
     anchor_ = Anchor::After;
     rowid_ = row.rowid;

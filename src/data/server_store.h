@@ -5,7 +5,10 @@
 //
 // Reads in a key's order fetch a page of records in one statement and hand them out one by one,
 // so a list's page costs one round trip; the page is dropped when this program writes to the
-// file or the server's notification says another station did.  Watch keeps the revision read,
+// file or the server's notification says another station did.  A read from a key value brings
+// the rows on both sides of it, and within one read burst a new place the page holds is read
+// from the page, so that a list placed on a value (a locate, a thumb drag) costs one round trip
+// too, also where it fills its page from above.  Watch keeps the revision read,
 // and a write under watch names it: nothing matched is 89.  A transaction locks its tables
 // against other writers, waiting at most its time-out for each (lock_timeout), else 48.
 
@@ -51,6 +54,19 @@ class ServerStore {
     int rollback();
     bool inTransaction() const { return transaction_; }
 
+    // Read bursts (ReadBurst): rows read ahead inside one may serve any place set later in it,
+    // and none read before it or outside one.
+    void beginBurst() {
+        if (burstDepth_++ == 0)
+            ++burst_;
+    }
+    void endBurst() {
+        if (--burstDepth_ == 0)
+            ++burst_;
+    }
+    bool inBurst() const { return burstDepth_ > 0; }
+    uint64_t burst() const { return burst_; }
+
     // Changes every time the file's records may differ from what was read: a write of this
     // program, another station's (its notification), a transaction's start or end.
     uint64_t generation(FileId file);
@@ -90,6 +106,8 @@ class ServerStore {
     std::map<FileId, uint64_t> files_;
     std::set<FileId> heard_;  // changed since takeChangedFiles()
     std::map<DataFile*, DataFile::CurrentRecord> undo_;
+    int burstDepth_ = 0;
+    uint64_t burst_ = 0;
 };
 
 class ServerFile {
@@ -135,14 +153,17 @@ class ServerFile {
     enum class Anchor { Start, AtValue, After, AtPosition };
     void place(Order order, int key, Anchor anchor, KeyTuple tuple = {}, int64_t rowid = 0);
     const ReadRange& activeRange() const;
-    // Reads the next page of the order from the place into page_.
+    // Reads the next page of the order from the place into page_; a read forward from a key
+    // value also brings the rows just before it, in the same statement.
     int fetchPage(bool forward);
-    void dropPage() {
-        page_ = ServerResult();
-        pageRows_ = 0;
-        pageNext_ = 0;
-        pageEnd_ = false;
-    }
+    // Whether the page holds rows of the order and range in force as they now stand, and may
+    // serve a new place: read in this read burst.
+    bool pageCurrent();
+    bool pageShared() const;
+    // Puts the cursor on the place set when the page holds it.
+    bool placeInPage(bool forward);
+    // Whether the file has the internal indexes (indexes: the table's), making them if need be.
+    bool ensureInternalIndexes(const ServerResult& indexes);
     int fetchOne(const std::string& sql, const ServerParams& params, int whenNone);
     int refuseWithoutCurrent();
     std::string label() const { return std::string(file_.def().lowerLabel()); }
@@ -157,14 +178,27 @@ class ServerFile {
     int64_t rowid_ = 0;
     int rangeKey_ = -1;
     ReadRange range_;
+    bool internalIndexes_ = false;
 
-    // The page read ahead, in the direction it was read, for the file's generation then.
-    ServerResult page_;
-    int pageRows_ = 0;
-    int pageNext_ = 0;
-    bool pageEnd_ = false;  // the page reached the end of the order
-    bool pageForward_ = true;
-    uint64_t pageGeneration_ = 0;
+    // The rows read ahead: a run of the order, seen in its ascending order, with whether it
+    // reaches either end, for the order, range, generation and read burst it was read in.
+    struct Page {
+        ServerResult rows;
+        int count = 0;
+        bool descending = false;  // as the server sent them
+        bool atStart = false;
+        bool atEnd = false;
+        Order order = Order::None;
+        int key = -1;
+        ReadRange range;
+        uint64_t generation = 0;
+        uint64_t burst = 0;
+        int row(int i) const { return descending ? count - 1 - i : i; }
+    };
+    Page page_;
+    int cursor_ = 0;           // the page's row read last (ascending); reads go on beside it
+    bool placed_ = true;       // a place was set since: the cursor is not on it
+    bool pageForward_ = true;  // the direction the page was read in
     int pageSize_ = 0;
     std::unique_ptr<Record> scratch_;  // a stored read's record
 };

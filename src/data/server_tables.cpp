@@ -104,16 +104,22 @@ std::string holderGone(const std::string& p) {
            p + ".holder)";
 }
 
+// `held`: a component left out, held equal by a range (-1: none); the parameters run on
+// without it.
 std::string keyCondition(const FileDef& def, const KeyDef& key, const char* op, int firstParam,
-                         size_t count, bool withRowid) {
+                         size_t count, bool withRowid, int held = -1) {
     std::string left = "(", right = "(";
+    int param = firstParam;
     for (size_t i = 0; i < count; ++i) {
-        left += (i ? ", " : "") + term(def, key, key.components[i]);
-        right += (i ? ", " : "") + bound(def, key, key.components[i], firstParam + int(i));
+        if (static_cast<int>(i) == held)
+            continue;
+        const bool first = param == firstParam;
+        left += (first ? "" : ", ") + term(def, key, key.components[i]);
+        right += (first ? "" : ", ") + bound(def, key, key.components[i], param++);
     }
     if (withRowid) {
         left += ", rowid";
-        right += ", $" + std::to_string(firstParam + int(count)) + "::bigint";
+        right += ", $" + std::to_string(param) + "::bigint";
     }
     return left + ") " + op + " " + right + ")";
 }
@@ -182,6 +188,8 @@ std::string serverCreateFileSql(const std::string& schema, const FileDef& def) {
     sql += ");\n";
     sql += "ALTER SEQUENCE " + sequenceOf(schema, def) + " OWNED BY " + t + ".rev;\n";
     for (const auto& [name, create] : serverIndexStatements(schema, def)) sql += create + ";\n";
+    for (const auto& [name, create] : serverInternalIndexStatements(schema, def))
+        sql += create + ";\n";
     sql += "CREATE TRIGGER x_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + t +
            " FOR EACH STATEMENT EXECUTE FUNCTION " + schemaOf(schema) + ".x_changed();\n";
     return sql;
@@ -206,9 +214,14 @@ std::vector<std::pair<std::string, std::string>> serverIndexStatements(const std
     return out;
 }
 
-std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
-                          bool forward, const ReadRange& range) {
-    std::string sql = "SELECT " + selectColumns(def) + " FROM " + serverTable(schema, def);
+namespace {
+
+// A read as serverReadSql's; `before` turns FromValue into the rows before the value (in the
+// read's direction), `extra` ends the columns, `limitsBefore` LIMIT parameters come first.
+std::string readSelect(const std::string& schema, const FileDef& def, int key, ReadPart part,
+                       bool forward, const ReadRange& range, int held, bool before = false,
+                       const std::string& extra = {}, int limitsBefore = 0) {
+    std::string sql = "SELECT " + selectColumns(def) + extra + " FROM " + serverTable(schema, def);
     std::vector<std::string> conditions;
     int param = 1;
     const KeyDef* k = key >= 0 ? &def.keys[key] : nullptr;
@@ -230,16 +243,17 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
             case ReadPart::All:
                 break;
             case ReadPart::FromValue:
-                conditions.push_back(
-                    keyCondition(def, *k, from, param, k->components.size(), false));
-                param += static_cast<int>(k->components.size());
+                conditions.push_back(keyCondition(def, *k, before ? after : from, param,
+                                                  k->components.size(), false, held));
+                param += static_cast<int>(k->components.size()) - (held >= 0 ? 1 : 0);
                 break;
             case ReadPart::AfterRow:
             case ReadPart::FromRow:
                 conditions.push_back(keyCondition(def, *k,
                                                   part == ReadPart::AfterRow ? after : from, param,
-                                                  k->components.size(), !k->unique));
-                param += static_cast<int>(k->components.size()) + (k->unique ? 0 : 1);
+                                                  k->components.size(), !k->unique, held));
+                param += static_cast<int>(k->components.size()) + (k->unique ? 0 : 1) -
+                         (held >= 0 ? 1 : 0);
                 break;
             case ReadPart::Past:
             case ReadPart::Beyond:
@@ -256,7 +270,49 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
         for (int c : k->components) sql += term(def, *k, c) + direction + ", ";
     }
     sql += std::string("rowid") + direction;
-    return sql + " LIMIT $" + std::to_string(param);
+    return sql + " LIMIT $" + std::to_string(param + limitsBefore);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> serverInternalIndexStatements(
+    const std::string& schema, const FileDef& def) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const InternalIndex& x : internalIndexes(def)) {
+        const KeyDef& k = def.keys[x.key];
+        std::string name = std::string(def.lowerLabel()) + "_x_" + lowerName(k.name()) + "_" +
+                           lowerName(def.fields[x.field].name());
+        // The field held equal leads; the key's other components follow in their order.
+        std::string terms = term(def, k, x.field);
+        for (int c : k.components) {
+            if (c != x.field)
+                terms += ", " + term(def, k, c);
+        }
+        std::string sql = "CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " +
+                          serverTable(schema, def) + " (" + terms + ", rowid)";
+        if (k.opt)
+            sql += " WHERE " + optCondition(def, k);
+        out.emplace_back(std::move(name), std::move(sql));
+    }
+    return out;
+}
+
+std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
+                          bool forward, const ReadRange& range, int held) {
+    return readSelect(schema, def, key, part, forward, range, held);
+}
+
+std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
+                            const ReadRange& range, int held) {
+    const std::string before = readSelect(schema, def, key, ReadPart::FromValue, false, range, held,
+                                          true, ", true AS x_before");
+    const std::string from = readSelect(schema, def, key, ReadPart::FromValue, true, range, held,
+                                        false, ", false AS x_before", 1);
+    // Each part is one seek of the key's index; the few rows they give are put in order here.
+    std::string sql = "SELECT * FROM ((" + before + ") UNION ALL (" + from + ")) w ORDER BY ";
+    const KeyDef& k = def.keys[key];
+    for (int c : k.components) sql += term(def, k, c) + ", ";
+    return sql + "rowid";
 }
 
 std::string serverByRowidSql(const std::string& schema, const FileDef& def) {

@@ -40,11 +40,23 @@ std::string serverCreateFileSql(const std::string& schema, const FileDef& def);
 std::vector<std::pair<std::string, std::string>> serverIndexStatements(const std::string& schema,
                                                                        const FileDef& def);
 
+// The indexes the store keeps for itself (internalIndexes): a range over a field the key does
+// not begin with is sought in them.  Made with the file, and on opening a file made before.
+std::vector<std::pair<std::string, std::string>> serverInternalIndexStatements(
+    const std::string& schema, const FileDef& def);
+
 // One page of a read in a key's order (key < 0: physical order), as ReadPart describes for the
 // folder; LIMIT is the last parameter.  Columns: rowid, rev, fields..., memo.  `range` adds
-// its condition (its value bound first); the server seeks it when the key begins with its field.
+// its condition (its value bound first); the server seeks it when the key begins with its field,
+// or in an internal index when the tuple's component `held` (else -1) holds the range's value:
+// that component is then neither compared nor bound.
 std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
-                          bool forward, const ReadRange& range);
+                          bool forward, const ReadRange& range, int held = -1);
+// The rows around a key value in one statement, in the key's ascending order: those before the
+// value (up to the LIMIT bound last but one), then those from it on (up to the last), each
+// ending in a column telling whether it lies before the value.  Binds as FromValue does.
+std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
+                            const ReadRange& range, int held = -1);
 std::string serverByRowidSql(const std::string& schema, const FileDef& def);
 std::string serverEqualKeySql(const std::string& schema, const FileDef& def, int key);
 std::string serverDuplicateSql(const std::string& schema, const FileDef& def, int key);

@@ -1388,9 +1388,13 @@ namespace velmora::data {
 
 ReadBurst::ReadBurst(Store& store) : store_(store) {
     ++store_.impl().burstDepth;
+    if (store_.server())
+        store_.server()->beginBurst();
 }
 
 ReadBurst::~ReadBurst() {
+    if (store_.server())
+        store_.server()->endBurst();
     if (--store_.impl().burstDepth == 0)
         store_.impl().endRead();
 }

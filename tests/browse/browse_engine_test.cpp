@@ -37,9 +37,9 @@ test::ScriptedForm::Step answer(int32_t response, int32_t navigation = 0) {
     };
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::TestWithParam<test::Home> {
   protected:
-    BrowseHarness h{roadnameBrowseSpec(), 5};
+    BrowseHarness h{roadnameBrowseSpec(), 5, GetParam()};
 
     void startWith(int records, int32_t request = 0) {
         h.addRoads(BrowseHarness::numberedMarks(records));
@@ -55,9 +55,11 @@ class EngineTest : public ::testing::Test {
     }
 };
 
+VELMORA_ON_BOTH_HOMES(EngineTest);
+
 }  // namespace
 
-TEST_F(EngineTest, EmptyFileGivesAnEmptyPageWhereOnlyAddWorks) {
+TEST_P(EngineTest, EmptyFileGivesAnEmptyPageWhereOnlyAddWorks) {
     h.start();
     EXPECT_EQ(h.browse->RowCount(), 0);
     EXPECT_EQ(h.currentRow(), 0);
@@ -86,7 +88,7 @@ TEST_F(EngineTest, EmptyFileGivesAnEmptyPageWhereOnlyAddWorks) {
     EXPECT_TRUE(h.boxes.shown().empty()) << "the end of the order is never reported";
 }
 
-TEST_F(EngineTest, FewerRecordsThanRowsHideTheScrollBarAndPagingMovesTheHighlight) {
+TEST_P(EngineTest, FewerRecordsThanRowsHideTheScrollBarAndPagingMovesTheHighlight) {
     startWith(3);
     EXPECT_EQ(marks(), range(1, 3));
     EXPECT_FALSE(h.list.scrollBar);
@@ -102,7 +104,7 @@ TEST_F(EngineTest, FewerRecordsThanRowsHideTheScrollBarAndPagingMovesTheHighligh
     EXPECT_TRUE(h.boxes.shown().empty());
 }
 
-TEST_F(EngineTest, RowDownAtTheBottomScrollsOnAMiddlePageAndStopsOnTheLast) {
+TEST_P(EngineTest, RowDownAtTheBottomScrollsOnAMiddlePageAndStopsOnTheLast) {
     startWith(12);
     EXPECT_EQ(marks(), range(1, 5));
     EXPECT_TRUE(h.list.scrollBar);
@@ -128,7 +130,7 @@ TEST_F(EngineTest, RowDownAtTheBottomScrollsOnAMiddlePageAndStopsOnTheLast) {
     EXPECT_EQ(h.buffer(kMarks), "R007");
 }
 
-TEST_F(EngineTest, PagingStopsAtTheEndsAndMovesTheHighlightByWhatWasLeft) {
+TEST_P(EngineTest, PagingStopsAtTheEndsAndMovesTheHighlightByWhatWasLeft) {
     startWith(12);
     h.click(3);
     h.scroll(ScrollAction::PageUp);
@@ -157,7 +159,7 @@ TEST_F(EngineTest, PagingStopsAtTheEndsAndMovesTheHighlightByWhatWasLeft) {
     EXPECT_TRUE(h.boxes.shown().empty());
 }
 
-TEST_F(EngineTest, AChangeThatMovesTheRecordPutsItOnTopOrAsLowAsTheEndNeeds) {
+TEST_P(EngineTest, AChangeThatMovesTheRecordPutsItOnTopOrAsLowAsTheEndNeeds) {
     startWith(12);
     h.click(3);
     h.form.steps.push_back(changeMarksTo("R0055"));
@@ -177,7 +179,7 @@ TEST_F(EngineTest, AChangeThatMovesTheRecordPutsItOnTopOrAsLowAsTheEndNeeds) {
     EXPECT_EQ(h.buffer(kMarks), "R0115");
 }
 
-TEST_F(EngineTest, ACancelledInsertOrChangeRebuildsTheSamePage) {
+TEST_P(EngineTest, ACancelledInsertOrChangeRebuildsTheSamePage) {
     startWith(12);
     h.scroll(ScrollAction::PageDown);
     h.click(3);
@@ -197,7 +199,7 @@ TEST_F(EngineTest, ACancelledInsertOrChangeRebuildsTheSamePage) {
     EXPECT_EQ(h.currentRow(), 3);
 }
 
-TEST_F(EngineTest, ACompletedInsertShowsTheNewRecordAndRebuildsTheStops) {
+TEST_P(EngineTest, ACompletedInsertShowsTheNewRecordAndRebuildsTheStops) {
     h.start();
     EXPECT_EQ(h.browse->thumbStops(1)[0], "      ");
     h.form.steps.push_back([](data::DataFile& file, int32_t) {
@@ -215,7 +217,7 @@ TEST_F(EngineTest, ACompletedInsertShowsTheNewRecordAndRebuildsTheStops) {
     }
 }
 
-TEST_F(EngineTest, DeletingTheLastRowHighlightsTheNewLastRow) {
+TEST_P(EngineTest, DeletingTheLastRowHighlightsTheNewLastRow) {
     startWith(12);
     auto removeIt = [](data::DataFile& file, int32_t request) {
         EXPECT_EQ(request, runtime::RequestDelete);
@@ -243,7 +245,7 @@ TEST_F(EngineTest, DeletingTheLastRowHighlightsTheNewLastRow) {
     EXPECT_EQ(h.buffer(kMarks), "R009") << "the row that moved into its place";
 }
 
-TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesThePage) {
+TEST_P(EngineTest, DeletingTheOnlyRecordEmptiesThePage) {
     startWith(1);
     h.form.steps.push_back([](data::DataFile& file, int32_t) {
         EXPECT_EQ(file.remove(), 0);
@@ -257,7 +259,7 @@ TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesThePage) {
     EXPECT_TRUE(h.file.record().isBlank(kMarks));
 }
 
-TEST_F(EngineTest, ARecordDeletedElsewhereIsNotHandedToTheForm) {
+TEST_P(EngineTest, ARecordDeletedElsewhereIsNotHandedToTheForm) {
     startWith(6);
     h.click(2);
     // Another window removes the highlighted record behind the browse's back.
@@ -269,7 +271,7 @@ TEST_F(EngineTest, ARecordDeletedElsewhereIsNotHandedToTheForm) {
     EXPECT_EQ(marks(), (Strings{"R001", "R003", "R004", "R005", "R006"}));
 }
 
-TEST_F(EngineTest, RegainingTheFocusPutsTheHighlightedRecordOnTop) {
+TEST_P(EngineTest, RegainingTheFocusPutsTheHighlightedRecordOnTop) {
     startWith(12);
     h.click(3);
     h.send(BrowseEvent::window(EventKind::GainedFocus));
@@ -285,7 +287,7 @@ TEST_F(EngineTest, RegainingTheFocusPutsTheHighlightedRecordOnTop) {
     EXPECT_EQ(h.buffer(kMarks), "R011");
 }
 
-TEST_F(EngineTest, AShorterListIsRefilledToItsNewHeightOnResize) {
+TEST_P(EngineTest, AShorterListIsRefilledToItsNewHeightOnResize) {
     startWith(12);
     h.list.rows = 3;
     h.send(BrowseEvent::window(EventKind::Resized));
@@ -295,7 +297,7 @@ TEST_F(EngineTest, AShorterListIsRefilledToItsNewHeightOnResize) {
     EXPECT_EQ(marks(), range(1, 8));
 }
 
-TEST_F(EngineTest, SelectModeOpensAtTheValueInTheBuffer) {
+TEST_P(EngineTest, SelectModeOpensAtTheValueInTheBuffer) {
     h.addRoads(BrowseHarness::numberedMarks(12));
     h.file.record().setString(kMarks, "r0045");
     h.start(runtime::RequestSelect);
@@ -312,7 +314,7 @@ TEST_F(EngineTest, SelectModeOpensAtTheValueInTheBuffer) {
     EXPECT_EQ(h.buffer(data::roadname::ROADNAMES), "R006 Railway") << "the whole record";
 }
 
-TEST_F(EngineTest, SelectModeAfterTheLastKeyShowsTheLastPage) {
+TEST_P(EngineTest, SelectModeAfterTheLastKeyShowsTheLastPage) {
     h.addRoads(BrowseHarness::numberedMarks(12));
     h.file.record().setString(kMarks, "ZZZ");
     h.start(runtime::RequestSelect);
@@ -327,7 +329,7 @@ TEST_F(EngineTest, SelectModeAfterTheLastKeyShowsTheLastPage) {
         << "Exit leaves the highlighted record in the buffer";
 }
 
-TEST_F(EngineTest, SelectOnAnEmptyPageAnswersCompletedWithABlankBuffer) {
+TEST_P(EngineTest, SelectOnAnEmptyPageAnswersCompletedWithABlankBuffer) {
     h.file.record().setString(kMarks, "BN");
     h.start(runtime::RequestSelect);
     EXPECT_EQ(h.browse->RowCount(), 0);
@@ -338,14 +340,14 @@ TEST_F(EngineTest, SelectOnAnEmptyPageAnswersCompletedWithABlankBuffer) {
     EXPECT_TRUE(h.file.record().isBlank(data::roadname::ROADNAMES));
 }
 
-TEST_F(EngineTest, DoubleClickSelectsInSelectModeAndChangesInBrowseMode) {
+TEST_P(EngineTest, DoubleClickSelectsInSelectModeAndChangesInBrowseMode) {
     h.addRoads(BrowseHarness::numberedMarks(4));
     h.start(runtime::RequestSelect);
     h.key(ListKey::DoubleClick);
     EXPECT_EQ(h.window.closesPosted, 1);
     EXPECT_TRUE(h.form.calls.empty());
 
-    BrowseHarness b{roadnameBrowseSpec(), 5};
+    BrowseHarness b{roadnameBrowseSpec(), 5, GetParam()};
     b.addRoads(BrowseHarness::numberedMarks(4));
     b.start();
     EXPECT_FALSE(b.browse->buttonEnabled(SelectButton));
@@ -358,7 +360,7 @@ TEST_F(EngineTest, DoubleClickSelectsInSelectModeAndChangesInBrowseMode) {
     EXPECT_EQ(b.form.calls[0].buffer.trimmed(kMarks), "R002");
 }
 
-TEST_F(EngineTest, KeysOfTheListPressTheButtons) {
+TEST_P(EngineTest, KeysOfTheListPressTheButtons) {
     startWith(4);
     h.click(2);
     h.key(ListKey::CtrlEnter);
@@ -370,7 +372,7 @@ TEST_F(EngineTest, KeysOfTheListPressTheButtons) {
     EXPECT_EQ(h.form.calls[2].request, runtime::RequestInsert);
 }
 
-TEST_F(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
+TEST_P(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
     startWith(4, runtime::RequestSelect);
     h.click(3);
     h.window.menuAnswers.push_back(2);
@@ -396,7 +398,7 @@ TEST_F(EngineTest, TheRightClickMenuFollowsThePageAndPressesItsButton) {
     EXPECT_EQ(h.buffer(kMarks), "R003") << "the keys go on from the row the click chose";
 }
 
-TEST_F(EngineTest, AnEventArrivingWhileTheMenuIsOpenWaitsForTheMenu) {
+TEST_P(EngineTest, AnEventArrivingWhileTheMenuIsOpenWaitsForTheMenu) {
     startWith(12);
     h.window.whileMenuOpen = [this] {
         h.browse->handle(BrowseEvent::scrolled(ScrollAction::PageDown));
@@ -406,7 +408,7 @@ TEST_F(EngineTest, AnEventArrivingWhileTheMenuIsOpenWaitsForTheMenu) {
     EXPECT_EQ(marks(), range(6, 10)) << "taken up once the menu has gone";
 }
 
-TEST_F(EngineTest, NewSelectionsAreCoalesced) {
+TEST_P(EngineTest, NewSelectionsAreCoalesced) {
     startWith(12);
     h.browse->handle(BrowseEvent::scrolled(ScrollAction::PageDown));
     h.browse->handle(BrowseEvent::scrolled(ScrollAction::RowDown));
@@ -420,7 +422,7 @@ TEST_F(EngineTest, NewSelectionsAreCoalesced) {
     EXPECT_EQ(h.buffer(kMarks), "R007");
 }
 
-TEST_F(EngineTest, TheFormsNavigationMovesThroughTheOrderAndCallsTheFormAgain) {
+TEST_P(EngineTest, TheFormsNavigationMovesThroughTheOrderAndCallsTheFormAgain) {
     startWith(12);
     h.click(3);
     h.form.steps = {
@@ -452,7 +454,7 @@ TEST_F(EngineTest, TheFormsNavigationMovesThroughTheOrderAndCallsTheFormAgain) {
     EXPECT_TRUE(h.boxes.shown().empty());
 }
 
-TEST_F(EngineTest, InsertingAgainThroughTheFormStartsFromABlankRecord) {
+TEST_P(EngineTest, InsertingAgainThroughTheFormStartsFromABlankRecord) {
     startWith(3);
     auto addRoad = [](std::string marks, int32_t navigation) {
         return [marks, navigation](data::DataFile& file, int32_t request) {
@@ -470,7 +472,7 @@ TEST_F(EngineTest, InsertingAgainThroughTheFormStartsFromABlankRecord) {
     EXPECT_EQ(h.buffer(kMarks), "A2");
 }
 
-TEST_F(EngineTest, EventsWhileTheFormIsOpenWaitForIt) {
+TEST_P(EngineTest, EventsWhileTheFormIsOpenWaitForIt) {
     startWith(12);
     h.form.holdAnswer = true;
     h.press(ChangeButton);
@@ -483,7 +485,7 @@ TEST_F(EngineTest, EventsWhileTheFormIsOpenWaitForIt) {
     EXPECT_EQ(marks(), range(6, 10));
 }
 
-TEST_F(EngineTest, TheToolbarFollowsTheBrowseAndDrivesIt) {
+TEST_P(EngineTest, TheToolbarFollowsTheBrowseAndDrivesIt) {
     startWith(12);
     EXPECT_EQ(h.browse->state().ToolbarMode, 2);
     for (int32_t c = runtime::ToolbarLastPage; c <= runtime::ToolbarLocate; ++c) {
@@ -517,7 +519,7 @@ TEST_F(EngineTest, TheToolbarFollowsTheBrowseAndDrivesIt) {
     EXPECT_EQ(h.form.calls[0].buffer.trimmed(kMarks), "R002");
 }
 
-TEST_F(EngineTest, ToolbarSelectPressesSelectInSelectMode) {
+TEST_P(EngineTest, ToolbarSelectPressesSelectInSelectMode) {
     startWith(4, runtime::RequestSelect);
     h.click(2);
     h.press(static_cast<BrowseControl>(runtime::ToolbarSelect));
@@ -526,7 +528,7 @@ TEST_F(EngineTest, ToolbarSelectPressesSelectInSelectMode) {
     EXPECT_EQ(h.buffer(kMarks), "R002");
 }
 
-TEST_F(EngineTest, NoStepReadsMoreThanAPageAndAProbeWhateverTheFileSize) {
+TEST_P(EngineTest, NoStepReadsMoreThanAPageAndAProbeWhateverTheFileSize) {
     startWith(300);
     struct Step {
         const char* name;
@@ -601,7 +603,7 @@ TEST(EngineStepCosts, EachStepHandsTheListOnePageAndLeavesAnUnchangedToolbarAlon
     EXPECT_EQ(h.toolbar.tips[runtime::ToolbarInsert], "Insert a new Record");
 }
 
-TEST_F(EngineTest, AReadErrorWarnsOnceAndClosesTheBrowse) {
+TEST_P(EngineTest, AReadErrorWarnsOnceAndClosesTheBrowse) {
     startWith(12);
     h.file.close();
     h.scroll(ScrollAction::PageDown);
@@ -614,7 +616,7 @@ TEST_F(EngineTest, AReadErrorWarnsOnceAndClosesTheBrowse) {
     EXPECT_EQ(h.browse->closingResponse(), ResponseCancelled);
 }
 
-TEST_F(EngineTest, AViewThatCannotBeSetIsReportedAndTheBrowseGoesOn) {
+TEST_P(EngineTest, AViewThatCannotBeSetIsReportedAndTheBrowseGoesOn) {
     startWith(12);
     h.file.close();
     h.scroll(ScrollAction::Top);

@@ -1,7 +1,7 @@
 #pragma once
-// A browse engine over a real store in a temporary directory, with a list of a chosen height,
-// a window that queues what the browse posts, the frame's toolbar as plain state and an update
-// form that answers from a script.
+// A browse engine over a real store (a temporary directory, or a schema of its own on the test
+// server), with a list of a chosen height, a window that queues what the browse posts, the
+// frame's toolbar as plain state and an update form that answers from a script.
 //
 //     BrowseHarness h(roadnameBrowseSpec(), /*rows=*/5);
 //     h.addRoads({"ATSF", "BN", "CSX"});
@@ -25,8 +25,8 @@
 #include "data/store.h"
 #include "runtime/call_protocol.h"
 #include "runtime/toolbar_controls.h"
+#include "support/homes.h"
 #include "support/scripted_message_boxes.h"
-#include "support/temp_dir.h"
 
 namespace velmora::test {
 
@@ -78,8 +78,10 @@ class ScriptedForm : public browse::UpdateFormPort {
 
 class BrowseHarness {
   public:
-    explicit BrowseHarness(browse::BrowseSpec browseSpec, int rows = 5)
-        : spec(std::move(browseSpec)), file(spec.file, store) {
+    // `counted`: see StoreOnHome.
+    explicit BrowseHarness(browse::BrowseSpec browseSpec, int rows = 5, Home on = Home::Folder,
+                           bool counted = false)
+        : home(on, counted), spec(std::move(browseSpec)), file(spec.file, store) {
         list.rows = rows;
         list.selected = 0;
         if (file.open() == data::FileNotFoundErr) {
@@ -89,8 +91,8 @@ class BrowseHarness {
         form.file = &file;
     }
 
-    TempDir dir;
-    data::Store store{dir.path()};
+    StoreOnHome home;
+    data::Store& store{home.store()};
     ScriptedMessageBoxes boxes;
     browse::BrowseSpec spec;
     data::DataFile file;

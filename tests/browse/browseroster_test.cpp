@@ -10,8 +10,7 @@
 #include "browse/browse_list.h"
 #include "browse/roster_browses.h"
 #include "browse/roster_ranges.h"
-#include "browse_harness.h"
-#include "data/name_scope.h"
+#include "roster_tabs.h"
 
 using namespace velmora;
 using namespace velmora::browse;
@@ -46,9 +45,10 @@ const std::vector<Model> kRoster = {
     {"SP", "ENGINE", "GS-4", "N", "Kato"},
 };
 
-class RosterBrowseTest : public ::testing::Test {
+class RosterBrowseTest : public ::testing::TestWithParam<test::Home>, public test::RosterTabs {
   protected:
-    explicit RosterBrowseTest(BrowseSpec spec = browserosterSpec()) : h(std::move(spec), 3) {}
+    explicit RosterBrowseTest(BrowseSpec spec = browserosterSpec())
+        : RosterTabs(std::move(spec), 3, GetParam()) {}
 
     void SetUp() override {
         Strings keys;
@@ -62,31 +62,12 @@ class RosterBrowseTest : public ::testing::Test {
             r.setString(ros::MODSCALE, m.scale);
             r.setString(ros::MODMFGR, m.maker);
         });
-        names.addRecord(h.file.record());
-        names.addRecord(roadname.record());
-        names.addRecord(rrcat.record());
-        names.addRecord(scales.record());
     }
-    void startWith(RosterRangeHooks& hooks) {
-        hooks.makeKnown([&](std::string_view n, const std::string& v) { names.addVariable(n, v); },
-                        [&](const data::Record& choice) { names.addRecord(choice); });
-        h.start(0, &hooks, &names);
-    }
-    void focus() { h.send(BrowseEvent::window(EventKind::GainedFocus)); }
-
-    BrowseHarness h;
-    data::DataFile roadname{data::FileId::Roadname, h.store};
-    data::DataFile rrcat{data::FileId::Rrcat, h.store};
-    data::DataFile scales{data::FileId::Scales, h.store};
-    data::NameScope names;
-    int tab = 1;
-    RosterRangeHooks hooks{browserosterRanges(roadname.record(), rrcat.record(), scales.record()),
-                           [this] { return tab; }};
 };
 
 }  // namespace
 
-TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirstModel) {
+TEST_P(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirstModel) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
     // Exactly "UP": "up" differs in case and is left out.
@@ -139,7 +120,7 @@ TEST_F(RosterBrowseTest, EachTabListsItsSelectionAndANewValueRebuildsFromItsFirs
 
 // A change to tab 4 from an empty page starts at the first manufacturer, not at whatever
 // another window left in the shared record.
-TEST_F(RosterBrowseTest, EnteringTheManufacturerTabFromAnEmptyPageStartsAtTheFirstManufacturer) {
+TEST_P(RosterBrowseTest, EnteringTheManufacturerTabFromAnEmptyPageStartsAtTheFirstManufacturer) {
     roadname.record().setString(data::roadname::RPTMARK, "NYC");
     startWith(hooks);
     ASSERT_EQ(h.browse->RowCount(), 0);
@@ -149,7 +130,7 @@ TEST_F(RosterBrowseTest, EnteringTheManufacturerTabFromAnEmptyPageStartsAtTheFir
     EXPECT_EQ(h.column(kMaker), (Strings{"Athearn", "Bachmann", "Kato"}));
 }
 
-TEST_F(RosterBrowseTest, TypingACategoryOnTabOneStaysWithinTheRailroad) {
+TEST_P(RosterBrowseTest, TypingACategoryOnTabOneStaysWithinTheRailroad) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
     for (char c : std::string("EN")) h.key(ListKey::Character, c);
@@ -162,7 +143,7 @@ TEST_F(RosterBrowseTest, TypingACategoryOnTabOneStaysWithinTheRailroad) {
     EXPECT_EQ(h.highlighted(kRoad), "UP");
 }
 
-TEST_F(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndItsHiddenAddAddsNothing) {
+TEST_P(RosterBrowseTest, ARailroadWithoutModelsGivesAnEmptyPageAndItsHiddenAddAddsNothing) {
     roadname.record().setString(data::roadname::RPTMARK, "NYC");
     bool printEnabled = true;
     hooks.onPageEmpty = [&](bool empty) { printEnabled = !empty; };
@@ -196,7 +177,7 @@ class RosterBrowseWithAddTest : public RosterBrowseTest {
     }
 };
 
-TEST_F(RosterBrowseWithAddTest, AnInsertOnAnEmptyPageGetsTheChosenRailroad) {
+TEST_P(RosterBrowseWithAddTest, AnInsertOnAnEmptyPageGetsTheChosenRailroad) {
     roadname.record().setString(data::roadname::RPTMARK, "NYC");
     startWith(hooks);
     EXPECT_EQ(h.browse->RowCount(), 0);
@@ -205,7 +186,7 @@ TEST_F(RosterBrowseWithAddTest, AnInsertOnAnEmptyPageGetsTheChosenRailroad) {
     EXPECT_EQ(h.form.calls[0].buffer.trimmed(ros::MODROAD), "NYC");
 }
 
-TEST_F(RosterBrowseTest, BlankRailroadBufferListsTheModelsWithoutMarks) {
+TEST_P(RosterBrowseTest, BlankRailroadBufferListsTheModelsWithoutMarks) {
     startWith(hooks);
     EXPECT_EQ(h.column(kModel), (Strings{"X"}));
 }
@@ -218,7 +199,7 @@ class PickInsCatTest : public RosterBrowseTest {
 };
 }  // namespace
 
-TEST_F(PickInsCatTest, ListsTheChosenCategoryAndFollowsANewOne) {
+TEST_P(PickInsCatTest, ListsTheChosenCategoryAndFollowsANewOne) {
     rrcat.record().setString(data::rrcat::CATEGORY, "ENGINE");
     startWith(pickHooks);
     EXPECT_EQ(h.column(0), (Strings{"SP", "UP"}));
@@ -240,7 +221,7 @@ TEST_F(PickInsCatTest, ListsTheChosenCategoryAndFollowsANewOne) {
 // What another window reads into the shared category buffer (a lookup of its own, a highlighted
 // record) is no choice of this window: its list, its filter and the value it lends a report stay
 // with its own category.
-TEST_F(PickInsCatTest, ACategoryReadByAnotherWindowChangesNothingHere) {
+TEST_P(PickInsCatTest, ACategoryReadByAnotherWindowChangesNothingHere) {
     rrcat.record().setString(data::rrcat::CATEGORY, "ENGINE");
     startWith(pickHooks);
     EXPECT_EQ(h.column(0), (Strings{"SP", "UP"}));
@@ -253,7 +234,7 @@ TEST_F(PickInsCatTest, ACategoryReadByAnotherWindowChangesNothingHere) {
     EXPECT_EQ(rrcat.record().trimmed(data::rrcat::CATEGORY), "ENGINE") << "what its print prints";
 }
 
-TEST_F(RosterBrowseTest, AModelChangedToAnotherRailroadLeavesTheListAtOnce) {
+TEST_P(RosterBrowseTest, AModelChangedToAnotherRailroadLeavesTheListAtOnce) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
     ASSERT_EQ(h.column(kModel), (Strings{"40ft", "CA-3", "Big Boy"}));
@@ -289,7 +270,7 @@ class BadFilterTest : public RosterBrowseTest {
 };
 }  // namespace
 
-TEST_F(BadFilterTest, AFilterThatDoesNotCompileWarnsOnceAndTheTabListsEveryModel) {
+TEST_P(BadFilterTest, AFilterThatDoesNotCompileWarnsOnceAndTheTabListsEveryModel) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
     ASSERT_EQ(h.boxes.shown().size(), 1u);
@@ -304,7 +285,7 @@ TEST_F(BadFilterTest, AFilterThatDoesNotCompileWarnsOnceAndTheTabListsEveryModel
 // A change of tab within the window places the new order on the highlighted model as its row
 // holds it (the rows carry every key's fields): it reads the new page, the record it is placed
 // on and the ends of the new range for the thumb, and not the highlighted model once more.
-TEST_F(RosterBrowseTest, AChangeOfTabDoesNotReadTheHighlightedModelAgain) {
+TEST_P(RosterBrowseTest, AChangeOfTabDoesNotReadTheHighlightedModelAgain) {
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     startWith(hooks);
     h.scroll(ScrollAction::Bottom);
@@ -317,3 +298,8 @@ TEST_F(RosterBrowseTest, AChangeOfTabDoesNotReadTheHighlightedModelAgain) {
     EXPECT_EQ(h.highlighted(kModel), highlighted) << "placed on the same model";
     EXPECT_EQ(h.browse->view().reads(), 7) << "8 with the highlighted model read once more";
 }
+
+VELMORA_ON_BOTH_HOMES(RosterBrowseTest);
+VELMORA_ON_BOTH_HOMES(RosterBrowseWithAddTest);
+VELMORA_ON_BOTH_HOMES(PickInsCatTest);
+VELMORA_ON_BOTH_HOMES(BadFilterTest);

@@ -14,7 +14,7 @@
 #include "data/expression.h"
 #include "data/name_scope.h"
 #include "data/store.h"
-#include "support/temp_dir.h"
+#include "support/homes.h"
 
 using namespace velmora;
 using namespace velmora::browse;
@@ -44,9 +44,11 @@ std::vector<Model> makeModels() {
     return out;
 }
 
-class FilteredViewTest : public ::testing::Test {
+class FilteredViewFixture {
   protected:
-    void SetUp() override {
+    explicit FilteredViewFixture(test::Home on) : home(on) {}
+
+    void setUpRoster() {
         ASSERT_EQ(roster.create(), 0);
         ASSERT_EQ(roster.open(), 0);
         const auto models = makeModels();
@@ -89,13 +91,20 @@ class FilteredViewTest : public ::testing::Test {
         return out;
     }
 
-    test::TempDir dir;
-    data::Store store{dir.path()};
+    test::StoreOnHome home;
+    data::Store& store{home.store()};
     data::DataFile roster{data::FileId::Roster, store};
     data::DataFile roadname{data::FileId::Roadname, store};
     data::NameScope scope;
     std::string reset;
 };
+
+class FilteredViewTest : public ::testing::TestWithParam<test::Home>, public FilteredViewFixture {
+  protected:
+    FilteredViewTest() : FilteredViewFixture(GetParam()) {}
+    void SetUp() override { setUpRoster(); }
+};
+VELMORA_ON_BOTH_HOMES(FilteredViewTest);
 
 struct FilterCase {
     const char* name;
@@ -146,7 +155,7 @@ const FilterCase kCases[] = {
 
 }  // namespace
 
-TEST_F(FilteredViewTest, RangedReadsGiveWhatEvaluatingEveryRecordGivesFromEveryPlace) {
+TEST_P(FilteredViewTest, RangedReadsGiveWhatEvaluatingEveryRecordGivesFromEveryPlace) {
     for (const FilterCase& c : kCases) {
         SCOPED_TRACE(c.name);
         reset = c.resetValue;
@@ -214,7 +223,7 @@ TEST_F(FilteredViewTest, RangedReadsGiveWhatEvaluatingEveryRecordGivesFromEveryP
     }
 }
 
-TEST_F(FilteredViewTest, RangeIsNotInheritedByTheNextPlaceOfTheSameInstance) {
+TEST_P(FilteredViewTest, RangeIsNotInheritedByTheNextPlaceOfTheSameInstance) {
     reset = "UP";
     roadname.record().setString(data::roadname::RPTMARK, "UP");
     SortOrder sort;
@@ -236,7 +245,7 @@ TEST_F(FilteredViewTest, RangeIsNotInheritedByTheNextPlaceOfTheSameInstance) {
     EXPECT_EQ(all, roster.records());
 }
 
-TEST_F(FilteredViewTest, FilterThatDoesNotCompileIsReportedOnceAndTheViewReadsUnfiltered) {
+TEST_P(FilteredViewTest, FilterThatDoesNotCompileIsReportedOnceAndTheViewReadsUnfiltered) {
     for (const char* text : {"ros:NOSUCHFIELD = 'A'", "UPPER(ros:MODROAD = ", "BRW1::Other > ''"}) {
         SCOPED_TRACE(text);
         SortOrder sort;
@@ -260,30 +269,36 @@ TEST_F(FilteredViewTest, FilterThatDoesNotCompileIsReportedOnceAndTheViewReadsUn
     }
 }
 
-TEST_F(FilteredViewTest, FileMadeWithoutTheInternalIndexGetsItOnOpenAndReadsTheSame) {
-    const std::string path = store.pathOf(roster.def());
+TEST_P(FilteredViewTest, FileMadeWithoutTheInternalIndexGetsItOnOpenAndReadsTheSame) {
+    const test::ServerSchema* server = home.server();
+    const std::string path = server ? std::string() : store.pathOf(roster.def());
     roster.close();
-    auto indexCount = [&] {
+    auto onFolder = [&](const char* sql) {
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                           "name = 'x_STANDARD_CATEGORY'",
-                           -1, &stmt, nullptr);
-        sqlite3_step(stmt);
-        const int n = sqlite3_column_int(stmt, 0);
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         return n;
     };
+    auto indexCount = [&] {
+        if (server) {
+            return std::stoi(test::queryOnTestServer(
+                "SELECT count(*) FROM pg_indexes WHERE schemaname = '" + server->name() +
+                "' AND indexname = 'roster_x_standard_category'"));
+        }
+        return onFolder(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+            "name = 'x_STANDARD_CATEGORY'");
+    };
     ASSERT_EQ(indexCount(), 1) << "a new file has it";
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        ASSERT_EQ(sqlite3_exec(db, "DROP INDEX x_STANDARD_CATEGORY", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+    if (server) {
+        ASSERT_TRUE(
+            test::execOnTestServer("DROP INDEX " + server->name() + ".roster_x_standard_category"));
+    } else {
+        onFolder("DROP INDEX x_STANDARD_CATEGORY");
     }
     ASSERT_EQ(indexCount(), 0);
     ASSERT_EQ(roster.open(), 0) << "a file of the old shape opens";
@@ -303,6 +318,7 @@ TEST_F(FilteredViewTest, FileMadeWithoutTheInternalIndexGetsItOnOpenAndReadsTheS
     view.setSort(sort, reset);
     view.setStart();
     ASSERT_EQ(view.open(), 0);
+    EXPECT_TRUE(view.ranged());
     int n = 0;
     while (view.next() == 0) {
         EXPECT_EQ(roster.record().trimmed(ros::CATEGORY), "BOXCAR");

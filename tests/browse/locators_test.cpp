@@ -21,9 +21,9 @@ constexpr int kMarks = data::roadname::RPTMARK;
 
 const Strings kRoads = {"ATSF", "BN", "BNSF", "BO", "CSX", "UP"};
 
-class StepLocatorTest : public ::testing::Test {
+class StepLocatorTest : public ::testing::TestWithParam<test::Home> {
   protected:
-    BrowseHarness h{roadnameBrowseSpec(), 5};
+    BrowseHarness h{roadnameBrowseSpec(), 5, GetParam()};
     void SetUp() override {
         h.addRoads(kRoads);
         h.start();
@@ -38,9 +38,16 @@ BrowseSpec incrementalSpec() {
     return spec;
 }
 
+class IncrementalLocatorInAList : public ::testing::TestWithParam<test::Home> {};
+class ThumbInAList : public ::testing::TestWithParam<test::Home> {};
+
+VELMORA_ON_BOTH_HOMES(StepLocatorTest);
+VELMORA_ON_BOTH_HOMES(IncrementalLocatorInAList);
+VELMORA_ON_BOTH_HOMES(ThumbInAList);
+
 }  // namespace
 
-TEST_F(StepLocatorTest, TheSameLetterWalksDownItsKeysAndThenStartsOver) {
+TEST_P(StepLocatorTest, TheSameLetterWalksDownItsKeysAndThenStartsOver) {
     h.click(2);  // BN
     h.key(ListKey::Character, 'b');
     EXPECT_EQ(h.highlighted(1), "BNSF") << "the next marks also begin with B";
@@ -53,7 +60,7 @@ TEST_F(StepLocatorTest, TheSameLetterWalksDownItsKeysAndThenStartsOver) {
     EXPECT_EQ(h.buffer(kMarks), "BN");
 }
 
-TEST_F(StepLocatorTest, ALetterWithoutKeysLandsOnTheNextKeyOrTheLastPage) {
+TEST_P(StepLocatorTest, ALetterWithoutKeysLandsOnTheNextKeyOrTheLastPage) {
     h.key(ListKey::Character, 'd');
     EXPECT_EQ(h.highlighted(1), "UP");
     EXPECT_EQ(h.currentRow(), 5) << "UP fills the page from below";
@@ -64,7 +71,7 @@ TEST_F(StepLocatorTest, ALetterWithoutKeysLandsOnTheNextKeyOrTheLastPage) {
     EXPECT_EQ(h.highlighted(1), "ATSF");
 }
 
-TEST_F(StepLocatorTest, BlanksAndKeysWithoutCharactersChangeNothing) {
+TEST_P(StepLocatorTest, BlanksAndKeysWithoutCharactersChangeNothing) {
     h.click(3);
     h.key(ListKey::Space);
     h.key(ListKey::Character, 0);
@@ -73,8 +80,8 @@ TEST_F(StepLocatorTest, BlanksAndKeysWithoutCharactersChangeNothing) {
     EXPECT_EQ(marks(), (Strings{"ATSF", "BN", "BNSF", "BO", "CSX"}));
 }
 
-TEST_F(StepLocatorTest, AnEmptyPageIgnoresTypedKeys) {
-    BrowseHarness empty{roadnameBrowseSpec(), 5};
+TEST_P(StepLocatorTest, AnEmptyPageIgnoresTypedKeys) {
+    BrowseHarness empty{roadnameBrowseSpec(), 5, GetParam()};
     empty.start();
     empty.key(ListKey::Character, 'B');
     EXPECT_EQ(empty.browse->RowCount(), 0);
@@ -103,8 +110,8 @@ TEST(IncrementalLocator, KeepsThirtyCharactersWhileCountingOn) {
     EXPECT_EQ(l.LocatorLength, 3);
 }
 
-TEST(IncrementalLocatorInAList, PositionsOnWhatWasTypedAndForgetsItWhenScrolled) {
-    BrowseHarness h{incrementalSpec(), 3};
+TEST_P(IncrementalLocatorInAList, PositionsOnWhatWasTypedAndForgetsItWhenScrolled) {
+    BrowseHarness h{incrementalSpec(), 3, GetParam()};
     h.addRoads({"BA", "BNA", "BNB", "BNSF", "BO", "CSX", "UP"});
     h.start();
     h.key(ListKey::Character, 'B');
@@ -121,8 +128,8 @@ TEST(IncrementalLocatorInAList, PositionsOnWhatWasTypedAndForgetsItWhenScrolled)
     EXPECT_EQ(h.highlighted(1), "UP") << "a new search, not \"Bnu\"";
 }
 
-TEST(IncrementalLocatorInAList, TheSpaceBarAddsABlank) {
-    BrowseHarness h{incrementalSpec(), 3};
+TEST_P(IncrementalLocatorInAList, TheSpaceBarAddsABlank) {
+    BrowseHarness h{incrementalSpec(), 3, GetParam()};
     h.addRoads({"B", "B A", "BA", "BB"});
     h.start();
     h.key(ListKey::Character, 'b');
@@ -132,8 +139,8 @@ TEST(IncrementalLocatorInAList, TheSpaceBarAddsABlank) {
     EXPECT_EQ(h.highlighted(1), "B A");
 }
 
-TEST(ThumbInAList, FollowsTheHighlightedRecordThroughTheStops) {
-    BrowseHarness h{roadnameBrowseSpec(), 4};
+TEST_P(ThumbInAList, FollowsTheHighlightedRecordThroughTheStops) {
+    BrowseHarness h{roadnameBrowseSpec(), 4, GetParam()};
     Strings roads;
     for (char a = 'A'; a <= 'Z'; ++a) {
         for (char b = 'A'; b <= 'Z'; b += 5) {
@@ -164,8 +171,8 @@ TEST(ThumbInAList, FollowsTheHighlightedRecordThroughTheStops) {
     EXPECT_EQ(h.currentRow(), 4);
 }
 
-TEST(ThumbInAList, AShortPageHidesTheScrollBarAndKeepsTheThumb) {
-    BrowseHarness h{roadnameBrowseSpec(), 5};
+TEST_P(ThumbInAList, AShortPageHidesTheScrollBarAndKeepsTheThumb) {
+    BrowseHarness h{roadnameBrowseSpec(), 5, GetParam()};
     h.addRoads({"ATSF", "BN"});
     h.start();
     EXPECT_FALSE(h.list.scrollBar);

@@ -28,9 +28,9 @@ struct Model {
     int64_t roadNumber;
 };
 
-class StandardBrowseTest : public ::testing::Test {
+class StandardBrowseTest : public ::testing::TestWithParam<test::Home> {
   protected:
-    BrowseHarness h{browsestandadSpec(), 4};
+    BrowseHarness h{browsestandadSpec(), 4, GetParam()};
 
     void addModels(const std::vector<Model>& models) {
         Strings keys;
@@ -62,9 +62,11 @@ const std::vector<Model> kRoster = {
     {"SP", "ENGINE", "GS-4", 4449},
 };
 
+VELMORA_ON_BOTH_HOMES(StandardBrowseTest);
+
 }  // namespace
 
-TEST_F(StandardBrowseTest, ListsTheWholeRosterInRailroadOrderWithRoadNumbersAsPictured) {
+TEST_P(StandardBrowseTest, ListsTheWholeRosterInRailroadOrderWithRoadNumbersAsPictured) {
     addModels(kRoster);
     h.start();
     EXPECT_EQ(h.column(kRoad), (Strings{"ATSF", "BN", "BNSF", "SP"}));
@@ -78,7 +80,7 @@ TEST_F(StandardBrowseTest, ListsTheWholeRosterInRailroadOrderWithRoadNumbersAsPi
     EXPECT_EQ(h.buffer(ros::MODMODEL), "Big Boy");
 }
 
-TEST_F(StandardBrowseTest, TheStepLocatorWalksTheRailroadsAndClearsTheRestOfTheKey) {
+TEST_P(StandardBrowseTest, TheStepLocatorWalksTheRailroadsAndClearsTheRestOfTheKey) {
     addModels(kRoster);
     h.start();
     h.key(ListKey::Character, 'b');
@@ -94,7 +96,7 @@ TEST_F(StandardBrowseTest, TheStepLocatorWalksTheRailroadsAndClearsTheRestOfTheK
     EXPECT_EQ(h.highlighted(kModel), "40ft");
 }
 
-TEST_F(StandardBrowseTest, MenuOffersAddAlwaysAndTheRestWithRows) {
+TEST_P(StandardBrowseTest, MenuOffersAddAlwaysAndTheRestWithRows) {
     h.start();
     h.send(BrowseEvent::newSelection(true));
     h.send(BrowseEvent::newSelection(true));
@@ -113,7 +115,7 @@ TEST_F(StandardBrowseTest, MenuOffersAddAlwaysAndTheRestWithRows) {
     EXPECT_TRUE(h.window.buttons[ChangeButton]);
 }
 
-TEST_F(StandardBrowseTest, InsertStartsTheFormWithAClearedBufferAndNotesAlsoOnAnEmptyPage) {
+TEST_P(StandardBrowseTest, InsertStartsTheFormWithAClearedBufferAndNotesAlsoOnAnEmptyPage) {
     h.start();
     h.file.record().setString(ros::MODROAD, "UP");
     h.file.record().setMemo("left over");

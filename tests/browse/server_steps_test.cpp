@@ -1,0 +1,130 @@
+// The roster browses on a roster on the database server: how many statements each browse step
+// sends the server, counted at the wire.  A page is one round trip: a step sends one query and
+// never one per row, wherever it lands (on a key, between keys, past the last one).
+
+#include <gtest/gtest.h>
+
+#include "browse/browse_list.h"
+#include "browse/roster_browses.h"
+#include "roster_tabs.h"
+
+using namespace velmora;
+using namespace velmora::browse;
+using test::BrowseHarness;
+using test::Home;
+namespace ros = data::roster;
+
+namespace {
+
+constexpr int kRows = 20;
+
+// 21 railroads from A to W, five categories, eight models of each: 840 models.
+void addRoster(BrowseHarness& h) {
+    const std::vector<std::string> roads{"ATSF", "B&O", "BN",  "BNSF", "CN",   "CP", "CSX",
+                                         "DRGW", "GN",  "IC",  "KCS",  "MILW", "NH", "NP",
+                                         "NYC",  "PRR", "RDG", "SOO",  "SP",   "UP", "WP"};
+    const std::vector<std::string> categories{"BOXCAR", "CABOOSE", "ENGINE", "HOPPER", "TANK"};
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < roads.size() * categories.size() * 8; ++i)
+        keys.push_back(std::to_string(i));
+    h.add(keys, [&](data::Record& r, const std::string& key) {
+        const size_t i = std::stoul(key);
+        r.setDecimal(ros::RECORDNUMBER, data::Decimal(static_cast<int64_t>(i) + 1, 0));
+        r.setString(ros::MODROAD, roads[i % roads.size()]);
+        r.setString(ros::CATEGORY, categories[(i / roads.size()) % categories.size()]);
+        r.setString(ros::MODMODEL, "M" + std::to_string(i % 7));
+        r.setString(ros::MODSCALE, i % 3 ? "HO" : "N");
+        r.setString(ros::MODMFGR, i % 4 ? "Athearn" : "");
+        r.setDecimal(ros::MODNUMBER, data::Decimal(static_cast<int64_t>(i * 37 % 1000), 0));
+    });
+}
+
+struct Step {
+    const char* name;
+    BrowseEvent event;
+    long statements = 1;
+};
+
+// Sends each step: it sends what it says and leaves a full page.
+void expectStatements(BrowseHarness& h, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        h.home.takeStatements();
+        h.send(step.event);
+        EXPECT_EQ(h.home.takeStatements(), step.statements);
+        EXPECT_EQ(h.browse->RowCount(), kRows);
+    }
+}
+
+}  // namespace
+
+TEST(BrowseStepsOnServer, EveryStepOfTheEntireRosterSendsOneStatement) {
+    BrowseHarness h{browsestandadSpec(), kRows, Home::Server, /*counted=*/true};
+    addRoster(h);
+    h.start();
+    h.send(BrowseEvent::thumbDragged(50));
+    expectStatements(
+        h, {
+               {"page down", BrowseEvent::scrolled(ScrollAction::PageDown)},
+               {"page up", BrowseEvent::scrolled(ScrollAction::PageUp)},
+               {"bottom", BrowseEvent::scrolled(ScrollAction::Bottom)},
+               {"top", BrowseEvent::scrolled(ScrollAction::Top)},
+               {"a letter with railroads", BrowseEvent::typed('n')},
+               {"a letter between railroads", BrowseEvent::typed('e')},
+               {"the letter the highlighted railroad begins with: the next row, in the page",
+                BrowseEvent::typed('g'), 0},
+               {"a letter past the last railroad", BrowseEvent::typed('z')},
+               {"a letter near the end", BrowseEvent::typed('w')},
+               {"a thumb drag into the middle", BrowseEvent::thumbDragged(40)},
+               {"a thumb drag near the start", BrowseEvent::thumbDragged(3)},
+               {"a thumb drag near the end", BrowseEvent::thumbDragged(97)},
+           });
+}
+
+// Browseroster's tabs: each restricted to the choice of its lookup (a railroad, a category, a
+// scale) or to the models with a maker.
+class RosterTabsOnServer : public ::testing::Test, public test::RosterTabs {
+  protected:
+    RosterTabsOnServer() : RosterTabs(browserosterSpec(), kRows, Home::Server, /*counted=*/true) {}
+
+    void SetUp() override {
+        addRoster(h);
+        roadname.record().setString(data::roadname::RPTMARK, "UP");
+        rrcat.record().setString(data::rrcat::CATEGORY, "BOXCAR");
+        scales.record().setString(data::scales::SCALE, "HO");
+        startWith(hooks);
+        for (int sort = 1; sort <= 3; ++sort) hooks.adoptChoice(sort);
+    }
+    // The sheet's tab `to` comes in front.
+    void changeTab(int to) {
+        tab = to;
+        h.browse->refreshWindow();
+        h.drain();
+    }
+};
+
+TEST_F(RosterTabsOnServer, PagingAndTypingInARestrictedTabSendOneStatementEach) {
+    changeTab(3);  // the models in HO: 560
+    expectStatements(h, {
+                            {"page down", BrowseEvent::scrolled(ScrollAction::PageDown)},
+                            {"page up", BrowseEvent::scrolled(ScrollAction::PageUp)},
+                            {"bottom", BrowseEvent::scrolled(ScrollAction::Bottom)},
+                            {"top", BrowseEvent::scrolled(ScrollAction::Top)},
+                            {"a typed category", BrowseEvent::typed('h')},
+                            {"typed on", BrowseEvent::typed('o')},
+                            {"typed past the last", BrowseEvent::typed('z')},
+                            {"a thumb drag", BrowseEvent::thumbDragged(50)},
+                        });
+}
+
+// The new order's first and last models (the thumb's stops run between them) and the page.
+TEST_F(RosterTabsOnServer, AChangeOfTabSendsThreeStatements) {
+    h.scroll(ScrollAction::PageDown);
+    for (int to : {3, 4, 2, 1}) {
+        SCOPED_TRACE("to tab " + std::to_string(to));
+        h.home.takeStatements();
+        changeTab(to);
+        EXPECT_EQ(h.home.takeStatements(), 3);
+        EXPECT_GT(h.browse->RowCount(), 0);
+    }
+}
