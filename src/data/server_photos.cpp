@@ -125,6 +125,10 @@ int openServerPhotos(ServerStore& store, bool there) {
     store.setPhotoTable(there);
     if (there)
         return NoError;
+    // Not inside a transaction, which the table's making must neither end nor share (a roll-back
+    // would take the table away unseen): the next open makes it.
+    if (store.inTransaction())
+        return NoError;
     // Two stations opening at once take turns; a role that may not make it reads no photos.
     const std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(hashtext('velmora create " +
                             store.schema() + "')); " + serverPhotoTableSql(store.schema()) +

@@ -275,6 +275,30 @@ TEST_F(ServerStoreTest, AReadOnlyRoleReadsAndEveryChangeIsRefused) {
     sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
 }
 
+// A roster of an earlier schema opened inside a transaction leaves the photo table for the next
+// open rather than end the transaction: its roll-back takes away what it wrote.
+TEST_F(ServerStoreTest, ARosterOpenedInsideATransactionLeavesThePhotoTableForTheNextOpen) {
+    auto scales = openFile(FileId::Scales);
+    openFile(FileId::Roster)->close();
+    sql("DROP TABLE x_photos");
+    ASSERT_EQ(store.beginTransaction(2, {scales.get()}), 0);
+    scales->record().setString(scales::SCALE, "HO");
+    ASSERT_EQ(scales->add(), 0);
+    DataFile roster(FileId::Roster, store);
+    ASSERT_EQ(roster.open(), 0) << lastError().text;
+    EXPECT_FALSE(keepsPhotos(roster));
+    ASSERT_EQ(store.rollback(), 0);
+    EXPECT_EQ(scales->records(), 0) << "the transaction's write was rolled back";
+    roster.close();
+    ASSERT_EQ(roster.open(), 0) << lastError().text;
+    EXPECT_TRUE(keepsPhotos(roster));
+    roster.record().clear();
+    ASSERT_EQ(roster.add(), 0);
+    PhotoChanges change;
+    change.added.push_back(NewPhoto{"JPEG", 10, 10, "", "t", "photo"});
+    EXPECT_EQ(writePhotos(roster, change), 0) << lastError().text;
+}
+
 // A model form's number held while another station's program runs stays; once that program's
 // session has ended, the next open sweeps it away.
 TEST_F(ServerStoreTest, APlaceholderOfAnEndedProgramIsRemovedAndALiveOneKept) {

@@ -14,12 +14,21 @@
 
 #include "data/store_photos.h"
 #include "reports/report_windows_fixture.h"
+#include "support/server_schema.h"
 #include "ui/photo_intake.h"
 
 namespace velmora::reports::testing {
 namespace {
 
 [[maybe_unused]] ReportsEnvironment* const environment = registerReportsEnvironment();
+#ifdef VELMORA_TEST_ON_SERVER
+// Built a second time for the test server: the same report from a roster there.
+[[maybe_unused]] const bool onServer = [] {
+    static test::ServerSchema schema;
+    data::Store::setServer({schema.conninfo(), schema.name()});
+    return true;
+}();
+#endif
 
 using ::testing::HasSubstr;
 
