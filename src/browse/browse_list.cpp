@@ -55,6 +55,14 @@ BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
     for (int field : spec_.rowFields) {
         rowFieldStarts_.push_back(rowFieldStarts_.back() + file.def().fields.at(field).size);
     }
+    // A page row keeps only the row fields; the buffer is looked at for the search fields too.
+    std::vector<int> shown = spec_.rowFields;
+    for (const SortOrder& sort : spec_.sorts) {
+        if (sort.searchField >= 0) {
+            shown.push_back(sort.searchField);
+        }
+    }
+    view_.setFieldsShown(std::move(shown), !spec_.computedFields.empty());
     for (const SortOrder& sort : spec_.sorts) {
         stops_.push_back(blankThumbStops(searchFieldWidth(sort)));
         stopEnds_.emplace_back();

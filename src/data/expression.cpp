@@ -355,6 +355,17 @@ bool Expression::holds() const {
     return root_ >= 0 && truth(root_);
 }
 
+void Expression::markFieldsRead(const Record& record, std::vector<bool>& wanted) const {
+    for (const Node& n : nodes_) {
+        if (n.op != Op::Name || n.binding.record != &record)
+            continue;
+        if (n.binding.kind == NameBinding::Kind::Field)
+            wanted[static_cast<size_t>(n.binding.field)] = true;
+        else if (n.binding.kind == NameBinding::Kind::Memo)
+            wanted[record.def().fields.size()] = true;
+    }
+}
+
 bool Expression::truth(int node) const {
     const Node& n = nodes_[node];
     switch (n.op) {

@@ -41,6 +41,9 @@ class Expression {
 
     // Whether the condition holds for what the bound buffers and variables hold now.
     bool holds() const;
+    // Marks in `wanted` (a flag for each field of the record, then one for its memo) what
+    // the expression reads of `record`.
+    void markFieldsRead(const Record& record, std::vector<bool>& wanted) const;
 
     enum class Op : uint8_t {
         Text, Number, Name, Upper, Not, And, Or, Equal, NotEqual, Less, Greater, LessEqual,

@@ -734,12 +734,14 @@ int DataFile::readRelative(bool forward, const std::function<void(const StoredRo
     auto& impl = store_->impl();
     impl.beforeRead();
     RowRead row;
-    int rc = stored ? cursor_->read(
-                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
-                          [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
-                    : cursor_->read(
-                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
-                          [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_); }, &row);
+    int rc = stored
+                 ? cursor_->read(
+                       {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                       [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
+                 : cursor_->read(
+                       {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                       [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_, cursor_->fields); },
+                       &row);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(NoRecordErr) : failed();
     if (code == NoError)
         took(row);
@@ -1295,6 +1297,12 @@ int DataFile::prepareWords(WordFilter& filter, const WordSearch& search) {
     const int code = filter.prepare(impl.db, *def_, schemaName(*def_), search);
     impl.afterRead();
     return code == NoError ? ok() : code;
+}
+
+void DataFile::readFields(const std::vector<bool>* wanted) {
+    if (server_)
+        return;  // a server's row comes whole
+    cursor_->fields = wanted;
 }
 
 void DataFile::keepWords(const WordFilter* filter) {

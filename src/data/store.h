@@ -218,6 +218,11 @@ class DataFile {
     // The next record of the order handed to `use` as the file stores it, the buffer left as it
     // is (the record is the current one all the same); for passes that only copy records out.
     int nextStored(const std::function<void(const StoredRow&)>& use);
+    // The reads from the place last set until the next fill only the fields `wanted` marks
+    // (a flag for each field, then one for the memo); the rest of the buffer keeps what it
+    // held.  For a reader that looks at a few fields of many records, as a list does; null:
+    // every field.  `wanted` must outlive the reads.
+    void readFields(const std::vector<bool>* wanted);
 
     // --- Direct reads --------------------------------------------------------------------
     // Reads the first record whose key equals the key value in the buffer; 35 when none.

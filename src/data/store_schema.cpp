@@ -966,10 +966,13 @@ void storeText(std::string_view utf8, std::span<char> out) {
     std::memset(out.data() + n, ' ', out.size() - n);
 }
 
-RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
+RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record,
+                const std::vector<bool>* wanted) {
     RowRead row{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
     int col = 2;
     for (size_t i = 0; i < def.fields.size(); ++i, ++col) {
+        if (wanted && !(*wanted)[i])
+            continue;
         int field = static_cast<int>(i);
         switch (def.fields[i].type) {
             case FieldType::String:
@@ -986,7 +989,7 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
                 break;
         }
     }
-    if (def.hasMemo())
+    if (def.hasMemo() && (!wanted || (*wanted)[def.fields.size()]))
         storeText(columnText(stmt, col), record.memoChars());
     return row;
 }

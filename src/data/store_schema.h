@@ -172,7 +172,9 @@ struct RowRead {
 void storeText(std::string_view utf8, std::span<char> out);
 // Fills the buffer from a row of readSql / byRowidSql / equalKeySql.  Text goes from the
 // stored UTF-8 straight into the buffer's fixed-width fields, without a string per field.
-RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record);
+// With `wanted`, only the fields it marks (a flag for each field, then the memo's).
+RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record,
+                const std::vector<bool>* wanted = nullptr);
 // The key tuple of the row a readSql statement stands on, as stored; `tuple` keeps its
 // strings' room from row to row.
 void readRowTuple(sqlite3_stmt* stmt, const FileDef& def, int key, KeyTuple& tuple);

@@ -160,6 +160,48 @@ TEST_F(StoreReadsTest, ReadsOnEitherWayFromAnyPlaceOfARunOfEqualKeys) {
     }
 }
 
+TEST_F(StoreReadsTest, AReadFillsOnlyTheFieldsAskedForUntilTheNextPlace) {
+    for (int i = 0; i < 3; ++i) {
+        Record& r = roster.record();
+        r.clear();
+        r.setString(roster::MODROAD, "UP");
+        r.setDecimal(roster::MODNUMBER, Decimal(i, 0));
+        r.setString(roster::MODPAINT, "paint " + std::to_string(i));
+        r.setMemo("notes " + std::to_string(i));
+        ASSERT_EQ(roster.add(), 0);
+    }
+    Record& r = roster.record();
+    r.clear();
+    r.setString(roster::MODPAINT, "kept");
+    std::vector<bool> wanted(roster.def().fields.size() + 1, false);
+    wanted[roster::MODROAD] = wanted[roster::MODNUMBER] = true;
+    ReadBurst burst(store);
+    roster.setOrder(roster::MODROADNAME);
+    roster.readFields(&wanted);
+    ASSERT_EQ(roster.next(), 0);
+    EXPECT_EQ(r.trimmed(roster::MODROAD), "UP");
+    EXPECT_EQ(r.decimal(roster::MODNUMBER).units(), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "kept");
+    EXPECT_EQ(r.memoTrimmed(), "");
+    wanted.back() = true;  // the memo too, from the next read on
+    ASSERT_EQ(roster.next(), 0);
+    EXPECT_EQ(r.decimal(roster::MODNUMBER).units(), 1);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "kept");
+    EXPECT_EQ(r.memoTrimmed(), "notes 1");
+    const std::string second = roster.position(roster::MODROADNAME);
+
+    // The next place reads whole records again, and so does every direct read.
+    ASSERT_EQ(roster.reset(second), 0);
+    ASSERT_EQ(roster.next(), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "paint 1");
+    roster.readFields(&wanted);
+    r.setString(roster::MODPAINT, "kept");
+    ASSERT_EQ(roster.getByNumber(3), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "paint 2");
+    ASSERT_EQ(roster.reget(second), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "paint 1");
+}
+
 TEST_F(StoreReadsTest, ReadsOnFromThePlaceOfARecordDeletedInsideARun) {
     addRuns();
     const std::vector<int64_t> order = expectedOrder();
