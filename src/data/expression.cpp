@@ -63,20 +63,36 @@ struct Expression::Value {
 
 namespace {
 
-// Text order of the stored texts: by character code, the shorter padded with blanks.
+// Text order of the stored texts: by character code, the shorter padded with blanks.  A filter
+// compares a field with a value on every record read, mostly both blank-padded to the width.
 int compareTexts(std::string_view a, bool upperA, std::string_view b, bool upperB) {
-    const size_t length = a.size() > b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
-        unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
-        if (upperA) {
-            ca = upperAscii(ca);
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    if (!upperA && !upperB) {
+        if (const int order = std::memcmp(a.data(), b.data(), common); order != 0) {
+            return order < 0 ? -1 : 1;
         }
-        if (upperB) {
-            cb = upperAscii(cb);
+    } else {
+        for (size_t i = 0; i < common; ++i) {
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            if (upperA) {
+                ca = upperAscii(ca);
+            }
+            if (upperB) {
+                cb = upperAscii(cb);
+            }
+            if (ca != cb) {
+                return ca < cb ? -1 : 1;
+            }
         }
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
+    }
+    // The rest of the longer against the shorter's padding (capitals stay on the same side
+    // of a blank).
+    const std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
+    const int sign = a.size() > b.size() ? 1 : -1;
+    for (char c : rest) {
+        if (c != ' ') {
+            return static_cast<unsigned char>(c) > ' ' ? sign : -sign;
         }
     }
     return 0;
