@@ -95,6 +95,12 @@ class StoreReadsTest : public ::testing::Test {
                 add({"UP", 0, "BOXCAR", "N"});  // the last component beyond the run's
             if (i % 12 == 0)
                 add({"UP", 0, "BOXCAR", "hon"});  // beyond it, and begun by it
+            if (i % 30 == 0) {
+                // Just below it, in either case, and its own beginning.
+                add({"UP", 0, "BOXCAR", "Hnzz"});
+                add({"UP", 0, "BOXCAR", "hN"});
+                add({"UP", 0, "BOXCAR", "H"});
+            }
             if (i % 10 == 0)
                 add({"UP", 0, "CABOOSE", "HO"});  // the third
             if (i % 15 == 0)
@@ -498,7 +504,7 @@ std::vector<ExpectedSearch> expectedSearches(const FileDef& def, int key, bool f
     KeyTuple tuple;
     std::string columns, values;
     for (int c : components) {
-        tuple.push_back({def.fields[c].type == FieldType::String, "", 0});
+        tuple.push_back({def.fields[c].type == FieldType::String, "M", 0});
         columns += (columns.empty() ? "" : ",") + std::string(def.fields[c].name());
         values += values.empty() ? "?" : ",?";
     }
