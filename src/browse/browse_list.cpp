@@ -66,6 +66,7 @@ BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
     for (const SortOrder& sort : spec_.sorts) {
         stops_.push_back(blankThumbStops(searchFieldWidth(sort)));
         stopEnds_.emplace_back();
+        endsRead_.emplace_back();
         locators_.emplace_back();
     }
     state_.BrowseRequest = openingRequest;
@@ -1028,6 +1029,17 @@ void BrowseList::buildThumbStops() {
     if (spec_.thumbKind(sort) != ThumbKind::Stops || failed_) {
         return;
     }
+    EndsRead now;
+    std::optional<EndsRead>& lastRead = endsRead_[sortIndex()];
+    bool known = view_.file().changeMark(&now.mark);
+    if (known) {
+        now.reads = view_.readsKey();
+        known = !now.reads.empty();
+    }
+    if (known && lastRead == now) {
+        return;
+    }
+    lastRead.reset();
     data::Record& record = view_.file().record();
     restartView();
     int code = view_.previous();
@@ -1052,6 +1064,9 @@ void BrowseList::buildThumbStops() {
     if (madeFrom != ends) {
         stops_[sortIndex()] = makeThumbStops(ends.first, ends.second, searchFieldWidth(sort));
         madeFrom = std::move(ends);
+    }
+    if (known) {
+        lastRead = std::move(now);
     }
 }
 

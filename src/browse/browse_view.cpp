@@ -99,6 +99,23 @@ int BrowseView::open() {
     return NoError;
 }
 
+std::string BrowseView::readsKey() {
+    if (!compiled_) {
+        compileFilter();
+    }
+    if (filter_ || words_) {
+        return {};
+    }
+    std::string key = std::to_string(key_) + ';' + std::to_string(static_cast<int>(range_.kind)) +
+                      ';' + std::to_string(range_.field) + ';' +
+                      std::to_string(rangeValue_.size()) + ':' + rangeValue_ + ';' +
+                      std::to_string(filterText_.size()) + ':' + filterText_ + ';';
+    if (expression_) {
+        expression_->appendValuesBeside(file_->record(), key);
+    }
+    return key;
+}
+
 void BrowseView::restrict() {
     if (!compiled_) {
         compileFilter();

@@ -50,6 +50,10 @@ class BrowseView {
     int open();
     // Whether the reads are restricted to a range the store seeks.
     bool ranged() const { return ranged_; }
+    // What decides which records of the file the reads give: the order, its range and value,
+    // the filter and what it compares the records with.  Equal texts: the same records of the
+    // same file.  Empty where the view cannot tell (a filter of the caller's own, found words).
+    std::string readsKey();
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
 

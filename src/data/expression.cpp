@@ -1,6 +1,7 @@
 #include "data/expression.h"
 
 #include <cstring>
+#include <string>
 
 namespace velmora::data {
 
@@ -379,6 +380,27 @@ void Expression::markFieldsRead(const Record& record, std::vector<bool>& wanted)
             wanted[static_cast<size_t>(n.binding.field)] = true;
         else if (n.binding.kind == NameBinding::Kind::Memo)
             wanted[record.def().fields.size()] = true;
+    }
+}
+
+void Expression::appendValuesBeside(const Record& record, std::string& out) const {
+    for (const Node& n : nodes_) {
+        if (n.op != Op::Name || n.binding.record == &record)
+            continue;
+        const NameBinding& b = n.binding;
+        std::string_view value;
+        if (b.kind == NameBinding::Kind::Variable) {
+            value = *b.text;
+        } else if (b.kind == NameBinding::Kind::Memo) {
+            value = b.record->memo();
+        } else {
+            const auto bytes = b.record->fieldBytes(b.field);
+            value = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+        // Each value behind its length, so that no two lists of values read alike.
+        out += std::to_string(value.size());
+        out += ':';
+        out += value;
     }
 }
 

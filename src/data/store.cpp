@@ -69,6 +69,7 @@ enum Shape : int {
     MatchWords,
     Touch,
     TouchWatched,
+    DataVersion,
     EqualKey = 100,
     Duplicate = 200,
     Seek = 1000
@@ -1307,6 +1308,27 @@ void DataFile::readFields(const std::vector<bool>* wanted) {
 
 void DataFile::keepWords(const WordFilter* filter) {
     cursor_->keepWords(filter && filter->plan() != WordFilter::Plan::All ? filter : nullptr);
+}
+
+bool DataFile::changeMark(ChangeMark* mark) {
+    if (server_ || !isOpen())
+        return false;
+    auto& impl = store_->impl();
+    // SQLite's data version moves with every other connection's commit to the file, never with
+    // this connection's own: those the connection's count of changed rows follows.
+    sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, DataVersion, [](const std::string& sc) {
+                                          return "PRAGMA " + sc + ".data_version";
+                                      }));
+    if (!stmt)
+        return false;
+    impl.beforeRead();
+    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    if (read)
+        mark->others = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    impl.afterRead();
+    mark->ours = sqlite3_total_changes64(impl.db);
+    return read;
 }
 
 int64_t DataFile::records() {

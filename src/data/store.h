@@ -280,6 +280,16 @@ class DataFile {
 
     // --- Questions -----------------------------------------------------------------------
     int64_t records();
+    // A mark that moves whenever the file's records may have changed since it was taken: a
+    // write of this program (through any instance) or a commit of another station's.  Taken
+    // inside a read burst it stands for what the burst reads.  False where the store cannot
+    // tell (a file on a server): then anything may have changed.
+    struct ChangeMark {
+        int64_t others = 0;
+        int64_t ours = 0;
+        friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+    };
+    bool changeMark(ChangeMark* mark);
     // One pass over the records: for each group of the string field `field`'s values (see
     // GroupTotals), the number of records and the sums of the decimal fields `summed`, in the
     // order of the groups' values.  36 when the fields are not of those types.
