@@ -993,6 +993,10 @@ void storeText(std::string_view utf8, std::span<char> out) {
 RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record,
                 const std::vector<bool>* wanted) {
     RowRead row{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
+    // A list of flags that is not one for each field and the memo (its owner is changing it)
+    // asks for nothing less than the whole record.
+    if (wanted && wanted->size() != def.fields.size() + 1)
+        wanted = nullptr;
     int col = 2;
     for (size_t i = 0; i < def.fields.size(); ++i, ++col) {
         if (wanted && !(*wanted)[i])
