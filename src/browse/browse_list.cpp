@@ -55,9 +55,18 @@ BrowseList::BrowseList(BrowseSpec spec, data::DataFile& file, BrowsePorts ports,
     for (int field : spec_.rowFields) {
         rowFieldStarts_.push_back(rowFieldStarts_.back() + file.def().fields.at(field).size);
     }
+    // A page row keeps only the row fields; the buffer is looked at for the search fields too.
+    std::vector<int> shown = spec_.rowFields;
+    for (const SortOrder& sort : spec_.sorts) {
+        if (sort.searchField >= 0) {
+            shown.push_back(sort.searchField);
+        }
+    }
+    view_.setFieldsShown(std::move(shown), !spec_.computedFields.empty());
     for (const SortOrder& sort : spec_.sorts) {
         stops_.push_back(blankThumbStops(searchFieldWidth(sort)));
         stopEnds_.emplace_back();
+        endsRead_.emplace_back();
         locators_.emplace_back();
     }
     state_.BrowseRequest = openingRequest;
@@ -1023,6 +1032,17 @@ void BrowseList::buildThumbStops() {
     if (spec_.thumbKind(sort) != ThumbKind::Stops || failed_) {
         return;
     }
+    EndsRead now;
+    std::optional<EndsRead>& lastRead = endsRead_[sortIndex()];
+    bool known = view_.file().changeMark(&now.mark);
+    if (known) {
+        now.reads = view_.readsKey();
+        known = !now.reads.empty();
+    }
+    if (known && lastRead == now) {
+        return;
+    }
+    lastRead.reset();
     data::Record& record = view_.file().record();
     restartView();
     int code = view_.previous();
@@ -1047,6 +1067,9 @@ void BrowseList::buildThumbStops() {
     if (madeFrom != ends) {
         stops_[sortIndex()] = makeThumbStops(ends.first, ends.second, searchFieldWidth(sort));
         madeFrom = std::move(ends);
+    }
+    if (known) {
+        lastRead = std::move(now);
     }
 }
 

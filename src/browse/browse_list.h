@@ -243,6 +243,14 @@ class BrowseList {
     // The first and last keys each order's stops were made from: the same ends make the same
     // stops, so a refresh that finds them again keeps the stops it has.
     std::vector<std::optional<std::pair<std::string, std::string>>> stopEnds_;
+    // When each order's ends were read last: while neither the file nor what the view reads of
+    // it has changed, the ends stand and are not read again.
+    struct EndsRead {
+        data::DataFile::ChangeMark mark;
+        std::string reads;
+        friend bool operator==(const EndsRead&, const EndsRead&) = default;
+    };
+    std::vector<std::optional<EndsRead>> endsRead_;
     std::vector<IncrementalLocator> locators_;
     bool enabled_[8] = {false, true, false, true, true, true, true, true};
 

@@ -7,6 +7,17 @@ namespace velmora::browse {
 using data::FileNotOpenErr;
 using data::NoError;
 
+void BrowseView::setFieldsShown(std::vector<int> fields, bool whole) {
+    fieldsShown_ = std::move(fields);
+    wholeRecords_ = whole;
+    compiled_ = false;
+}
+
+void BrowseView::alsoShows(int field) {
+    fieldsShown_.push_back(field);
+    compiled_ = false;
+}
+
 void BrowseView::setSort(const SortOrder& sort, std::string rangeValue) {
     key_ = sort.key;
     filter_ = sort.filter;
@@ -45,6 +56,29 @@ void BrowseView::compileFilter() {
     }
     ranged_ = range_.kind != RangeKind::None && key_ >= 0 && (filterText_.empty() || expression_) &&
               file_->rangeSeekable(key_, range_.field);
+    markFieldsRead();
+}
+
+void BrowseView::markFieldsRead() {
+    fieldsRead_.clear();
+    if (wholeRecords_ || filter_ || key_ < 0) {
+        return;
+    }
+    const data::FileDef& def = file_->def();
+    fieldsRead_.assign(def.fields.size() + 1, false);
+    for (int field : fieldsShown_) {
+        fieldsRead_[static_cast<size_t>(field)] = true;
+    }
+    // Positions are made from the key, and a range's field is compared on every record.
+    for (int component : def.keys[key_].components) {
+        fieldsRead_[static_cast<size_t>(component)] = true;
+    }
+    if (range_.kind != RangeKind::None && range_.field >= 0) {
+        fieldsRead_[static_cast<size_t>(range_.field)] = true;
+    }
+    if (expression_) {
+        expression_->markFieldsRead(file_->record(), fieldsRead_);
+    }
 }
 
 int BrowseView::open() {
@@ -65,11 +99,29 @@ int BrowseView::open() {
     return NoError;
 }
 
+std::string BrowseView::readsKey() {
+    if (!compiled_) {
+        compileFilter();
+    }
+    if (filter_ || words_) {
+        return {};
+    }
+    std::string key = std::to_string(key_) + ';' + std::to_string(static_cast<int>(range_.kind)) +
+                      ';' + std::to_string(range_.field) + ';' +
+                      std::to_string(rangeValue_.size()) + ':' + rangeValue_ + ';' +
+                      std::to_string(filterText_.size()) + ':' + filterText_ + ';';
+    if (expression_) {
+        expression_->appendValuesBeside(file_->record(), key);
+    }
+    return key;
+}
+
 void BrowseView::restrict() {
     if (!compiled_) {
         compileFilter();
     }
     file_->keepWords(words_);
+    file_->readFields(fieldsRead_.empty() ? nullptr : &fieldsRead_);
     if (!ranged_) {
         return;
     }

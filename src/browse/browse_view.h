@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browse/browse_spec.h"
 #include "data/expression.h"
@@ -33,6 +34,12 @@ class BrowseView {
 
     // The names a filter text may use (the procedure's); null: none.
     void setNames(const data::NameScope* names) { names_ = names; }
+    // The fields of the buffer that the view's reader looks at after a read, beyond the
+    // order's key, its range and its filter: a read fills only those.  With `whole`, or a
+    // filter of the caller's own, every read fills the whole record.
+    void setFieldsShown(std::vector<int> fields, bool whole = false);
+    void alsoShows(int field);
+
     // The order, range and filter of the next opening; `rangeValue` is the value in force of an
     // Equal range.
     void setSort(const SortOrder& sort, std::string rangeValue = {});
@@ -43,6 +50,10 @@ class BrowseView {
     int open();
     // Whether the reads are restricted to a range the store seeks.
     bool ranged() const { return ranged_; }
+    // What decides which records of the file the reads give: the order, its range and value,
+    // the filter and what it compares the records with.  Equal texts: the same records of the
+    // same file.  Empty where the view cannot tell (a filter of the caller's own, found words).
+    std::string readsKey();
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
 
@@ -72,6 +83,8 @@ class BrowseView {
   private:
     int read(bool forward);
     void compileFilter();
+    // Which fields a read of the order fills.
+    void markFieldsRead();
     // Restricts the place just set to the filter's range.
     void restrict();
 
@@ -91,6 +104,10 @@ class BrowseView {
     const data::WordFilter* words_ = nullptr;
     std::string rangeValue_;
     bool ranged_ = false;
+    std::vector<int> fieldsShown_;
+    bool wholeRecords_ = false;
+    // A flag for each field and the memo; empty: the whole record.
+    std::vector<bool> fieldsRead_;
     bool open_ = false;
     int64_t reads_ = 0;
 };

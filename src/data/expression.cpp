@@ -1,6 +1,7 @@
 #include "data/expression.h"
 
 #include <cstring>
+#include <string>
 
 namespace velmora::data {
 
@@ -63,20 +64,36 @@ struct Expression::Value {
 
 namespace {
 
-// Text order of the stored texts: by character code, the shorter padded with blanks.
+// Text order of the stored texts: by character code, the shorter padded with blanks.  A filter
+// compares a field with a value on every record read, mostly both blank-padded to the width.
 int compareTexts(std::string_view a, bool upperA, std::string_view b, bool upperB) {
-    const size_t length = a.size() > b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
-        unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
-        if (upperA) {
-            ca = upperAscii(ca);
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    if (!upperA && !upperB) {
+        if (const int order = std::memcmp(a.data(), b.data(), common); order != 0) {
+            return order < 0 ? -1 : 1;
         }
-        if (upperB) {
-            cb = upperAscii(cb);
+    } else {
+        for (size_t i = 0; i < common; ++i) {
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            if (upperA) {
+                ca = upperAscii(ca);
+            }
+            if (upperB) {
+                cb = upperAscii(cb);
+            }
+            if (ca != cb) {
+                return ca < cb ? -1 : 1;
+            }
         }
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
+    }
+    // The rest of the longer against the shorter's padding (capitals stay on the same side
+    // of a blank).
+    const std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
+    const int sign = a.size() > b.size() ? 1 : -1;
+    for (char c : rest) {
+        if (c != ' ') {
+            return static_cast<unsigned char>(c) > ' ' ? sign : -sign;
         }
     }
     return 0;
@@ -353,6 +370,38 @@ std::optional<Expression> Expression::compile(std::string_view text, const NameS
 
 bool Expression::holds() const {
     return root_ >= 0 && truth(root_);
+}
+
+void Expression::markFieldsRead(const Record& record, std::vector<bool>& wanted) const {
+    for (const Node& n : nodes_) {
+        if (n.op != Op::Name || n.binding.record != &record)
+            continue;
+        if (n.binding.kind == NameBinding::Kind::Field)
+            wanted[static_cast<size_t>(n.binding.field)] = true;
+        else if (n.binding.kind == NameBinding::Kind::Memo)
+            wanted[record.def().fields.size()] = true;
+    }
+}
+
+void Expression::appendValuesBeside(const Record& record, std::string& out) const {
+    for (const Node& n : nodes_) {
+        if (n.op != Op::Name || n.binding.record == &record)
+            continue;
+        const NameBinding& b = n.binding;
+        std::string_view value;
+        if (b.kind == NameBinding::Kind::Variable) {
+            value = *b.text;
+        } else if (b.kind == NameBinding::Kind::Memo) {
+            value = b.record->memo();
+        } else {
+            const auto bytes = b.record->fieldBytes(b.field);
+            value = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+        // Each value behind its length, so that no two lists of values read alike.
+        out += std::to_string(value.size());
+        out += ':';
+        out += value;
+    }
 }
 
 bool Expression::truth(int node) const {

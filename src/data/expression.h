@@ -41,6 +41,12 @@ class Expression {
 
     // Whether the condition holds for what the bound buffers and variables hold now.
     bool holds() const;
+    // Marks in `wanted` (a flag for each field of the record, then one for its memo) what
+    // the expression reads of `record`.
+    void markFieldsRead(const Record& record, std::vector<bool>& wanted) const;
+    // Appends to `out` what the expression reads now of everything but `record`: its variables
+    // and the fields of other buffers.  Equal texts: it holds for the same records of `record`.
+    void appendValuesBeside(const Record& record, std::string& out) const;
 
     enum class Op : uint8_t {
         Text, Number, Name, Upper, Not, And, Or, Equal, NotEqual, Less, Greater, LessEqual,

@@ -69,6 +69,7 @@ enum Shape : int {
     MatchWords,
     Touch,
     TouchWatched,
+    DataVersion,
     EqualKey = 100,
     Duplicate = 200,
     Seek = 1000
@@ -734,12 +735,14 @@ int DataFile::readRelative(bool forward, const std::function<void(const StoredRo
     auto& impl = store_->impl();
     impl.beforeRead();
     RowRead row;
-    int rc = stored ? cursor_->read(
-                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
-                          [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
-                    : cursor_->read(
-                          {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
-                          [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_); }, &row);
+    int rc = stored
+                 ? cursor_->read(
+                       {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                       [&](sqlite3_stmt* stmt) { (*stored)(StoredRow(*def_, stmt)); }, &row)
+                 : cursor_->read(
+                       {impl.db, &impl.live, impl.readTransaction}, *def_, forward,
+                       [&](sqlite3_stmt* stmt) { readRow(stmt, *def_, record_, cursor_->fields); },
+                       &row);
     int code = rc == SQLITE_ROW ? NoError : rc == SQLITE_DONE ? refuse(NoRecordErr) : failed();
     if (code == NoError)
         took(row);
@@ -1301,8 +1304,35 @@ int DataFile::prepareWords(WordFilter& filter, const WordSearch& search) {
     return code == NoError ? ok() : code;
 }
 
+void DataFile::readFields(const std::vector<bool>* wanted) {
+    if (server_)
+        return;  // a server's row comes whole
+    cursor_->fields = wanted;
+}
+
 void DataFile::keepWords(const WordFilter* filter) {
     cursor_->keepWords(filter && filter->plan() != WordFilter::Plan::All ? filter : nullptr);
+}
+
+bool DataFile::changeMark(ChangeMark* mark) {
+    if (server_ || !isOpen())
+        return false;
+    auto& impl = store_->impl();
+    // SQLite's data version moves with every other connection's commit to the file, never with
+    // this connection's own: those the connection's count of changed rows follows.
+    sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, DataVersion, [](const std::string& sc) {
+                                          return "PRAGMA " + sc + ".data_version";
+                                      }));
+    if (!stmt)
+        return false;
+    impl.beforeRead();
+    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    if (read)
+        mark->others = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    impl.afterRead();
+    mark->ours = sqlite3_total_changes64(impl.db);
+    return read;
 }
 
 int64_t DataFile::records() {

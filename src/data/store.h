@@ -218,6 +218,11 @@ class DataFile {
     // The next record of the order handed to `use` as the file stores it, the buffer left as it
     // is (the record is the current one all the same); for passes that only copy records out.
     int nextStored(const std::function<void(const StoredRow&)>& use);
+    // The reads from the place last set until the next fill only the fields `wanted` marks
+    // (a flag for each field, then one for the memo); the rest of the buffer keeps what it
+    // held.  For a reader that looks at a few fields of many records, as a list does; null:
+    // every field.  `wanted` must outlive the reads.
+    void readFields(const std::vector<bool>* wanted);
 
     // --- Direct reads --------------------------------------------------------------------
     // Reads the first record whose key equals the key value in the buffer; 35 when none.
@@ -275,6 +280,16 @@ class DataFile {
 
     // --- Questions -----------------------------------------------------------------------
     int64_t records();
+    // A mark that moves whenever the file's records may have changed since it was taken: a
+    // write of this program (through any instance) or a commit of another station's.  Taken
+    // inside a read burst it stands for what the burst reads.  False where the store cannot
+    // tell (a file on a server): then anything may have changed.
+    struct ChangeMark {
+        int64_t others = 0;
+        int64_t ours = 0;
+        friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+    };
+    bool changeMark(ChangeMark* mark);
     // One pass over the records: for each group of the string field `field`'s values (see
     // GroupTotals), the number of records and the sums of the decimal fields `summed`, in the
     // order of the groups' values.  36 when the fields are not of those types.

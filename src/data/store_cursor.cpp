@@ -46,6 +46,7 @@ void DataFile::Cursor::place(Order newOrder, int newKey, Anchor newAnchor, KeyTu
     rangeKey = -1;
     range = {};
     words = nullptr;
+    fields = nullptr;
 }
 
 void DataFile::Cursor::keepWords(const WordFilter* filter) {

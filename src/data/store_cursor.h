@@ -89,6 +89,8 @@ struct DataFile::Cursor {
     int rangeKey = -1;
     ReadRange range;
     const WordFilter* words = nullptr;
+    // The fields a read fills (readFields); null: all.
+    const std::vector<bool>* fields = nullptr;
     Anchor anchor = Anchor::Start;
     KeyTuple tuple;
     int64_t rowid = 0;

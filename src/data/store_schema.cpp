@@ -757,7 +757,8 @@ bool beyondSeekable(const FileDef& def, int key, const ReadRange& range, const K
     if (static_cast<int>(tuple.size()) != n || n - (at >= 0 ? 1 : 0) == 0)
         return false;
     const KeyValue& last = tuple[static_cast<size_t>(beyondLast(k, range))];
-    if (last.isText ? !forward
+    // Nothing lies below a blank text, or beyond the largest number either way.
+    if (last.isText ? !forward && last.text.empty()
                     : last.number == (forward ? std::numeric_limits<int64_t>::max()
                                               : std::numeric_limits<int64_t>::min())) {
         return false;
@@ -782,6 +783,23 @@ bool beyondSeekable(const FileDef& def, int key, const ReadRange& range, const K
     return true;
 }
 
+std::string textJustBelow(std::string_view text, bool nocase, size_t longest) {
+    // Below the text and above every text smaller than it: the text with its last byte moved
+    // to the next smaller one as the key compares (only A to Z folded, to a to z), followed by
+    // bytes above any that a text of the column holds (0xff is in no UTF-8).  Without such a
+    // byte, the text's beginning itself.
+    std::string below(text.substr(0, text.size() - 1));
+    const auto lastByte = static_cast<unsigned char>(text.back());
+    int next = (nocase && lastByte >= 'A' && lastByte <= 'Z' ? lastByte - 'A' + 'a' : lastByte) - 1;
+    if (nocase && next >= 'A' && next <= 'Z')
+        next = 'A' - 1;  // no byte compares as a capital does
+    if (next < 0)
+        return below;
+    below.push_back(static_cast<char>(next));
+    below.append(longest, '\xff');
+    return below;
+}
+
 int bindBeyondTuple(sqlite3_stmt* stmt, int first, const FileDef& def, int key,
                     const ReadRange& range, const KeyTuple& tuple, bool forward) {
     const KeyDef& k = def.keys[key];
@@ -794,9 +812,15 @@ int bindBeyondTuple(sqlite3_stmt* stmt, int first, const FileDef& def, int key,
         const KeyValue& v = tuple[i];
         if (i == last && v.isText) {
             // No text lies between a text and the same text with a zero byte after it, in
-            // either case of letters.
+            // either case of letters; below it, the nearest text beneath.
             std::string past = v.text;
-            past.push_back('\0');
+            if (forward) {
+                past.push_back('\0');
+            } else {
+                // A field's characters take at most three bytes each in UTF-8.
+                const size_t longest = 3 * static_cast<size_t>(def.fields[k.components[i]].size);
+                past = textJustBelow(v.text, k.nocase, longest);
+            }
             sqlite3_bind_text(stmt, n++, past.data(), static_cast<int>(past.size()),
                               SQLITE_TRANSIENT);
         } else if (v.isText) {
@@ -966,10 +990,17 @@ void storeText(std::string_view utf8, std::span<char> out) {
     std::memset(out.data() + n, ' ', out.size() - n);
 }
 
-RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
+RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record,
+                const std::vector<bool>* wanted) {
     RowRead row{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
+    // A list of flags that is not one for each field and the memo (its owner is changing it)
+    // asks for nothing less than the whole record.
+    if (wanted && wanted->size() != def.fields.size() + 1)
+        wanted = nullptr;
     int col = 2;
     for (size_t i = 0; i < def.fields.size(); ++i, ++col) {
+        if (wanted && !(*wanted)[i])
+            continue;
         int field = static_cast<int>(i);
         switch (def.fields[i].type) {
             case FieldType::String:
@@ -986,7 +1017,7 @@ RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record) {
                 break;
         }
     }
-    if (def.hasMemo())
+    if (def.hasMemo() && (!wanted || (*wanted)[def.fields.size()]))
         storeText(columnText(stmt, col), record.memoChars());
     return row;
 }

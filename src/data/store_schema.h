@@ -155,9 +155,12 @@ int bindRangedTuple(sqlite3_stmt* stmt, int first, const KeyTuple& tuple, int at
 // Whether a read can go past the run of `tuple` with one Beyond seek: every compared component
 // is a plain column of the index (SQLite seeks a row value only over those), and its last one
 // has a nearest value beyond it that way (after a text, the text and a zero byte; before one,
-// none; a number, the number next to it).
+// textJustBelow, none before a blank; a number, the number next to it).
 bool beyondSeekable(const FileDef& def, int key, const ReadRange& range, const KeyTuple& tuple,
                     bool forward);
+// The greatest text a key compares below `text` (not blank) for every text of at most
+// `longest` bytes, in the key's letter case (nocase) or by byte values.
+std::string textJustBelow(std::string_view text, bool nocase, size_t longest);
 // Binds, for a Beyond read from `tuple`, the compared components with the last one moved past.
 int bindBeyondTuple(sqlite3_stmt* stmt, int first, const FileDef& def, int key,
                     const ReadRange& range, const KeyTuple& tuple, bool forward);
@@ -172,7 +175,9 @@ struct RowRead {
 void storeText(std::string_view utf8, std::span<char> out);
 // Fills the buffer from a row of readSql / byRowidSql / equalKeySql.  Text goes from the
 // stored UTF-8 straight into the buffer's fixed-width fields, without a string per field.
-RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record);
+// With `wanted`, only the fields it marks (a flag for each field, then the memo's).
+RowRead readRow(sqlite3_stmt* stmt, const FileDef& def, Record& record,
+                const std::vector<bool>* wanted = nullptr);
 // The key tuple of the row a readSql statement stands on, as stored; `tuple` keeps its
 // strings' room from row to row.
 void readRowTuple(sqlite3_stmt* stmt, const FileDef& def, int key, KeyTuple& tuple);

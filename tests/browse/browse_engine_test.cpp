@@ -8,6 +8,7 @@
 #include "browse/lookup_browses.h"
 #include "browse_harness.h"
 #include "data/warnings.h"
+#include "support/child_station.h"
 
 using namespace velmora;
 using namespace velmora::browse;
@@ -215,6 +216,43 @@ TEST_P(EngineTest, ACompletedInsertShowsTheNewRecordAndRebuildsTheStops) {
     for (const std::string& stop : h.browse->thumbStops(1)) {
         EXPECT_EQ(stop, "BN    ");
     }
+}
+
+// The ends the stops are made from are read again only when something may have changed them:
+// another station's new first or last record, or one of this program's, shows on regaining the
+// focus; a focus without a change keeps them.
+TEST_P(EngineTest, TheStopsFollowEveryChangeOfTheEndsWhoeverMadeIt) {
+    h.addRoads({"CSX", "MP", "SP"});
+    h.start();
+    ASSERT_EQ(h.browse->thumbStops(1)[0], "CSX   ");
+    ASSERT_EQ(h.browse->thumbStops(1)[99], "SP    ");
+    const auto focus = [&] { h.send(BrowseEvent::window(EventKind::GainedFocus)); };
+    const auto stops = [&] {
+        return std::pair(h.browse->thumbStops(1)[0], h.browse->thumbStops(1)[99]);
+    };
+    // Another station adds a new last railroad.
+    ASSERT_EQ(test::inChild([&] {
+                  std::unique_ptr<data::Store> other = test::storeLike(h.store);
+                  data::DataFile roadname(data::FileId::Roadname, *other);
+                  if (roadname.open() != 0)
+                      return 1;
+                  roadname.record().clear();
+                  roadname.record().setString(kMarks, "UP");
+                  return roadname.add() == 0 ? 0 : 2;
+              }),
+              0);
+    focus();
+    EXPECT_EQ(stops(), std::pair(std::string("CSX   "), std::string("UP    ")));
+    focus();
+    EXPECT_EQ(stops(), std::pair(std::string("CSX   "), std::string("UP    ")));
+    // This program removes the first one, through another instance of the file.
+    data::DataFile mine(data::FileId::Roadname, h.store);
+    ASSERT_EQ(mine.open(), 0);
+    mine.record().setString(kMarks, "CSX");
+    ASSERT_EQ(mine.get(data::roadname::ROADNAME), 0);
+    ASSERT_EQ(mine.remove(), 0);
+    focus();
+    EXPECT_EQ(stops(), std::pair(std::string("MP    "), std::string("UP    ")));
 }
 
 TEST_P(EngineTest, DeletingTheLastRowHighlightsTheNewLastRow) {

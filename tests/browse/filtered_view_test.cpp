@@ -151,6 +151,13 @@ const FilterCase kCases[] = {
      ""},
     {"category over scale (not seekable)", ros::SCALE, "ros:CATEGORY = 'HOPPER'", "",
      equal(ros::CATEGORY), "HOPPER"},
+    // A read fills only the fields the view looks at: the filter's must be among them.
+    {"a field neither key nor range holds (not seekable)",
+     ros::STANDARD,
+     "ros:MODMODEL = 'M5' OR UPPER(ros:MODMFGR) = 'ATHEARN'",
+     "",
+     {},
+     ""},
 };
 
 }  // namespace

@@ -93,6 +93,9 @@ TEST_F(ExpressionTest, TextsAndNumbersCompareAsTheStoreHoldsThem) {
         {"ros:modroad >= 'Ab'", true},
         {"ros:modroad <> 'Ab'", false},
         {"'' < ros:modroad", true},
+        {"ros:modroad < 'Ab            x'", true},  // beyond the field's width, still padded
+        {"ros:modroad = 'Ab            '", true},
+        {"UPPER('ab            x') > UPPER(ros:modroad)", true},
         {"ros:cost = 12.5", true},
         {"ros:cost > 12.49 AND ros:cost < 12.51", true},
         {"ros:cost <= 12", false},

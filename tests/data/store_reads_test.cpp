@@ -95,6 +95,12 @@ class StoreReadsTest : public ::testing::Test {
                 add({"UP", 0, "BOXCAR", "N"});  // the last component beyond the run's
             if (i % 12 == 0)
                 add({"UP", 0, "BOXCAR", "hon"});  // beyond it, and begun by it
+            if (i % 30 == 0) {
+                // Just below it, in either case, and its own beginning.
+                add({"UP", 0, "BOXCAR", "Hnzz"});
+                add({"UP", 0, "BOXCAR", "hN"});
+                add({"UP", 0, "BOXCAR", "H"});
+            }
             if (i % 10 == 0)
                 add({"UP", 0, "CABOOSE", "HO"});  // the third
             if (i % 15 == 0)
@@ -158,6 +164,48 @@ TEST_F(StoreReadsTest, ReadsOnEitherWayFromAnyPlaceOfARunOfEqualKeys) {
             EXPECT_EQ(readOn(false), std::vector<int64_t>(order.rbegin() + back, order.rend()));
         }
     }
+}
+
+TEST_F(StoreReadsTest, AReadFillsOnlyTheFieldsAskedForUntilTheNextPlace) {
+    for (int i = 0; i < 3; ++i) {
+        Record& r = roster.record();
+        r.clear();
+        r.setString(roster::MODROAD, "UP");
+        r.setDecimal(roster::MODNUMBER, Decimal(i, 0));
+        r.setString(roster::MODPAINT, "paint " + std::to_string(i));
+        r.setMemo("notes " + std::to_string(i));
+        ASSERT_EQ(roster.add(), 0);
+    }
+    Record& r = roster.record();
+    r.clear();
+    r.setString(roster::MODPAINT, "kept");
+    std::vector<bool> wanted(roster.def().fields.size() + 1, false);
+    wanted[roster::MODROAD] = wanted[roster::MODNUMBER] = true;
+    ReadBurst burst(store);
+    roster.setOrder(roster::MODROADNAME);
+    roster.readFields(&wanted);
+    ASSERT_EQ(roster.next(), 0);
+    EXPECT_EQ(r.trimmed(roster::MODROAD), "UP");
+    EXPECT_EQ(r.decimal(roster::MODNUMBER).units(), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "kept");
+    EXPECT_EQ(r.memoTrimmed(), "");
+    wanted.back() = true;  // the memo too, from the next read on
+    ASSERT_EQ(roster.next(), 0);
+    EXPECT_EQ(r.decimal(roster::MODNUMBER).units(), 1);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "kept");
+    EXPECT_EQ(r.memoTrimmed(), "notes 1");
+    const std::string second = roster.position(roster::MODROADNAME);
+
+    // The next place reads whole records again, and so does every direct read.
+    ASSERT_EQ(roster.reset(second), 0);
+    ASSERT_EQ(roster.next(), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "paint 1");
+    roster.readFields(&wanted);
+    r.setString(roster::MODPAINT, "kept");
+    ASSERT_EQ(roster.getByNumber(3), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "paint 2");
+    ASSERT_EQ(roster.reget(second), 0);
+    EXPECT_EQ(r.trimmed(roster::MODPAINT), "paint 1");
 }
 
 TEST_F(StoreReadsTest, ReadsOnFromThePlaceOfARecordDeletedInsideARun) {
@@ -456,7 +504,7 @@ std::vector<ExpectedSearch> expectedSearches(const FileDef& def, int key, bool f
     KeyTuple tuple;
     std::string columns, values;
     for (int c : components) {
-        tuple.push_back({def.fields[c].type == FieldType::String, "", 0});
+        tuple.push_back({def.fields[c].type == FieldType::String, "M", 0});
         columns += (columns.empty() ? "" : ",") + std::string(def.fields[c].name());
         values += values.empty() ? "?" : ",?";
     }

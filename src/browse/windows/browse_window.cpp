@@ -95,6 +95,15 @@ QWidget* BrowseWindow::createWindow() {
     if (parts_.photoTip && data::keepsPhotos(file))
         photoTip_ = new ModelPhotoTip(list_, *engine_);
     bindParts();
+    // What the window shows of the browse's own record buffer is filled by every read.
+    for (int field : entryFields_) {
+        engine_->view().alsoShows(field);
+    }
+    for (const auto& [label, shown] : shown_) {
+        if (shown.file == spec_.file) {
+            engine_->view().alsoShows(shown.field);
+        }
+    }
     engine_->open();
     return window;
 }
