@@ -181,11 +181,8 @@ void warning::backupClubRoster() {
         refresh();
         return;
     }
-    auto staging = std::make_unique<ClubRosterStaging>();
-    if (!staging->valid()) {
-        tell(QStringLiteral("No private folder could be made for the backup: %1.  Nothing was "
-                            "backed up.")
-                 .arg(staging->problem()));
+    std::unique_ptr<ClubRosterStaging> staging = newStaging(false);
+    if (!staging) {
         return;
     }
     QString why;
@@ -208,11 +205,8 @@ void warning::restoreClubRoster() {
     if (!othersHaveLeftClubRoster()) {
         return;
     }
-    auto staging = std::make_unique<ClubRosterStaging>();
-    if (!staging->valid()) {
-        tell(QStringLiteral("No private folder could be made for the restore: %1.  Nothing was "
-                            "restored.")
-                 .arg(staging->problem()));
+    std::unique_ptr<ClubRosterStaging> staging = newStaging(true);
+    if (!staging) {
         return;
     }
     runtime::DataFolderHolder* holder = runtime::dataFolderHolder();
@@ -224,6 +218,18 @@ void warning::restoreClubRoster() {
     runArchiver(Waiting::RosterRestore,
                 {QLatin1String(ArchiverRestore), QStringLiteral("--club-roster"), clubRosterName()},
                 staging_->path());
+}
+
+std::unique_ptr<ClubRosterStaging> warning::newStaging(bool forRestore) const {
+    auto staging = std::make_unique<ClubRosterStaging>();
+    if (staging->valid()) {
+        return staging;
+    }
+    tell(QStringLiteral("No private folder could be made for the %1: %2.  Nothing was %3.")
+             .arg(forRestore ? QStringLiteral("restore") : QStringLiteral("backup"),
+                  staging->problem(),
+                  forRestore ? QStringLiteral("restored") : QStringLiteral("backed up")));
+    return nullptr;
 }
 
 bool warning::othersHaveLeftClubRoster() {

@@ -130,18 +130,10 @@ class ClubRosterBackupTest : public ExchangeWindowTest {
         ExchangeWindowTest::TearDown();
     }
 
-    runtime::Procedure* openWindow() {
-        frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
-        settle();
-        runtime::Procedure* called = runtime::ProcedureThread::first().front();
-        EXPECT_TRUE(called && called->name() == "warning");
-        return called;
-    }
+    runtime::Procedure* openWindow() { return openBackupWindowFromFrame(frame); }
     template <typename T>
     static T* control(runtime::Procedure* procedure, const char* name) {
-        T* found = procedure->content()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return controlOf<T>(procedure, name);
     }
     // Presses the button and waits until the window takes input again.
     static void pressAndWait(runtime::Procedure* procedure, const char* name) {
