@@ -289,13 +289,14 @@ void warning::archiverEnded(bool succeeded) {
     if (waiting_ == Waiting::RosterRestore && succeeded) {
         // Others may have come while the archiver ran: the roster is not replaced under them.
         QString told;
+        bool restored = false;
         if (othersHaveLeftClubRoster()) {
-            copyFolderToClubRoster(content(), staging_->path(), &told);
+            restored = copyFolderToClubRoster(content(), staging_->path(), &told);
         } else {
             told = QStringLiteral("Nothing was restored.  The club roster on %1 is as it was.")
                        .arg(clubRosterName());
         }
-        tell(told);
+        tell(told, restored ? data::MessageIcon::None : data::MessageIcon::Exclamation);
     }
     staging_.reset();
     // On the restored files, or on the old ones when nothing was restored.
@@ -307,10 +308,10 @@ void warning::archiverEnded(bool succeeded) {
     refresh();
 }
 
-void warning::tell(const QString& text) const {
+void warning::tell(const QString& text, data::MessageIcon icon) const {
     data::MessageBox box;
     box.caption = "Backup/Restore";
-    box.icon = data::MessageIcon::None;
+    box.icon = icon;
     box.text = toMessageText(text);
     data::messageBoxes().show(box);
 }

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "data/message_boxes.h"
 #include "runtime/procedure.h"
 #include "ui/window_builder.h"
 
@@ -57,7 +58,7 @@ class warning : public runtime::Procedure {
     std::unique_ptr<ClubRosterStaging> newStaging(bool forRestore) const;
     // Asks until no other program has the roster open; false when the user gave up.
     bool othersHaveLeftClubRoster();
-    void tell(const QString& text) const;
+    void tell(const QString& text, data::MessageIcon icon = data::MessageIcon::Exclamation) const;
     void showWaiting(bool waiting);
 
     ui::DesignedWindow built_;
