@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "data/server_store.h"
+
 namespace velmora::data {
 namespace {
 
@@ -83,6 +85,29 @@ int tallyArrived(DataFile& target, FileCopy& file) {
     return NoError;
 }
 
+// The sending side as it stood at one moment, where its store can hold one: a server's
+// snapshot.  A folder's files are read twice instead, and a change between the two reads is
+// found as a mismatch.
+class SendingSnapshot {
+  public:
+    explicit SendingSnapshot(Store& from) : server_(from.server()) {}
+    ~SendingSnapshot() {
+        if (held_)
+            server_->endSnapshot();
+    }
+    int begin() {
+        if (!server_)
+            return NoError;
+        const int code = server_->beginSnapshot();
+        held_ = code == NoError;
+        return code;
+    }
+
+  private:
+    ServerStore* server_;
+    bool held_ = false;
+};
+
 int openOrCreate(DataFile& file) {
     int code = file.open();
     if (code == FileNotFoundErr) {
@@ -134,7 +159,6 @@ RosterCopy copyRoster(Store& from, Store& to, const RosterCopyOptions& options) 
     };
 
     std::vector<std::unique_ptr<DataFile>> sources, targets;
-    int64_t total = 0;
     for (size_t i = 0; i < defs.size(); ++i) {
         const int at = static_cast<int>(i);
         FileCopy& file = copy.files.emplace_back();
@@ -143,13 +167,22 @@ RosterCopy copyRoster(Store& from, Store& to, const RosterCopyOptions& options) 
         const int code = sources.back()->open();
         if (code == FileNotFoundErr)
             sources.back().reset();
-        else if (code != NoError || tallyFile(*sources.back(), &file.tally) != NoError)
+        else if (code != NoError)
             return failed(at);
         file.sent = sources.back() != nullptr;
-        total += file.tally.records;
         targets.push_back(std::make_unique<DataFile>(defs[i]->id, to));
         if (openOrCreate(*targets.back()) != NoError)
             return failed(at);
+    }
+    SendingSnapshot snapshot(from);
+    if (snapshot.begin() != NoError)
+        return failed(-1);
+    int64_t total = 0;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        FileCopy& file = copy.files[i];
+        if (file.sent && tallyFile(*sources[i], &file.tally) != NoError)
+            return failed(static_cast<int>(i));
+        total += file.tally.records;
     }
 
     Progress progress(options, total);

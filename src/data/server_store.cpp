@@ -90,6 +90,7 @@ void ServerStore::noticeLost() {
     if (!link_.takeLost())
         return;
     ++global_;  // notifications may have been missed while the connection was down
+    snapshot_ = false;
     if (transaction_)
         endTransaction(/*rolledBack=*/true);  // the server rolled it back
 }
@@ -128,7 +129,7 @@ int ServerStore::copyIn(const std::string& sql, const std::string& rows) {
 }
 
 int ServerStore::begin(int timeoutSeconds, std::initializer_list<DataFile*> files) {
-    if (transaction_)
+    if (transaction_ || snapshot_)
         return refuse(LogTransactionErr);
     std::vector<const FileDef*> tables;
     for (DataFile* f : files) {
@@ -162,6 +163,28 @@ int ServerStore::begin(int timeoutSeconds, std::initializer_list<DataFile*> file
     transaction_ = true;
     ++global_;
     return ok();
+}
+
+int ServerStore::beginSnapshot() {
+    if (transaction_ || snapshot_)
+        return refuse(LogTransactionErr);
+    if (int code = runScript("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))
+        return code;
+    snapshot_ = true;
+    ++global_;  // pages read before are of another moment
+    return ok();
+}
+
+void ServerStore::endSnapshot() {
+    if (!snapshot_)
+        return;
+    const ErrorState kept = lastError();
+    if (link_.connected())
+        (void)link_.runScript("COMMIT");
+    noticeLost();
+    snapshot_ = false;
+    ++global_;
+    setErrorState(kept);
 }
 
 int ServerStore::commit() {

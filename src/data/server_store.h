@@ -50,6 +50,11 @@ class ServerStore {
     int copyIn(const std::string& sql, const std::string& rows);
 
     int begin(int timeoutSeconds, std::initializer_list<DataFile*> files);
+    // Reads that all see the roster as it stood at one moment, whatever other stations commit
+    // meanwhile, until endSnapshot(); nothing is written meanwhile.  For a copy of the whole
+    // roster, which reads every file twice and would otherwise find it changed.
+    int beginSnapshot();
+    void endSnapshot();
     int commit();
     int rollback();
     bool inTransaction() const { return transaction_; }
@@ -102,6 +107,7 @@ class ServerStore {
     int64_t holderKey_ = 0;
     bool photoTable_ = false;
     bool transaction_ = false;
+    bool snapshot_ = false;
     uint64_t global_ = 0;
     std::map<FileId, uint64_t> files_;
     std::set<FileId> heard_;  // changed since takeChangedFiles()

@@ -181,11 +181,8 @@ void warning::backupClubRoster() {
         refresh();
         return;
     }
-    auto staging = std::make_unique<ClubRosterStaging>();
-    if (!staging->valid()) {
-        tell(QStringLiteral("No private folder could be made for the backup: %1.  Nothing was "
-                            "backed up.")
-                 .arg(staging->problem()));
+    std::unique_ptr<ClubRosterStaging> staging = newStaging(false);
+    if (!staging) {
         return;
     }
     QString why;
@@ -208,11 +205,8 @@ void warning::restoreClubRoster() {
     if (!othersHaveLeftClubRoster()) {
         return;
     }
-    auto staging = std::make_unique<ClubRosterStaging>();
-    if (!staging->valid()) {
-        tell(QStringLiteral("No private folder could be made for the restore: %1.  Nothing was "
-                            "restored.")
-                 .arg(staging->problem()));
+    std::unique_ptr<ClubRosterStaging> staging = newStaging(true);
+    if (!staging) {
         return;
     }
     runtime::DataFolderHolder* holder = runtime::dataFolderHolder();
@@ -224,6 +218,18 @@ void warning::restoreClubRoster() {
     runArchiver(Waiting::RosterRestore,
                 {QLatin1String(ArchiverRestore), QStringLiteral("--club-roster"), clubRosterName()},
                 staging_->path());
+}
+
+std::unique_ptr<ClubRosterStaging> warning::newStaging(bool forRestore) const {
+    auto staging = std::make_unique<ClubRosterStaging>();
+    if (staging->valid()) {
+        return staging;
+    }
+    tell(QStringLiteral("No private folder could be made for the %1: %2.  Nothing was %3.")
+             .arg(forRestore ? QStringLiteral("restore") : QStringLiteral("backup"),
+                  staging->problem(),
+                  forRestore ? QStringLiteral("restored") : QStringLiteral("backed up")));
+    return nullptr;
 }
 
 bool warning::othersHaveLeftClubRoster() {
@@ -283,13 +289,14 @@ void warning::archiverEnded(bool succeeded) {
     if (waiting_ == Waiting::RosterRestore && succeeded) {
         // Others may have come while the archiver ran: the roster is not replaced under them.
         QString told;
+        bool restored = false;
         if (othersHaveLeftClubRoster()) {
-            copyFolderToClubRoster(content(), staging_->path(), &told);
+            restored = copyFolderToClubRoster(content(), staging_->path(), &told);
         } else {
             told = QStringLiteral("Nothing was restored.  The club roster on %1 is as it was.")
                        .arg(clubRosterName());
         }
-        tell(told);
+        tell(told, restored ? data::MessageIcon::None : data::MessageIcon::Exclamation);
     }
     staging_.reset();
     // On the restored files, or on the old ones when nothing was restored.
@@ -301,10 +308,10 @@ void warning::archiverEnded(bool succeeded) {
     refresh();
 }
 
-void warning::tell(const QString& text) const {
+void warning::tell(const QString& text, data::MessageIcon icon) const {
     data::MessageBox box;
     box.caption = "Backup/Restore";
-    box.icon = data::MessageIcon::None;
+    box.icon = icon;
     box.text = toMessageText(text);
     data::messageBoxes().show(box);
 }

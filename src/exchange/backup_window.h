@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "data/message_boxes.h"
 #include "runtime/procedure.h"
 #include "ui/window_builder.h"
 
@@ -53,9 +54,11 @@ class warning : public runtime::Procedure {
     // Runs the archiver in `folder` (empty: the data folder) and waits for it to end.
     void runArchiver(Waiting waiting, const QStringList& arguments, const QString& folder);
     void archiverEnded(bool succeeded);
+    // A private folder for the job; null, and the user told, when none could be made.
+    std::unique_ptr<ClubRosterStaging> newStaging(bool forRestore) const;
     // Asks until no other program has the roster open; false when the user gave up.
     bool othersHaveLeftClubRoster();
-    void tell(const QString& text) const;
+    void tell(const QString& text, data::MessageIcon icon = data::MessageIcon::Exclamation) const;
     void showWaiting(bool waiting);
 
     ui::DesignedWindow built_;

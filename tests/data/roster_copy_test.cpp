@@ -1,13 +1,19 @@
 // A whole roster copied between a data folder and the test server: what arrives is what was
-// sent, and a copy that is refused or cancelled leaves the receiving side exactly as it was.
+// sent, a copy that is refused or cancelled leaves the receiving side exactly as it was, and a
+// copy from the server is of one moment of it.
 
 #include "data/roster_copy.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/server_schema.h"
@@ -156,3 +162,42 @@ TEST_P(RosterCopyTest, AFileNotSentIsKeptOrEmptiedAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Homes, RosterCopyTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Server" : "Folder"; });
+
+// A backup of a club roster while another station goes on writing: the copy is of one moment
+// of the server, and arrives whole instead of being found changed.
+TEST(RosterCopyFromServer, AnotherStationWritingMeanwhileDoesNotSpoilTheCopy) {
+    ServerSchema server;
+    const ServerHome home{server.conninfo(), server.name()};
+    Store from(home);
+    fill(from, 2000, "Sent");
+    const pid_t station = fork();
+    ASSERT_GE(station, 0);
+    if (station == 0) {
+        Store own(home);
+        DataFile roster(FileId::Roster, own);
+        if (roster.open() != NoError)
+            _exit(1);
+        for (int n = 10000;; ++n) {
+            roster.record().clear();
+            roster.record().setDecimal(roster::RECORDNUMBER, Decimal::fromInteger(n));
+            roster.record().setString(roster::MODMFGR, "Meanwhile");
+            if (roster.add() != NoError)
+                _exit(1);
+        }
+    }
+    DataFile roster(FileId::Roster, from);
+    ASSERT_EQ(roster.open(), 0);
+    while (roster.records() <= 2000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TempDir folder;
+        Store to(folder.path());
+        const RosterCopy copy = copyRoster(from, to);
+        EXPECT_EQ(copy.outcome, CopyOutcome::Copied) << copy.at;
+        EXPECT_GT(copy.files[0].tally.records, 2000);
+    }
+    kill(station, SIGKILL);
+    int status = 0;
+    waitpid(station, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the station went on writing to the end";
+}

@@ -90,18 +90,12 @@ class BackupWindowTest : public ExchangeWindowTest {
     }
     // The window as the frame's "&Backup/Restore" calls it.
     static runtime::Procedure* openFromFrame(app::Main* frame) {
-        frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
-        settle();
-        runtime::Procedure* called = runtime::ProcedureThread::first().front();
-        EXPECT_TRUE(called && called->name() == "warning");
-        return called;
+        return openBackupWindowFromFrame(frame);
     }
 
     template <typename T>
     static T* control(runtime::Procedure* procedure, const char* name) {
-        T* found = procedure->content()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return controlOf<T>(procedure, name);
     }
     static void press(runtime::Procedure* procedure, const char* button) {
         QTest::mouseClick(control<QPushButton>(procedure, button), Qt::LeftButton);

@@ -5,6 +5,9 @@
 #include "exchange/backup_window.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,44 @@ std::vector<std::string> lines(const std::string& file) {
     return found;
 }
 
+// Another station's program with the roster open, in a process of its own, until it goes.
+class OtherStation {
+  public:
+    OtherStation() {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            data::Store own(data::ServerHome{rosterSchema().conninfo(), rosterSchema().name()});
+            data::DataFile roster(data::FileId::Roster, own);
+            const char opened = roster.open() == data::NoError ? 'y' : 'n';
+            (void)!write(ends[1], &opened, 1);
+            pause();
+            _exit(0);
+        }
+        close(ends[1]);
+        char opened = 'n';
+        ready_ = pid_ > 0 && read(ends[0], &opened, 1) == 1 && opened == 'y';
+        close(ends[0]);
+    }
+    ~OtherStation() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    OtherStation(const OtherStation&) = delete;
+    OtherStation& operator=(const OtherStation&) = delete;
+    bool ready() const { return ready_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
 class ClubRosterBackupTest : public ExchangeWindowTest {
   protected:
     void SetUp() override {
@@ -130,18 +172,10 @@ class ClubRosterBackupTest : public ExchangeWindowTest {
         ExchangeWindowTest::TearDown();
     }
 
-    runtime::Procedure* openWindow() {
-        frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
-        settle();
-        runtime::Procedure* called = runtime::ProcedureThread::first().front();
-        EXPECT_TRUE(called && called->name() == "warning");
-        return called;
-    }
+    runtime::Procedure* openWindow() { return openBackupWindowFromFrame(frame); }
     template <typename T>
     static T* control(runtime::Procedure* procedure, const char* name) {
-        T* found = procedure->content()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return controlOf<T>(procedure, name);
     }
     // Presses the button and waits until the window takes input again.
     static void pressAndWait(runtime::Procedure* procedure, const char* name) {
@@ -254,10 +288,9 @@ TEST_F(ClubRosterBackupTest, ARestoreThatFailsLeavesTheRosterAsItWas) {
             file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(archive) / 2));
             file.write("damaged!", 8);
         }
-        data::Store other(data::ServerHome{rosterSchema().conninfo(), rosterSchema().name()});
-        data::DataFile otherRoster(data::FileId::Roster, other);
+        std::optional<OtherStation> other;
         if (c.anotherStation) {
-            ASSERT_EQ(otherRoster.open(), 0);
+            ASSERT_TRUE(other.emplace().ready());
             boxes.answer(data::ButtonCancel);
         }
         pressAndWait(window, "restoreButton");

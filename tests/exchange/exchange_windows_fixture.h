@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 
 #include <filesystem>
 #include <string>
 
+#include "app/main_frame.h"
 #include "exchange/exchange_procedures.h"
 #include "runtime/runtime_test_support.h"
 #include "support/scripted_message_boxes.h"
@@ -37,6 +39,23 @@ inline ExchangeEnvironment* registerExchangeEnvironment() {
     runtime::testing::AppEnvironment::self() = environment;
     ::testing::AddGlobalTestEnvironment(environment);
     return environment;
+}
+
+// A control of the procedure's window by its name; the test fails without it.
+template <typename T>
+T* controlOf(runtime::Procedure* procedure, const char* name) {
+    T* found = procedure->content()->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// The backup window as the frame's "&Backup/Restore" calls it, on the frame's own thread.
+inline runtime::Procedure* openBackupWindowFromFrame(app::Main* frame) {
+    frame->menuAction(QStringLiteral("&Backup/Restore"))->trigger();
+    settle();
+    runtime::Procedure* called = runtime::ProcedureThread::first().front();
+    EXPECT_TRUE(called && called->name() == "warning");
+    return called;
 }
 
 // Each test starts without data files and without saved window positions.

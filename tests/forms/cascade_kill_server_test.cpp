@@ -4,14 +4,10 @@
 // station left no lock behind).
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "data/file_opening.h"
 #include "data/store.h"
@@ -118,24 +114,7 @@ TEST(CascadeOnServer, AStationKilledMidCascadeLeavesAllOldAndTheNextTryWritesAll
         renameScale();
         _exit(0);
     }
-    const std::string held = "SELECT pid FROM pg_stat_activity WHERE application_name = '" +
-                             station + "' AND wait_event = 'PgSleep'";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string backend;
-    while ((backend = test::queryOnTestServer(held)).empty() &&
-           std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(backend.empty()) << "the station never reached the middle of its cascade";
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    // The server ends the killed station's session (and rolls it back) once it finds the
-    // connection gone.
-    while (!test::queryOnTestServer("SELECT pid FROM pg_stat_activity WHERE pid = " + backend)
-                .empty() &&
-           std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(test::killWhileHeldOnTestServer(child, station));
     ASSERT_GE(std::stoi(test::queryOnTestServer("SELECT last_value FROM " + s + ".rewritten")),
               SleepAtRow);
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -55,6 +59,38 @@ std::string queryOnTestServer(const std::string& sql) {
         value = PQgetvalue(r, 0, 0);
     PQclear(r);
     return value;
+}
+
+bool killWhileHeldOnTestServer(pid_t station, const std::string& application) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto waitFor = [&](const std::string& sql, bool present) {
+        std::string value;
+        while ((value = queryOnTestServer(sql)).empty() == present &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return value;
+    };
+    const std::string backend =
+        waitFor("SELECT pid FROM pg_stat_activity WHERE application_name = '" + application +
+                    "' AND wait_event = 'PgSleep'",
+                true);
+    if (backend.empty()) {
+        ADD_FAILURE() << application << " was never held by the server";
+        return false;
+    }
+    kill(station, SIGKILL);
+    int status = 0;
+    waitpid(station, &status, 0);
+    if (!WIFSIGNALED(status)) {
+        ADD_FAILURE() << application << " ended before it was killed";
+        return false;
+    }
+    // The server ends the session, and rolls it back, once it finds the connection gone.
+    if (!waitFor("SELECT pid FROM pg_stat_activity WHERE pid = " + backend, false).empty()) {
+        ADD_FAILURE() << "the server kept the session of " << application;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<data::Store> storeLike(const data::Store& like) {

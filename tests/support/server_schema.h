@@ -3,6 +3,8 @@
 // of its own for one test, dropped again afterwards, so that tests running at the same time
 // never see one another's tables.
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -19,6 +21,12 @@ std::string testServerConninfo();
 bool execOnTestServer(const std::string& sql);
 // The first value of a query run the same way; empty when there is no row.
 std::string queryOnTestServer(const std::string& sql);
+
+// Kills the child process `station` (SIGKILL) once the server holds its session, named
+// `application`, in pg_sleep (a trigger's, say), and waits until the server has ended that
+// session and rolled back what it did.  False (and the test failed) when one of them did not
+// happen within a minute.
+bool killWhileHeldOnTestServer(pid_t station, const std::string& application);
 
 // A store of its own on the same home as `like` (its folder or its server), as another station
 // has.

@@ -3,7 +3,6 @@
 // leaves undone; photos kept there.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +10,11 @@
 #include <QImage>
 #include <QString>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/server_schema.h"
@@ -170,24 +167,7 @@ TEST(VelmoraDataOnServer, ACopyKilledMidwayLeavesTheServerAsItWas) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    const std::string heldThere = "SELECT pid FROM pg_stat_activity WHERE application_name = '" +
-                                  station + "' AND wait_event = 'PgSleep'";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string backend;
-    while ((backend = velmora::test::queryOnTestServer(heldThere)).empty() &&
-           std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(backend.empty()) << "the copy never reached the middle of the models";
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    // The server ends the killed copy's session, and rolls it back, once it finds it gone.
-    while (
-        !velmora::test::queryOnTestServer("SELECT pid FROM pg_stat_activity WHERE pid = " + backend)
-             .empty() &&
-        std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(velmora::test::killWhileHeldOnTestServer(child, station));
     EXPECT_EQ(serverDumps(schema.conninfo()), before);
 
     ToolRun again = tool({"copy", "--from", sent.path(), "--to-server", schema.conninfo(),
