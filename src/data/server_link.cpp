@@ -52,6 +52,11 @@ int connectionError(PGconn* conn) {
     return failOs(NetworkFailure);
 }
 
+// The server's notices ("schema ... already exists, skipping", the administrator ending the
+// session) would go to standard error in the server's words; what matters to the program comes
+// back as a statement's failure and is told in its own.
+void dropNotice(void*, const char*) {}
+
 }  // namespace
 
 // --- parameters and results -----------------------------------------------------------------
@@ -186,6 +191,7 @@ int ServerLink::connect() {
         conn_ = nullptr;
         return code;
     }
+    PQsetNoticeProcessor(conn_, dropNotice, nullptr);
     if (!onConnect.empty()) {
         if (int code = runScript(onConnect)) {
             PQfinish(conn_);
