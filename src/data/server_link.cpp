@@ -171,6 +171,17 @@ bool ServerLink::takeLost() {
     return was;
 }
 
+void ServerLink::dropIfEnded() {
+    // Twice: the first read takes what the server said before it closed, the second finds the
+    // close itself.  Neither waits; notifications read here wait in libpq for hear().
+    for (int read = 0; read < 2 && connected(); ++read) {
+        if (!PQconsumeInput(conn_))
+            break;
+    }
+    if (conn_ && !connected())
+        lost_ = true;
+}
+
 int ServerLink::connect() {
     if (connected())
         return NoError;
