@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
 #include <string>
 #include <vector>
 
@@ -36,18 +32,8 @@ TEST(ProgramOnServer, TheBackupOfTheDataFolderIsNotOfferedAndTheRestIs) {
 }
 
 TEST(ProgramOnServer, AServerOutOfReachAtTheStartIsToldAndTheStartFails) {
-    std::vector<std::string> boxes;
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [&boxes] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                boxes.push_back(box->text().toStdString());
-                box->done(QMessageBox::Ok);
-            }
-        }
-    });
-    watchdog.start(50);
-
+    const runtime::testing::AnsweredBoxes answered;
+    const std::vector<std::string>& boxes = answered.texts();
     EXPECT_EQ(runProgram(), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "File (RRUSER) could not be opened.  Error: Server Not Found (95).");
