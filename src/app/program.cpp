@@ -88,7 +88,9 @@ int runProgram() {
     const QMetaObject::Connection allEnded = QObject::connect(
         &threads, &ProcedureThreads::allEnded, QCoreApplication::instance(), endWhenDone);
     Procedure::startOnFirstThread(std::move(frame));
-    int status = 0;
+    // A frame that ended before its window (its file on a server out of reach, the user told)
+    // is a start that failed.
+    int status = frameClosed && !Main::instance() ? 1 : 0;
     if (!frameClosed || threads.startedCount() > 0) {
         status = QCoreApplication::exec();
     }

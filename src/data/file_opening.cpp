@@ -46,6 +46,21 @@ void createAndOpen(DataFile& file) {
     Halt("Disk Error");
 }
 
+// A roster on a server that cannot be reached at the moment (refused, gone, a login turned
+// away) is no reason to end the program: the next action connects again.
+bool serverOutOfReach(DataFile& file, int code) {
+    return file.store().server() &&
+           (code == ServerNotFoundErr || code == RemoteObjectNotFoundErr || code == FileSystemErr);
+}
+
+// Tells the user and keeps the failure for the caller, who gives up what it meant to do.
+bool tellOutOfReach(const DataFile& file) {
+    const ErrorState failed = lastError();
+    ShowWarning(WarningFileAccess, file.name());
+    setErrorState(failed);
+    return false;
+}
+
 DataFile* fileOf(FileSlot& slot) {
     return &slot.file;
 }
@@ -55,10 +70,11 @@ TableFile* fileOf(ExportFileSlot& slot) {
 
 // A file is opened by its first user and closed by its last.
 template <typename Slot>
-void use(Slot& slot) {
-    if (slot.users == 0)
-        OpenDataFile(*fileOf(slot));
+bool use(Slot& slot) {
+    if (slot.users == 0 && !OpenDataFile(*fileOf(slot)))
+        return false;
     ++slot.users;
+    return true;
 }
 
 template <typename Slot>
@@ -89,7 +105,7 @@ FileSlot& slotFor(FileId id, ThreadFiles& threadFiles) {
     return threadFiles.rruser();
 }
 
-void OpenDataFile(DataFile& file) {
+bool OpenDataFile(DataFile& file) {
     int code = file.open();
     if (code == IsLockedErr) {
         file.send(RecoverSetting);
@@ -102,16 +118,16 @@ void OpenDataFile(DataFile& file) {
             // for a later start.
             (void)file.removeAbandonedPlaceholders();
             clearError();
-            return;
+            return true;
         case IsOpenErr:
             clearError();
-            return;
+            return true;
         case FileNotFoundErr:
             createAndOpen(file);
-            return;
+            return true;
         case BadRecErr:
             ShowWarning(WarningBadFile, file.name());
-            return;  // not reached: the warning ends the program
+            return false;  // not reached: the warning ends the program
         case BadKeyErr:
             ShowWarning(WarningBadKeys, file.name());  // "No" ends the program
             if (file.rebuildKeys() != NoError)
@@ -121,28 +137,31 @@ void OpenDataFile(DataFile& file) {
         default:
             break;
     }
+    if (code == NoError)
+        return true;
+    if (serverOutOfReach(file, code))
+        return tellOutOfReach(file);
     // Without a usable velmora.main no file is opened at all; the warning names that file.
-    if (code != NoError)
-        accessFailed(file.store().mainUsable() ? file.name() : Store::mainFileName());
+    accessFailed(file.store().mainUsable() ? file.name() : Store::mainFileName());
 }
 
-void OpenDataFile(TableFile& file) {
+bool OpenDataFile(TableFile& file) {
     switch (file.openShared()) {
         case NoError:
         case IsOpenErr:
             clearError();
-            return;
+            return true;
         case FileNotFoundErr:
             createAndOpen(
                 file, [](TableFile& f) { return f.openShared(); }, [] { return false; });
-            return;
+            return true;
         default:
             accessFailed(file.name());
     }
 }
 
-void useFile(FileSlot& slot) {
-    use(slot);
+bool useFile(FileSlot& slot) {
+    return use(slot);
 }
 void releaseFile(FileSlot& slot) {
     release(slot);

@@ -5,7 +5,8 @@
 // the process; the per-thread files have one in every procedure thread's ThreadFiles.
 //
 //   FileSlot& roster = slotFor(FileId::Roster, context.files);
-//   useFile(roster);      // entry: opens it (or ends the program) when nobody uses it yet
+//   useFile(roster);      // entry: opens it (or ends the program) when nobody uses it yet;
+//                         // false: a server out of reach, the user told, nothing opened
 //   ...
 //   releaseFile(roster);  // exit: closes it when this was its last user
 //
@@ -87,16 +88,19 @@ FileSlot& slotFor(FileId id, ThreadFiles& threadFiles);
 // Opens the file for shared reading and writing, or tells the user why not and ends the
 // program.  A locked file is retried once after asking the store to recover it; a missing
 // file is created empty (RRUSER with one blank record); damaged keys are rebuilt when the
-// user agrees.  Called only for a file that nobody uses.
-void OpenDataFile(DataFile& file);
+// user agrees.  Called only for a file that nobody uses.  On a server that cannot be reached
+// (refused, gone, the login turned away) the user is told which file and why, the program goes
+// on and false comes back with the error kept; the next open connects again.
+bool OpenDataFile(DataFile& file);
 
 // The same for a file outside the record store: a missing file is created empty, any other
 // failure to open tells the user and ends the program.
-void OpenDataFile(TableFile& file);
+bool OpenDataFile(TableFile& file);
 
 // Entry and exit steps of a procedure for one of its files.  The export slot must have its
-// file instance.
-void useFile(FileSlot& slot);
+// file instance.  False when the file could not be opened and the program goes on (see
+// OpenDataFile); the counter is then as it was, and no release is owed.
+bool useFile(FileSlot& slot);
 void releaseFile(FileSlot& slot);
 void useFile(ExportFileSlot& slot);
 void releaseFile(ExportFileSlot& slot);

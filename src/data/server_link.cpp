@@ -52,6 +52,11 @@ int connectionError(PGconn* conn) {
     return failOs(NetworkFailure);
 }
 
+// The server's notices ("schema ... already exists, skipping", the administrator ending the
+// session) would go to standard error in the server's words; what matters to the program comes
+// back as a statement's failure and is told in its own.
+void dropNotice(void*, const char*) {}
+
 }  // namespace
 
 // --- parameters and results -----------------------------------------------------------------
@@ -196,6 +201,17 @@ bool ServerLink::takeLost() {
     return was;
 }
 
+void ServerLink::dropIfEnded() {
+    // Twice: the first read takes what the server said before it closed, the second finds the
+    // close itself.  Neither waits; notifications read here wait in libpq for hear().
+    for (int read = 0; read < 2 && connected(); ++read) {
+        if (!PQconsumeInput(conn_))
+            break;
+    }
+    if (conn_ && !connected())
+        lost_ = true;
+}
+
 int ServerLink::connect() {
     if (connected())
         return NoError;
@@ -216,6 +232,7 @@ int ServerLink::connect() {
         conn_ = nullptr;
         return code;
     }
+    PQsetNoticeProcessor(conn_, dropNotice, nullptr);
     if (!onConnect.empty()) {
         if (int code = runScript(onConnect)) {
             PQfinish(conn_);

@@ -73,6 +73,10 @@ class ServerLink {
     bool connected() const;
     // Whether the connection was lost since the last call (a transaction open then is gone).
     bool takeLost();
+    // Reads what the server has sent meanwhile, without waiting: a connection it has ended while
+    // it stood idle (a restart, the session stopped) is counted as lost, so that the next
+    // statement connects anew instead of failing on it.
+    void dropIfEnded();
 
     // Runs one statement; returns a store code and leaves the error state.  A lost connection is
     // noticed here: the next statement connects again.

@@ -95,8 +95,18 @@ void ServerStore::noticeLost() {
         endTransaction(/*rolledBack=*/true);  // the server rolled it back
 }
 
+void ServerStore::reconnectIfEnded() {
+    // Inside a transaction the statement must fail with the connection: on a new one it would
+    // run outside the transaction the server has rolled back.
+    if (transaction_)
+        return;
+    link_.dropIfEnded();
+    noticeLost();
+}
+
 int ServerStore::run(const std::string& sql, const ServerParams& params, ServerResult* rows,
                      bool binary) {
+    reconnectIfEnded();
     const int code = link_.run(sql, params, rows, binary);
     if (code != NoError) {
         const ErrorState failure = lastError();
@@ -107,6 +117,7 @@ int ServerStore::run(const std::string& sql, const ServerParams& params, ServerR
 }
 
 int ServerStore::runScript(const std::string& sql) {
+    reconnectIfEnded();
     int code = link_.connect();
     if (code == NoError)
         code = link_.runScript(sql);
@@ -119,6 +130,7 @@ int ServerStore::runScript(const std::string& sql) {
 }
 
 int ServerStore::copyIn(const std::string& sql, const std::string& rows) {
+    reconnectIfEnded();
     const int code = link_.copyIn(sql, rows);
     if (code != NoError) {
         const ErrorState failure = lastError();

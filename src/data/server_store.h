@@ -97,7 +97,8 @@ class ServerStore {
 
   private:
     void noticeLost();
-    void hear();  // takes the notifications that have arrived
+    void reconnectIfEnded();  // before a statement outside a transaction
+    void hear();              // takes the notifications that have arrived
     void endTransaction(bool rolledBack);
 
     ServerHome home_;

@@ -182,7 +182,8 @@ int IntegrityUpdate(DataFile& file, const OldKeyValues& old, FileSlot& roster,
                     const std::function<int()>& alsoWrite) {
     if (!relationOf(file.id()))
         return updateInTransaction(file, old, nullptr, alsoWrite);
-    useFile(roster);
+    if (!useFile(roster))
+        return lastError().code;
     const int result = updateInTransaction(file, old, &roster, alsoWrite);
     releaseFile(roster);
     return result;
@@ -210,7 +211,8 @@ int PutWithBeside(DataFile& file, const std::function<int()>& alsoWrite) {
 int IntegrityDelete(DataFile& file, FileSlot& roster) {
     if (!relationOf(file.id()))
         return deleteInTransaction(file, nullptr);
-    useFile(roster);
+    if (!useFile(roster))
+        return lastError().code;
     const int result = deleteInTransaction(file, &roster);
     releaseFile(roster);
     return result;

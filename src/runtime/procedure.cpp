@@ -208,13 +208,18 @@ void Procedure::begin(ProcedureThread& thread) {
         forgetLastInput();
     }
 
+    filesOpened_ = true;
     for (data::FileId id : dataFiles()) {
         data::FileSlot& file = slot(id);
-        data::useFile(file);
+        // A roster on a server out of reach: the user has been told, and the procedure
+        // gives up before its window, handing back the files it took.
+        if (!data::useFile(file)) {
+            finish();
+            return;
+        }
         openedFiles_.push_back(id);
         names_.addRecord(file.file.record());
     }
-    filesOpened_ = true;
 
     if (!prepare()) {
         finish();

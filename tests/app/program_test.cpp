@@ -45,17 +45,8 @@ TEST(Program, StartsSilentlyOnAnEmptyDirectoryAndExitWritesTheFramePosition) {
     removeSettings();
 
     // Any message box would be a fault here: it is noted and answered so the run goes on.
-    std::vector<std::string> boxes;
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [&boxes] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                boxes.push_back(box->text().toStdString());
-                box->done(QMessageBox::Ok);
-            }
-        }
-    });
-    watchdog.start(50);
+    const AnsweredBoxes answered;
+    const std::vector<std::string>& boxes = answered.texts();
 
     bool frameSeen = false;
     bool userFileThere = false;

@@ -201,6 +201,25 @@ TEST_F(ServerStoreTest, AServerGoneMidTransactionWritesNothingAndTheNextActionRe
     EXPECT_EQ(roads->records(), 1);
 }
 
+// A server restarted while the station stood idle: the next action works on a new connection
+// instead of failing on the one the server ended.
+TEST_F(ServerStoreTest, AConnectionTheServerEndedWhileIdleIsMadeAgainByTheNextAction) {
+    const std::string name = "velmora_idle_" + std::to_string(::getpid());
+    Store station(home(" application_name=" + name));
+    auto roads = openFile(FileId::Roadname, station);
+    roads->record().setString(roadname::RPTMARK, "SP");
+    ASSERT_EQ(roads->add(), 0);
+    ASSERT_TRUE(
+        execOnTestServer("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                         "WHERE application_name = '" +
+                         name + "'"));
+    DataFile again(FileId::Roadname, station);
+    EXPECT_EQ(again.open(), 0) << lastError().text << " " << lastError().osText;
+    roads->record().setString(roadname::RPTMARK, "UP");
+    EXPECT_EQ(roads->add(), 0) << lastError().text << " " << lastError().osText;
+    EXPECT_EQ(openFile(FileId::Roadname)->records(), 2);
+}
+
 TEST_F(ServerStoreTest, AServerOutOfReachOrALoginRefusedSaysSo) {
     TempDir nowhere;
     Store unreachable(ServerHome{"host=" + nowhere.path() + " port=5432", schema.name()});

@@ -5,20 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/store.h"
@@ -120,6 +123,28 @@ inline void closeEverything() {
     }
 }
 
+// Answers every message box the program shows with OK and keeps its text, for a whole run of
+// the program where no box is clicked by the test itself.
+class AnsweredBoxes {
+  public:
+    AnsweredBoxes() {
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    texts_.push_back(box->text().toStdString());
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        watchdog_.start(50);
+    }
+    const std::vector<std::string>& texts() const { return texts_; }
+
+  private:
+    QTimer watchdog_;
+    std::vector<std::string> texts_;
+};
+
 inline QString settingsText() {
     QFile file(AppEnvironment::settingsPath());
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
@@ -164,8 +189,8 @@ class TestWindow : public Procedure {
 
     using Procedure::call;
     using Procedure::finish;
-    using Procedure::setLocalResponse;
     using Procedure::makeKnown;
+    using Procedure::setLocalResponse;
 
   protected:
     std::vector<data::FileId> dataFiles() const override { return files; }

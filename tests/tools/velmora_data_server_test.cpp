@@ -81,10 +81,14 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
                   .status,
               0);
 
+    // The administrator makes the schema first; the copy makes its tables there and says only
+    // what it did, none of the server's own notices.
+    ASSERT_TRUE(velmora::test::execOnTestServer("CREATE SCHEMA " + schema.name()));
     ToolRun up = tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
                        schema.name()});
     ASSERT_EQ(up.status, 0) << up.out;
     EXPECT_NE(up.out.find("ROSTER: 501 records copied"), std::string::npos) << up.out;
+    EXPECT_EQ(up.out.find("NOTICE"), std::string::npos) << up.out;
 
     // Every order reads the same on the server as in the folder.
     for (const char* key : {"ROS:STANDARD", "ROS:MODELINFO", "ROS:AUTONUMBER"}) {
