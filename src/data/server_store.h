@@ -85,7 +85,7 @@ class ServerFile {
   public:
     ServerFile(DataFile& file, ServerStore& store) : file_(file), store_(store) {}
 
-    int open();
+    int open(const IndexProgress& progress = {});
     int create();
     void close();
     int rebuildKeys();
@@ -111,6 +111,11 @@ class ServerFile {
     int addBulk(const std::function<bool(Record&)>& produce);
     int placeholders(std::vector<DataFile::Placeholder>* out);
     int removeAbandonedPlaceholders(int* removed);
+
+    int matchWords(const WordSearch& search, std::vector<int64_t>* numbers);
+    int prepareWords(WordFilter& filter, const WordSearch& search);
+    void keepWords(const WordFilter* filter);
+    int checkWords(std::string* detail);
 
     int64_t records();
     int totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups);
@@ -143,6 +148,8 @@ class ServerFile {
     int64_t rowid_ = 0;
     int rangeKey_ = -1;
     ReadRange range_;
+    const WordFilter* words_ = nullptr;  // the models the reads keep to
+    bool wordsKept_ = true;              // the file has the word index its writes keep
 
     // The page read ahead, in the direction it was read, for the file's generation then.
     ServerResult page_;

@@ -185,7 +185,7 @@ std::vector<std::pair<std::string, std::string>> serverIndexStatements(const std
 }
 
 std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
-                          bool forward, const ReadRange& range) {
+                          bool forward, const ReadRange& range, const std::string& also) {
     std::string sql = "SELECT " + selectColumns(def) + " FROM " + serverTable(schema, def);
     std::vector<std::string> conditions;
     int param = 1;
@@ -227,6 +227,8 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
         conditions.push_back(std::string("rowid ") + (part == ReadPart::AfterRow ? after : from) +
                              " $" + std::to_string(param++) + "::bigint");
     }
+    if (!also.empty())
+        conditions.push_back(also);
     for (size_t i = 0; i < conditions.size(); ++i) sql += (i ? " AND " : " WHERE ") + conditions[i];
     const char* direction = forward ? "" : " DESC";
     sql += " ORDER BY ";
@@ -261,7 +263,8 @@ std::string serverDuplicateSql(const std::string& schema, const FileDef& def, in
     return sql + " AND rowid <> $" + std::to_string(n + 1) + "::bigint LIMIT 1";
 }
 
-std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder) {
+std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder,
+                            const std::string& also) {
     const std::vector<std::string> columns = writtenColumns(def);
     std::string names, values;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -270,15 +273,28 @@ std::string serverInsertSql(const std::string& schema, const FileDef& def, bool 
     }
     std::string insert = "INSERT INTO " + serverTable(schema, def) + " (" + names + ") VALUES (" +
                          values + ") RETURNING rowid, rev";
-    if (!placeholder)
+    if (!placeholder && also.empty())
         return insert;
     const int n = static_cast<int>(columns.size());
-    return "WITH added AS (" + insert + "), marked AS (INSERT INTO " + placeholdersTable(schema) +
-           " (file, rowid, holder) SELECT $" + std::to_string(n + 1) + ", rowid, $" +
-           std::to_string(n + 2) + "::bigint FROM added) SELECT rowid, rev FROM added";
+    std::string sql = "WITH added AS (" + insert + ")";
+    if (placeholder) {
+        sql += ", marked AS (INSERT INTO " + placeholdersTable(schema) +
+               " (file, rowid, holder) SELECT $" + std::to_string(n + 1) + ", rowid, $" +
+               std::to_string(n + 2) + "::bigint FROM added)";
+    }
+    return sql + also + " SELECT rowid, rev FROM added";
 }
 
-std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision) {
+int serverInsertParams(const FileDef& def, bool placeholder) {
+    return static_cast<int>(writtenColumns(def).size()) + (placeholder ? 2 : 0);
+}
+
+int serverUpdateParams(const FileDef& def, bool checkRevision) {
+    return static_cast<int>(writtenColumns(def).size()) + (checkRevision ? 3 : 2);
+}
+
+std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision,
+                            const std::string& also) {
     const std::vector<std::string> columns = writtenColumns(def);
     std::string sets;
     for (size_t i = 0; i < columns.size(); ++i)
@@ -290,8 +306,8 @@ std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool 
         sql += " AND rev = $" + std::to_string(++n) + "::bigint";
     // A placeholder written is a record like any other from now on.
     sql += " RETURNING rowid, rev), forgotten AS (DELETE FROM " + placeholdersTable(schema) +
-           " p USING written w WHERE p.file = $" + std::to_string(++n) +
-           " AND p.rowid = w.rowid) SELECT rev FROM written";
+           " p USING written w WHERE p.file = $" + std::to_string(++n) + " AND p.rowid = w.rowid)" +
+           also + " SELECT rev FROM written";
     return sql;
 }
 
@@ -338,13 +354,11 @@ std::string serverTotalsSql(const std::string& schema, const FileDef& def, int f
     return sql + " FROM " + serverTable(schema, def) + " GROUP BY " + group + " ORDER BY " + group;
 }
 
-std::string serverCopySql(const std::string& schema, const FileDef& def) {
-    std::string names;
+std::string serverCopySql(const std::string& schema, const FileDef& def, bool withRowid) {
+    std::string names = withRowid ? "rowid" : "";
     for (const std::string& c : writtenColumns(def)) names += (names.empty() ? "" : ", ") + c;
     return "COPY " + serverTable(schema, def) + " (" + names + ") FROM STDIN";
 }
-
-namespace {
 
 void appendCopyText(std::string_view text, std::string& out) {
     for (char c : text) {
@@ -366,6 +380,8 @@ void appendCopyText(std::string_view text, std::string& out) {
         }
     }
 }
+
+namespace {
 
 std::string fieldText(const FileDef& def, const Record& record, int field) {
     switch (def.fields[field].type) {

@@ -14,6 +14,7 @@
 #include "data/codepage.h"
 #include "data/store.h"
 #include "data/store_photos.h"
+#include "data/word_search.h"
 #include "support/child_station.h"
 #include "support/server_schema.h"
 #include "support/temp_dir.h"
@@ -311,11 +312,18 @@ TEST_F(ServerStoreTest, APlaceholderOfAnEndedProgramIsRemovedAndALiveOneKept) {
     EXPECT_FALSE(held[0].holderEnded);
 }
 
-TEST_F(ServerStoreTest, TheWordIndexIsNotOnTheServerAndASearchIsRefusedPlainly) {
+// A roster made on the server keeps its word index from the start: a model added is found.
+TEST_F(ServerStoreTest, ARosterMadeOnTheServerKeepsItsWordIndexFromTheStart) {
     auto f = openFile(FileId::Roster);
     std::vector<int64_t> found{7};
-    EXPECT_EQ(f->matchWords("boxcar", &found), UnsupportedFunctionErr);
+    EXPECT_EQ(f->matchWords(parseWords("boxcar"), &found), NoError) << lastError().text;
     EXPECT_TRUE(found.empty());
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    f->record().setString(roster::CATEGORY, "BOXCAR");
+    ASSERT_EQ(f->add(), NoError) << lastError().text;
+    EXPECT_EQ(f->matchWords(parseWords("boxcar"), &found), NoError) << lastError().text;
+    EXPECT_EQ(found, std::vector<int64_t>{f->recordNumber()});
 }
 
 // A write that fails inside a transaction ends it on the server: its commit keeps nothing and

@@ -45,6 +45,18 @@ bool execOnTestServer(const std::string& sql) {
     return ok;
 }
 
+std::string valueOnTestServer(const std::string& sql) {
+    std::unique_ptr<PGconn, ConnectionCloser> c(PQconnectdb(testServerConninfo().c_str()));
+    PGresult* r = PQexec(c.get(), sql.c_str());
+    std::string value;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0)
+        value = PQgetvalue(r, 0, 0);
+    else
+        ADD_FAILURE() << sql << ": " << PQerrorMessage(c.get());
+    PQclear(r);
+    return value;
+}
+
 std::unique_ptr<data::Store> storeLike(const data::Store& like) {
     if (const data::ServerHome* home = like.serverHome())
         return std::make_unique<data::Store>(*home);

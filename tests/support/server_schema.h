@@ -18,6 +18,10 @@ std::string testServerConninfo();
 // would; false (and the test failed) when it fails.
 bool execOnTestServer(const std::string& sql);
 
+// The first value of the first row of a query on the test server, through a connection of its
+// own; empty (and the test failed) when it fails.
+std::string valueOnTestServer(const std::string& sql);
+
 // A store of its own on the same home as `like` (its folder or its server), as another station
 // has.
 std::unique_ptr<data::Store> storeLike(const data::Store& like);
