@@ -29,16 +29,6 @@ std::string wordsTable(const std::string& schema) {
     return schemaOf(schema) + ".x_words";
 }
 
-// The parts of the index, as the server names them.
-struct Parts {
-    std::string table, byWord, byPlace, function, trigger;
-};
-
-Parts partsOf(const std::string& schema) {
-    return {schema + ".x_words", "x_words_word", "x_words_at", schema + ".x_words_gone()",
-            "x_words_gone"};
-}
-
 std::string tableSql(const std::string& schema) {
     return "CREATE TABLE " + wordsTable(schema) +
            " (rowid bigint NOT NULL, col smallint NOT NULL, pos integer NOT NULL, "
@@ -170,9 +160,9 @@ std::string termCondition(const std::string& schema, const WordFilter::Term& ter
     return "rowid IN (SELECT w0.rowid FROM " + t + " w0" + joins + " WHERE " + where + ")";
 }
 
-// The parts of the index that the server has: all five, or fewer.
+// Whether the server has every part of the index: the table, its two indexes, the trigger and
+// its function.
 int partsThere(ServerStore& store, const std::string& schema, const FileDef& def, bool* whole) {
-    const Parts p = partsOf(schema);
     ServerResult there;
     if (int code = store.run(
             "SELECT to_regclass($1) IS NOT NULL AND (SELECT count(*) FROM pg_indexes WHERE "
@@ -182,10 +172,10 @@ int partsThere(ServerStore& store, const std::string& schema, const FileDef& def
             ServerParams()
                 .text(schemaOf(schema) + ".x_words")
                 .text(schema)
-                .text(p.byWord)
-                .text(p.byPlace)
+                .text("x_words_word")
+                .text("x_words_at")
                 .text(schemaOf(schema) + ".x_words_gone()")
-                .text(p.trigger)
+                .text("x_words_gone")
                 .text(serverTable(schema, def)),
             &there)) {
         return code;
