@@ -35,12 +35,17 @@ std::string tableSql(const std::string& schema) {
            "word text COLLATE \"C\" NOT NULL);\n";
 }
 
+// The indexes that find a word and a model's words.
+std::string indexesSql(const std::string& schema) {
+    const std::string t = wordsTable(schema);
+    return "CREATE INDEX x_words_word ON " + t + " (word, rowid);\n" +
+           "CREATE INDEX x_words_at ON " + t + " (rowid, col, pos);\n";
+}
+
 // The indexes and the trigger, made after a fill (quicker than keeping the indexes meanwhile).
 std::string upkeepSql(const std::string& schema, const FileDef& def) {
     const std::string t = wordsTable(schema);
-    return "CREATE INDEX x_words_word ON " + t + " (word, rowid);\n" +
-           "CREATE INDEX x_words_at ON " + t + " (rowid, col, pos);\n" +
-           "CREATE OR REPLACE FUNCTION " + schemaOf(schema) +
+    return indexesSql(schema) + "CREATE OR REPLACE FUNCTION " + schemaOf(schema) +
            ".x_words_gone() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN DELETE FROM " + t +
            " w USING gone g WHERE w.rowid = g.rowid; RETURN NULL; END $$;\n" +
            "CREATE TRIGGER x_words_gone AFTER DELETE ON " + serverTable(schema, def) +
@@ -192,11 +197,13 @@ int readRun(ServerStore& store, const FileDef& def, int64_t after, int64_t count
 }
 
 // Fills the empty table from the records; false when `progress` stopped it.
-bool fill(ServerStore& store, const FileDef& def, const IndexProgress& progress, int* code) {
+// The last report, the whole done, waits for the indexes made after the fill.
+bool fill(ServerStore& store, const FileDef& def, const IndexProgress& progress, int* code,
+          int64_t* records) {
     ServerResult counted;
     if ((*code = store.run(serverCountSql(store.schema(), def), &counted)) != NoError)
         return true;
-    const int64_t total = counted.number(0, 0);
+    const int64_t total = *records = counted.number(0, 0);
     // About a hundred runs, so that the progress moves by the percent.
     const int64_t step = std::max<int64_t>(256, total / 100);
     bool going = !progress || progress(0, total);
@@ -221,11 +228,10 @@ bool fill(ServerStore& store, const FileDef& def, const IndexProgress& progress,
         if (!lines.empty() && (*code = store.copyIn(copy, lines)) != NoError)
             return true;
         done += rows.rows();
-        if (rows.rows() == 0)
-            break;
-        going = !progress || progress(std::min(done, total), total);
         if (rows.rows() < step)
             break;
+        if (done < total)
+            going = !progress || progress(done, total);
     }
     return going;
 }
@@ -242,7 +248,9 @@ int make(ServerStore& store, const FileDef& def, const IndexProgress& progress, 
         return code;
     };
     // Other stations' writes wait until the index is there, so that none is left out.
-    if (int code = store.runScript(std::string("BEGIN; SET LOCAL lock_timeout = '") +
+    // The parts dropped first may be missing: the server need not say so.
+    if (int code = store.runScript(std::string("BEGIN; SET LOCAL client_min_messages = warning; "
+                                               "SET LOCAL lock_timeout = '") +
                                    MakeLockTimeout + "'; LOCK TABLE " + serverTable(schema, def) +
                                    " IN SHARE ROW EXCLUSIVE MODE"))
         return fail(code);
@@ -258,14 +266,19 @@ int make(ServerStore& store, const FileDef& def, const IndexProgress& progress, 
     if (int code = store.runScript(dropSql(schema, def) + tableSql(schema)))
         return fail(code);
     int code = NoError;
-    if (!fill(store, def, progress, &code)) {
+    int64_t total = 0;
+    const auto stopped = [&] {
         (void)store.runScript("ROLLBACK");
         return ok();
-    }
+    };
+    if (!fill(store, def, progress, &code, &total))
+        return stopped();
     if (code != NoError)
         return fail(code);
     if ((code = store.runScript(upkeepSql(schema, def))) != NoError)
         return fail(code);
+    if (progress && !progress(total, total))
+        return stopped();
     // A program that does not keep the words refuses the roster from now on.
     if ((code = store.run(
              "UPDATE " + schemaOf(schema) +
@@ -477,6 +490,15 @@ int matchServerWords(ServerStore& store, const FileDef& def, const WordSearch& s
     return ok();
 }
 
+int ServerWordsLoad::finish() {
+    if (int code = flush())
+        return code;
+    if (!indexesDropped_)
+        return NoError;
+    indexesDropped_ = false;
+    return store_.runScript(indexesSql(store_.schema()));
+}
+
 int ServerWordsLoad::add(const Record& record) {
     std::string line, rows;
     appendCopyRow(def_, record, line);
@@ -494,6 +516,22 @@ int ServerWordsLoad::flush() {
     if (lines_.empty())
         return NoError;
     const std::string table = serverTable(store_.schema(), def_);
+    if (!started_) {
+        started_ = true;
+        // Into an empty index (a copy to the server) the words go quicker without its indexes,
+        // made again at the end of the load, in the same transaction.
+        ServerResult empty;
+        if (int code = store_.run(
+                "SELECT NOT EXISTS (SELECT 1 FROM " + wordsTable(store_.schema()) + ")", &empty))
+            return code;
+        if (empty.text(0, 0) == "t") {
+            if (int code = store_.runScript("DROP INDEX " + schemaOf(store_.schema()) +
+                                            ".x_words_word; DROP INDEX " +
+                                            schemaOf(store_.schema()) + ".x_words_at"))
+                return code;
+            indexesDropped_ = true;
+        }
+    }
     // Numbers drawn as the file's own adds draw them.
     ServerResult numbers;
     if (int code = store_.run(

@@ -65,7 +65,7 @@ class ServerWordsLoad {
   public:
     ServerWordsLoad(ServerStore& store, const FileDef& def) : store_(store), def_(def) {}
     int add(const Record& record);
-    int finish() { return flush(); }
+    int finish();
 
   private:
     int flush();
@@ -74,6 +74,8 @@ class ServerWordsLoad {
     std::vector<std::string> lines_;  // the records' rows, without their numbers
     std::vector<std::string> words_;  // their words' rows, without their numbers
     size_t bytes_ = 0;
+    bool started_ = false;
+    bool indexesDropped_ = false;  // to be made again at the end
 };
 
 }  // namespace velmora::data
