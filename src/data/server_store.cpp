@@ -7,6 +7,9 @@
 #include "data/codepage.h"
 #include "data/server_photos.h"
 #include "data/server_tables.h"
+#include "data/server_words.h"
+#include "data/store_words.h"
+#include "data/word_filter.h"
 
 namespace velmora::data {
 namespace {
@@ -280,7 +283,7 @@ void ServerStore::forget(DataFile& file) {
 
 // --- a file: opening ------------------------------------------------------------------------
 
-int ServerFile::open() {
+int ServerFile::open(const IndexProgress& progress) {
     DataFile& f = file_;
     if (f.isOpen())
         return refuse(IsOpenErr);
@@ -331,6 +334,9 @@ int ServerFile::open() {
     if (f.id() == FileId::Roster && openServerPhotos(store_, found.text(0, 2) == "t") != NoError)
         return errorCode();
     internalIndexes_ = ensureInternalIndexes(indexes);
+    // A roster made before the server kept its words gets them now; a station that may not
+    // make them reads on, and its writes of models are refused until they are made.
+    (void)ensureServerWords(store_, f.def(), progress, &wordsKept_);
     f.attached_ = true;
     f.current_ = 0;
     f.watched_ = f.watchNext_ = false;
@@ -409,7 +415,8 @@ int ServerFile::create() {
             return fail(code);
     }
     if (int code = store_.runScript(serverCreateFileSql(schema, f.def()) +
-                                    (f.id() == FileId::Roster ? serverPhotoTableSql(schema) : "")))
+                                    (f.id() == FileId::Roster ? serverPhotoTableSql(schema) : "") +
+                                    serverWordsSql(schema, f.def())))
         return fail(code);
     if (int code = store_.run(
             "INSERT INTO \"" + schema + "\".x_layout (file, layout, version) VALUES ($1, $2, $3)",
@@ -452,7 +459,9 @@ int ServerFile::rebuildKeys() {
         setErrorState(failure);
         return code;
     }
-    return store_.runScript("COMMIT") == NoError ? ok() : errorCode();
+    if (store_.runScript("COMMIT") != NoError || rebuildServerWords(store_, file_.def()) != NoError)
+        return errorCode();
+    return ok();
 }
 
 // --- reading --------------------------------------------------------------------------------
@@ -466,6 +475,7 @@ void ServerFile::place(Order order, int key, Anchor anchor, KeyTuple tuple, int6
     rangeKey_ = -1;
     range_ = {};
     placed_ = true;
+    words_ = nullptr;
     pageSize_ = 0;
 }
 
@@ -567,6 +577,9 @@ int ServerFile::fetchPage(bool forward) {
     if (window)
         params.number(FirstPageRows);
     params.number(pageSize_);
+    // A search's text differs with its words: made for each page.
+    const std::string words =
+        words_ ? serverWordsCondition(store_.schema(), *words_, params) : std::string();
     // The text is the same for every page of an order: built once.
     static std::map<std::tuple<std::string, int, int, int, bool, int, int, bool, int>, std::string>
         texts;
@@ -574,7 +587,7 @@ int ServerFile::fetchPage(bool forward) {
         std::make_tuple(store_.schema(), static_cast<int>(def.id), key_, static_cast<int>(part),
                         forward, static_cast<int>(range.kind), range.field, window, held);
     auto it = texts.find(shape);
-    if (it == texts.end()) {
+    if (it == texts.end() && words.empty()) {
         it = texts
                  .emplace(shape, window ? serverWindowSql(store_.schema(), def, key_, range, held)
                                         : serverReadSql(store_.schema(), def, key_, part, forward,
@@ -588,7 +601,12 @@ int ServerFile::fetchPage(bool forward) {
     page_.order = order_;
     page_.key = key_;
     page_.range = range;
-    if (int code = store_.run(it->second, params, &page_.rows)) {
+    page_.words = words_;
+    const std::string searched =
+        words.empty() ? std::string()
+        : window      ? serverWindowSql(store_.schema(), def, key_, range, held, words)
+                      : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
+    if (int code = store_.run(words.empty() ? it->second : searched, params, &page_.rows)) {
         page_ = Page();
         return code;
     }
@@ -613,7 +631,7 @@ int ServerFile::fetchPage(bool forward) {
 }
 
 bool ServerFile::pageCurrent() {
-    if (page_.order != order_ || page_.key != key_ ||
+    if (page_.order != order_ || page_.key != key_ || page_.words != words_ ||
         page_.generation != store_.generation(file_.id()))
         return false;
     const ReadRange& range = activeRange();
@@ -763,14 +781,21 @@ int ServerFile::add(bool placeholder) {
     DataFile& f = file_;
     if (!f.isOpen())
         return refuse(FileNotOpenErr);
+    if (!wordsKept_)
+        return refuse(BadKeyErr);  // its words could not be kept
     store_.beforeWrite(f);
     ServerParams params;
     bindServerRecord(params, f.def(), f.record_);
     if (placeholder)
         params.text(label()).number(store_.holderKey());
+    if (int code = bindServerWords(params, f.def(), f.record_))
+        return code;
+    const std::string words = serverWordsWriteSql(store_.schema(), f.def(), "added",
+                                                  serverInsertParams(f.def(), placeholder) + 1,
+                                                  /*replace=*/false);
     ServerResult added;
-    if (int code =
-            store_.run(serverInsertSql(store_.schema(), f.def(), placeholder), params, &added))
+    if (int code = store_.run(serverInsertSql(store_.schema(), f.def(), placeholder, words), params,
+                              &added))
         return code;
     f.current_ = added.number(0, 0);
     f.watched_ = f.watchNext_ = false;
@@ -781,6 +806,8 @@ int ServerFile::put() {
     DataFile& f = file_;
     if (int refused = refuseWithoutCurrent())
         return refused;
+    if (!wordsKept_)
+        return refuse(BadKeyErr);  // its words could not be kept
     store_.beforeWrite(f);
     const bool watched = f.watched_;
     ServerParams params;
@@ -789,8 +816,14 @@ int ServerFile::put() {
     if (watched)
         params.number(f.watchedRevision_);
     params.text(label());
+    if (int code = bindServerWords(params, f.def(), f.record_))
+        return code;
+    const std::string words =
+        serverWordsWriteSql(store_.schema(), f.def(), "written",
+                            serverUpdateParams(f.def(), watched) + 1, /*replace=*/true);
     ServerResult written;
-    if (int code = store_.run(serverUpdateSql(store_.schema(), f.def(), watched), params, &written))
+    if (int code =
+            store_.run(serverUpdateSql(store_.schema(), f.def(), watched, words), params, &written))
         return code;
     // Nothing matched: the record is gone, or (under watch) another station rewrote it.
     if (written.rows() == 0)
@@ -840,6 +873,8 @@ int ServerFile::addBulk(const std::function<bool(Record&)>& produce) {
     // Inside the caller's transaction the load is part of it, and so is its failure: the
     // caller rolls back.  Otherwise it is a transaction of its own.
     const bool own = !store_.inTransaction();
+    if (!wordsKept_)
+        return refuse(BadKeyErr);  // their words could not be kept
     if (own && store_.begin(DefaultLockSeconds, {&f}) != NoError)
         return errorCode();
     store_.beforeWrite(f);
@@ -847,7 +882,14 @@ int ServerFile::addBulk(const std::function<bool(Record&)>& produce) {
     constexpr size_t ChunkBytes = size_t{8} << 20;
     std::string rows;
     int code = NoError;
+    // Models are loaded with their words, which need their record numbers first.
+    const bool words = keepsWordIndex(f.def());
+    ServerWordsLoad load(store_, f.def());
     while (code == NoError && produce(f.record_)) {
+        if (words) {
+            code = load.add(f.record_);
+            continue;
+        }
         appendCopyRow(f.def(), f.record_, rows);
         if (rows.size() >= ChunkBytes) {
             code = store_.copyIn(sql, rows);
@@ -856,6 +898,8 @@ int ServerFile::addBulk(const std::function<bool(Record&)>& produce) {
     }
     if (code == NoError && !rows.empty())
         code = store_.copyIn(sql, rows);
+    if (code == NoError && words)
+        code = load.finish();
     if (own && code == NoError)
         code = store_.commit();
     if (own && code != NoError) {
@@ -955,6 +999,36 @@ int ServerFile::writeBeside(const std::function<int()>& write) {
 }
 
 // --- questions ------------------------------------------------------------------------------
+
+int ServerFile::matchWords(const WordSearch& search, std::vector<int64_t>* numbers) {
+    numbers->clear();
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    if (!keepsWordIndex(file_.def()) || !wordsKept_)
+        return refuse(BadKeyErr);  // a rebuild of the keys makes it
+    return matchServerWords(store_, file_.def(), search, numbers);
+}
+
+int ServerFile::prepareWords(WordFilter& filter, const WordSearch& search) {
+    filter.keepNone();
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    if (!keepsWordIndex(file_.def()) || !wordsKept_)
+        return refuse(BadKeyErr);
+    return prepareServerWords(store_, file_.def(), filter, search) == NoError ? ok() : errorCode();
+}
+
+void ServerFile::keepWords(const WordFilter* filter) {
+    words_ = filter && filter->plan() != WordFilter::Plan::All ? filter : nullptr;
+    placed_ = true;
+    pageSize_ = 0;
+}
+
+int ServerFile::checkWords(std::string* detail) {
+    if (!file_.isOpen())
+        return refuse(FileNotOpenErr);
+    return checkServerWords(store_, file_.def(), detail);
+}
 
 int64_t ServerFile::records() {
     if (!file_.isOpen()) {

@@ -121,7 +121,7 @@ class ServerFile {
   public:
     ServerFile(DataFile& file, ServerStore& store) : file_(file), store_(store) {}
 
-    int open();
+    int open(const IndexProgress& progress = {});
     int create();
     void close();
     int rebuildKeys();
@@ -150,6 +150,11 @@ class ServerFile {
     // What belongs to the current record, written by `write` with a new revision of the record,
     // all of it or nothing: 89 when the record was read under watch and changed since.
     int writeBeside(const std::function<int()>& write);
+
+    int matchWords(const WordSearch& search, std::vector<int64_t>* numbers);
+    int prepareWords(WordFilter& filter, const WordSearch& search);
+    void keepWords(const WordFilter* filter);
+    int checkWords(std::string* detail);
 
     int64_t records();
     int totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups);
@@ -186,6 +191,8 @@ class ServerFile {
     int rangeKey_ = -1;
     ReadRange range_;
     bool internalIndexes_ = false;
+    const WordFilter* words_ = nullptr;  // the models the reads keep to
+    bool wordsKept_ = true;              // the file has the word index its writes keep
 
     // The rows read ahead: a run of the order, seen in its ascending order, with whether it
     // reaches either end, for the order, range, generation and read burst it was read in.
@@ -198,6 +205,7 @@ class ServerFile {
         Order order = Order::None;
         int key = -1;
         ReadRange range;
+        const WordFilter* words = nullptr;
         uint64_t generation = 0;
         uint64_t burst = 0;
         int row(int i) const { return descending ? count - 1 - i : i; }

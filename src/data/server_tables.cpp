@@ -217,10 +217,11 @@ std::vector<std::pair<std::string, std::string>> serverIndexStatements(const std
 namespace {
 
 // A read as serverReadSql's; `before` turns FromValue into the rows before the value (in the
-// read's direction), `extra` ends the columns, `limitsBefore` LIMIT parameters come first.
+// read's direction), `extra` ends the columns, `limitsBefore` LIMIT parameters come first, `also`
+// is a further condition.
 std::string readSelect(const std::string& schema, const FileDef& def, int key, ReadPart part,
-                       bool forward, const ReadRange& range, int held, bool before = false,
-                       const std::string& extra = {}, int limitsBefore = 0) {
+                       bool forward, const ReadRange& range, int held, const std::string& also,
+                       bool before = false, const std::string& extra = {}, int limitsBefore = 0) {
     std::string sql = "SELECT " + selectColumns(def) + extra + " FROM " + serverTable(schema, def);
     std::vector<std::string> conditions;
     int param = 1;
@@ -263,6 +264,10 @@ std::string readSelect(const std::string& schema, const FileDef& def, int key, R
         conditions.push_back(std::string("rowid ") + (part == ReadPart::AfterRow ? after : from) +
                              " $" + std::to_string(param++) + "::bigint");
     }
+    if (!also.empty())
+        conditions.push_back(also);
+    if (!also.empty())
+        conditions.push_back(also);
     for (size_t i = 0; i < conditions.size(); ++i) sql += (i ? " AND " : " WHERE ") + conditions[i];
     const char* direction = forward ? "" : " DESC";
     sql += " ORDER BY ";
@@ -298,16 +303,16 @@ std::vector<std::pair<std::string, std::string>> serverInternalIndexStatements(
 }
 
 std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
-                          bool forward, const ReadRange& range, int held) {
-    return readSelect(schema, def, key, part, forward, range, held);
+                          bool forward, const ReadRange& range, int held, const std::string& also) {
+    return readSelect(schema, def, key, part, forward, range, held, also);
 }
 
 std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
-                            const ReadRange& range, int held) {
+                            const ReadRange& range, int held, const std::string& also) {
     const std::string before = readSelect(schema, def, key, ReadPart::FromValue, false, range, held,
-                                          true, ", true AS x_before");
+                                          also, true, ", true AS x_before");
     const std::string from = readSelect(schema, def, key, ReadPart::FromValue, true, range, held,
-                                        false, ", false AS x_before", 1);
+                                        also, false, ", false AS x_before", 1);
     // Each part is one seek of the key's index; the few rows they give are put in order here.
     std::string sql = "SELECT * FROM ((" + before + ") UNION ALL (" + from + ")) w ORDER BY ";
     const KeyDef& k = def.keys[key];
@@ -339,7 +344,8 @@ std::string serverDuplicateSql(const std::string& schema, const FileDef& def, in
     return sql + " AND rowid <> $" + std::to_string(n + 1) + "::bigint LIMIT 1";
 }
 
-std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder) {
+std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder,
+                            const std::string& also) {
     const std::vector<std::string> columns = writtenColumns(def);
     std::string names, values;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -348,15 +354,28 @@ std::string serverInsertSql(const std::string& schema, const FileDef& def, bool 
     }
     std::string insert = "INSERT INTO " + serverTable(schema, def) + " (" + names + ") VALUES (" +
                          values + ") RETURNING rowid, rev";
-    if (!placeholder)
+    if (!placeholder && also.empty())
         return insert;
     const int n = static_cast<int>(columns.size());
-    return "WITH added AS (" + insert + "), marked AS (INSERT INTO " + placeholdersTable(schema) +
-           " (file, rowid, holder) SELECT $" + std::to_string(n + 1) + ", rowid, $" +
-           std::to_string(n + 2) + "::bigint FROM added) SELECT rowid, rev FROM added";
+    std::string sql = "WITH added AS (" + insert + ")";
+    if (placeholder) {
+        sql += ", marked AS (INSERT INTO " + placeholdersTable(schema) +
+               " (file, rowid, holder) SELECT $" + std::to_string(n + 1) + ", rowid, $" +
+               std::to_string(n + 2) + "::bigint FROM added)";
+    }
+    return sql + also + " SELECT rowid, rev FROM added";
 }
 
-std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision) {
+int serverInsertParams(const FileDef& def, bool placeholder) {
+    return static_cast<int>(writtenColumns(def).size()) + (placeholder ? 2 : 0);
+}
+
+int serverUpdateParams(const FileDef& def, bool checkRevision) {
+    return static_cast<int>(writtenColumns(def).size()) + (checkRevision ? 3 : 2);
+}
+
+std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision,
+                            const std::string& also) {
     const std::vector<std::string> columns = writtenColumns(def);
     std::string sets;
     for (size_t i = 0; i < columns.size(); ++i)
@@ -368,8 +387,8 @@ std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool 
         sql += " AND rev = $" + std::to_string(++n) + "::bigint";
     // A placeholder written is a record like any other from now on.
     sql += " RETURNING rowid, rev), forgotten AS (DELETE FROM " + placeholdersTable(schema) +
-           " p USING written w WHERE p.file = $" + std::to_string(++n) +
-           " AND p.rowid = w.rowid) SELECT rev FROM written";
+           " p USING written w WHERE p.file = $" + std::to_string(++n) + " AND p.rowid = w.rowid)" +
+           also + " SELECT rev FROM written";
     return sql;
 }
 
@@ -416,13 +435,11 @@ std::string serverTotalsSql(const std::string& schema, const FileDef& def, int f
     return sql + " FROM " + serverTable(schema, def) + " GROUP BY " + group + " ORDER BY " + group;
 }
 
-std::string serverCopySql(const std::string& schema, const FileDef& def) {
-    std::string names;
+std::string serverCopySql(const std::string& schema, const FileDef& def, bool withRowid) {
+    std::string names = withRowid ? "rowid" : "";
     for (const std::string& c : writtenColumns(def)) names += (names.empty() ? "" : ", ") + c;
     return "COPY " + serverTable(schema, def) + " (" + names + ") FROM STDIN";
 }
-
-namespace {
 
 void appendCopyText(std::string_view text, std::string& out) {
     for (char c : text) {
@@ -444,6 +461,8 @@ void appendCopyText(std::string_view text, std::string& out) {
         }
     }
 }
+
+namespace {
 
 std::string fieldText(const FileDef& def, const Record& record, int field) {
     switch (def.fields[field].type) {

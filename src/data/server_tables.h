@@ -19,7 +19,8 @@
 namespace velmora::data {
 
 // The layout of the tables a schema holds; a schema made by a later version is refused.
-inline constexpr int ServerLayoutVersion = 1;
+// 2: the roster keeps its word index, which every write of a model must keep with it.
+inline constexpr int ServerLayoutVersion = 2;
 
 // "\"velmora\".\"roster\"".  `schema` must be valid (validSchemaName).
 std::string serverTable(const std::string& schema, const FileDef& def);
@@ -49,23 +50,33 @@ std::vector<std::pair<std::string, std::string>> serverInternalIndexStatements(
 // folder; LIMIT is the last parameter.  Columns: rowid, rev, fields..., memo.  `range` adds
 // its condition (its value bound first); the server seeks it when the key begins with its field,
 // or in an internal index when the tuple's component `held` (else -1) holds the range's value:
-// that component is then neither compared nor bound.
+// that component is then neither compared nor bound.  `also`, when given, is a further condition
+// whose parameters follow LIMIT's.
 std::string serverReadSql(const std::string& schema, const FileDef& def, int key, ReadPart part,
-                          bool forward, const ReadRange& range, int held = -1);
+                          bool forward, const ReadRange& range, int held = -1,
+                          const std::string& also = {});
 // The rows around a key value in one statement, in the key's ascending order: those before the
 // value (up to the LIMIT bound last but one), then those from it on (up to the last), each
-// ending in a column telling whether it lies before the value.  Binds as FromValue does.
+// ending in a column telling whether it lies before the value.  Binds as FromValue does; `also`
+// as serverReadSql's, in both parts.
 std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
-                            const ReadRange& range, int held = -1);
+                            const ReadRange& range, int held = -1, const std::string& also = {});
 std::string serverByRowidSql(const std::string& schema, const FileDef& def);
 std::string serverEqualKeySql(const std::string& schema, const FileDef& def, int key);
 std::string serverDuplicateSql(const std::string& schema, const FileDef& def, int key);
 // Writes bind the fields and the memo from $1; RETURNING rowid, rev.  A placeholder's add binds
-// the file's label and the holder's key after them.
-std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder);
+// the file's label and the holder's key after them.  `also` is further parts of the statement
+// (", name AS (...)") over the added row ("added"), bound after those.
+std::string serverInsertSql(const std::string& schema, const FileDef& def, bool placeholder,
+                            const std::string& also = {});
 // Binds the fields and memo, the record number and (checkRevision) the revision read, then the
-// file's label; returns the new revision, no row when nothing matched.
-std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision);
+// file's label; returns the new revision, no row when nothing matched.  `also` as for an add, over
+// the row written ("written").
+std::string serverUpdateSql(const std::string& schema, const FileDef& def, bool checkRevision,
+                            const std::string& also = {});
+// The number of parameters an add or a write binds before `also`'s.
+int serverInsertParams(const FileDef& def, bool placeholder);
+int serverUpdateParams(const FileDef& def, bool checkRevision);
 // Binds the record number, (checkRevision) the revision, the label; returns the rows deleted.
 std::string serverDeleteSql(const std::string& schema, const FileDef& def, bool checkRevision);
 std::string serverEmptySql(const std::string& schema, const FileDef& def);
@@ -76,10 +87,13 @@ std::string serverRemoveAbandonedSql(const std::string& schema, const FileDef& d
 std::string serverCountSql(const std::string& schema, const FileDef& def);
 std::string serverTotalsSql(const std::string& schema, const FileDef& def, int field,
                             const std::vector<int>& summed);
-// COPY of every field and the memo into the table, for a bulk load.
-std::string serverCopySql(const std::string& schema, const FileDef& def);
+// COPY of every field and the memo into the table, for a bulk load; `withRowid` the record
+// number first.
+std::string serverCopySql(const std::string& schema, const FileDef& def, bool withRowid = false);
 // A record in COPY's text format, one line.
 void appendCopyRow(const FileDef& def, const Record& record, std::string& out);
+// A text as a value of COPY's text format.
+void appendCopyText(std::string_view text, std::string& out);
 
 // Binds a key tuple (ServerParams in key order).
 void bindServerTuple(ServerParams& params, const KeyTuple& tuple, size_t count);

@@ -464,7 +464,7 @@ int DataFile::send(std::string_view setting) {
 
 int DataFile::open() {
     if (server_)
-        return server_->open();
+        return server_->open(store_->impl().indexProgress);
     store_->impl().endRead();
     if (isOpen())
         return refuse(IsOpenErr);
@@ -1252,13 +1252,9 @@ int DataFile::removeAbandonedPlaceholders(int* removed) {
 
 // --- questions -------------------------------------------------------------------------------
 
-int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numbers) {
-    // The server keeps no word index (yet): a search there is refused, not run without one.
-    if (server_) {
-        numbers->clear();
-        setError(UnsupportedFunctionErr, "Searching by words is not offered on a server yet");
-        return UnsupportedFunctionErr;
-    }
+int DataFile::matchWords(const WordSearch& search, std::vector<int64_t>* numbers) {
+    if (server_)
+        return server_->matchWords(search, numbers);
     numbers->clear();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -1268,7 +1264,7 @@ int DataFile::matchWords(std::string_view expression, std::vector<int64_t>* numb
     sqlite3_stmt* stmt = impl.prepare(id(), sqlText(*def_, MatchWords, wordMatchSql));
     if (!stmt)
         return failed();
-    sqlite3_bind_text(stmt, 1, expression.data(), static_cast<int>(expression.size()),
+    sqlite3_bind_text(stmt, 1, search.expression.data(), static_cast<int>(search.expression.size()),
                       SQLITE_TRANSIENT);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
@@ -1291,7 +1287,21 @@ int DataFile::readBeside(const std::function<int(sqlite3*, const std::string&)>&
     return code == NoError ? ok() : code;
 }
 
+int DataFile::checkWords(std::string* detail) {
+    if (server_)
+        return server_->checkWords(detail);
+    if (!isOpen())
+        return refuse(FileNotOpenErr);
+    auto& impl = store_->impl();
+    impl.beforeRead();
+    const int code = checkWordIndex(impl.db, *def_, schemaName(*def_), detail);
+    impl.afterRead();
+    return code == NoError ? ok() : code;
+}
+
 int DataFile::prepareWords(WordFilter& filter, const WordSearch& search) {
+    if (server_)
+        return server_->prepareWords(filter, search);
     filter.keepNone();
     if (!isOpen())
         return refuse(FileNotOpenErr);
@@ -1311,6 +1321,8 @@ void DataFile::readFields(const std::vector<bool>* wanted) {
 }
 
 void DataFile::keepWords(const WordFilter* filter) {
+    if (server_)
+        return server_->keepWords(filter);
     cursor_->keepWords(filter && filter->plan() != WordFilter::Plan::All ? filter : nullptr);
 }
 

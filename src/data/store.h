@@ -295,10 +295,13 @@ class DataFile {
     // order of the groups' values.  36 when the fields are not of those types.
     int totalsBy(int field, std::span<const int> summed, std::vector<GroupTotals>& groups);
 
-    // The record numbers, ascending, of the records the word index finds for a full-text
-    // expression built by parseWords() (word_search.h), never by hand from a user's text.
+    // The record numbers, ascending, of the records the word index finds for a search parsed by
+    // parseWords() (word_search.h), never built by hand from a user's text.
     // 46 when the file has no word index (yet): rebuilding the keys makes it.
-    int matchWords(std::string_view expression, std::vector<int64_t>* numbers);
+    int matchWords(const WordSearch& search, std::vector<int64_t>* numbers);
+    // Whether the word index holds exactly the words of the records; 46 and `detail` saying how
+    // when it does not (or is missing).
+    int checkWords(std::string* detail);
     // Prepares `filter` for the words of `search` (word_filter.h); 46 without a word index.
     int prepareWords(WordFilter& filter, const WordSearch& search);
     // Keeps the reads in a key's order to the models `filter` finds (null: all), as setRange

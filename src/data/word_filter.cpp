@@ -23,22 +23,6 @@ void holdFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, filter && filter->holds(argv + 1, argc - 1) ? 1 : 0);
 }
 
-fts5_api* fts5Of(sqlite3* db) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_pointer(stmt, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
-        sqlite3_step(stmt);
-    }
-    sqlite3_finalize(stmt);
-    return api;
-}
-
-int addToken(void* context, int, const char* token, int size, int, int) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(token, static_cast<size_t>(size));
-    return SQLITE_OK;
-}
-
 // The term's words in a run of the column's, the last one as a start where it is a prefix.
 bool phraseIn(const std::vector<std::string>& words, const std::vector<std::string>& phrase,
               bool prefix) {
@@ -79,41 +63,12 @@ int registerWordFunctions(sqlite3* db) {
                                       nullptr, nullptr, nullptr);
 }
 
-WordFilter::~WordFilter() {
-    if (tokenizerHandle_)
-        tokenizer_.xDelete(tokenizerHandle_);
-}
-
 void WordFilter::reset(Plan plan) {
     plan_ = plan;
     expression_.clear();
     terms_.clear();
     found_ = 0;
     counted_ = plan == Plan::None;
-}
-
-int WordFilter::makeTokenizer(sqlite3* db) {
-    if (tokenizerHandle_)
-        return NoError;
-    // The index's own tokenizer with its own settings: a model's words are cut and folded here
-    // exactly as the index cut and folded them.
-    fts5_api* api = fts5Of(db);
-    void* context = nullptr;
-    const char* settings[] = {"remove_diacritics", "2"};
-    if (!api || api->xFindTokenizer(api, "unicode61", &context, &tokenizer_) != SQLITE_OK ||
-        tokenizer_.xCreate(context, settings, 2, &tokenizerHandle_) != SQLITE_OK) {
-        tokenizerHandle_ = nullptr;
-        setError(BadKeyErr, "the word index's tokenizer is not available");
-        return BadKeyErr;
-    }
-    return NoError;
-}
-
-std::vector<std::string> WordFilter::tokens(std::string_view text, int flags) const {
-    std::vector<std::string> out;
-    tokenizer_.xTokenize(tokenizerHandle_, &out, flags, text.data(), static_cast<int>(text.size()),
-                         addToken);
-    return out;
 }
 
 bool WordFilter::termHolds(const Term& term, std::vector<std::vector<std::string>>& columnTokens,
@@ -184,13 +139,14 @@ int WordFilter::firstMatchedField(const Record& record, std::span<const int> fie
     return -2;
 }
 
-int WordFilter::prepare(sqlite3* db, const FileDef& def, const std::string& schema,
-                        const WordSearch& search) {
+int WordFilter::takeTerms(sqlite3* db, const FileDef& def, const WordSearch& search) {
     reset(Plan::None);
     def_ = &def;
     if (search.terms.empty())
         return NoError;
-    if (int code = makeTokenizer(db))
+    // The index's own tokenizer with its own settings: a model's words are cut and folded here
+    // exactly as the index cut and folded them.
+    if (int code = tokenizer_.make(db))
         return code;
     const std::vector<int>& indexed = wordIndexFields(def);
     for (const SearchTerm& s : search.terms) {
@@ -205,7 +161,15 @@ int WordFilter::prepare(sqlite3* db, const FileDef& def, const std::string& sche
         terms_.push_back(std::move(term));
     }
     expression_ = search.expression;
+    return NoError;
+}
 
+int WordFilter::prepare(sqlite3* db, const FileDef& def, const std::string& schema,
+                        const WordSearch& search) {
+    if (int code = takeTerms(db, def, search))
+        return code;
+    if (terms_.empty())
+        return NoError;
     int code = NoError;
     const std::string records = schema + ".records";
     const int64_t low =

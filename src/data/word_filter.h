@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/index_tokenizer.h"
 #include "data/word_search.h"
 
 namespace velmora::data {
@@ -35,7 +36,6 @@ class WordFilter {
     static constexpr int64_t SeekAtMost = 5000;
 
     WordFilter() = default;
-    ~WordFilter();
     WordFilter(const WordFilter&) = delete;
     WordFilter& operator=(const WordFilter&) = delete;
 
@@ -63,6 +63,15 @@ class WordFilter {
     // DataFile::prepareWords.
     int prepare(sqlite3* db, const FileDef& def, const std::string& schema,
                 const WordSearch& search);
+    // Takes the words of `search` as this filter tests them, tokenized by the index's tokenizer
+    // over `db`, and keeps no model until settle() says otherwise.  The first step of prepare();
+    // a home without an index of SQLite's own takes the terms() and settles the plan itself.
+    int takeTerms(sqlite3* db, const FileDef& def, const WordSearch& search);
+    void settle(Plan plan, int64_t found, bool counted) {
+        plan_ = plan;
+        found_ = found;
+        counted_ = counted;
+    }
     // Every later prepare takes `plan` (Seek or Examine) whatever the sample says, so that
     // tests can hold the two against each other.
     void forcePlan(Plan plan) { forced_ = plan; }
@@ -77,23 +86,26 @@ class WordFilter {
     int readLimit() const { return plan_ == Plan::Seek ? SeekRun : 0; }
     static constexpr int SeekRun = 64;
 
-  private:
     struct Term {
         std::vector<int> columns;  // the index's columns it may match in; empty: any
         std::vector<std::string> tokens;
         bool prefix = false;  // the last token matches the start of a word
     };
+    // What must all match, once the terms are taken.
+    const std::vector<Term>& terms() const { return terms_; }
+
+  private:
     void reset(Plan plan);
-    int makeTokenizer(sqlite3* db);
-    std::vector<std::string> tokens(std::string_view text, int flags) const;
+    std::vector<std::string> tokens(std::string_view text, int flags) const {
+        return tokenizer_.tokens(text, flags);
+    }
     bool termHolds(const Term& term, std::vector<std::vector<std::string>>& columnTokens,
                    std::vector<bool>& tokenized, sqlite3_value** columns, int count) const;
 
     const FileDef* def_ = nullptr;
     Plan plan_ = Plan::All;
     Plan forced_ = Plan::All;
-    fts5_tokenizer tokenizer_{};
-    Fts5Tokenizer* tokenizerHandle_ = nullptr;
+    IndexTokenizer tokenizer_;
     std::string expression_;
     std::vector<Term> terms_;
     int64_t found_ = 0;

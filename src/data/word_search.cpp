@@ -198,7 +198,7 @@ int findWords(DataFile& roster, std::string_view utf8, std::vector<int64_t>* num
         setError(NoError);
         return NoError;
     }
-    return roster.matchWords(search.expression, numbers);
+    return roster.matchWords(search, numbers);
 }
 
 }  // namespace velmora::data

@@ -14,6 +14,7 @@
 #include "data/codepage.h"
 #include "data/store.h"
 #include "data/store_photos.h"
+#include "data/word_search.h"
 #include "support/child_station.h"
 #include "support/server_schema.h"
 #include "support/temp_dir.h"
@@ -354,11 +355,69 @@ TEST_F(ServerStoreTest, APlaceholderOfAnEndedProgramIsRemovedAndALiveOneKept) {
     EXPECT_FALSE(held[0].holderEnded);
 }
 
-TEST_F(ServerStoreTest, TheWordIndexIsNotOnTheServerAndASearchIsRefusedPlainly) {
+// A roster made on the server keeps its word index from the start: a model added is found.
+TEST_F(ServerStoreTest, ARosterMadeOnTheServerKeepsItsWordIndexFromTheStart) {
     auto f = openFile(FileId::Roster);
     std::vector<int64_t> found{7};
-    EXPECT_EQ(f->matchWords("boxcar", &found), UnsupportedFunctionErr);
+    EXPECT_EQ(f->matchWords(parseWords("boxcar"), &found), NoError) << lastError().text;
     EXPECT_TRUE(found.empty());
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    f->record().setString(roster::CATEGORY, "BOXCAR");
+    ASSERT_EQ(f->add(), NoError) << lastError().text;
+    EXPECT_EQ(f->matchWords(parseWords("boxcar"), &found), NoError) << lastError().text;
+    EXPECT_EQ(found, std::vector<int64_t>{f->recordNumber()});
+}
+
+// A roster made before the server kept its words: a member who may not make the word index reads
+// on, is told the index is missing when searching, and may not write a model without its words;
+// the owner's next open makes the index, and the member's next open finds and writes again.
+TEST_F(ServerStoreTest, ARosterWithoutItsWordIndexIsReadButNotWrittenUntilItsOwnerMakesIt) {
+    auto f = openFile(FileId::Roster);
+    f->record().clear();
+    f->record().setDecimal(roster::RECORDNUMBER, Decimal(1, 0));
+    f->record().setString(roster::MODMFGR, "Athearn");
+    ASSERT_EQ(f->add(), NoError);
+    f->close();
+    const std::string s = "\"" + schema.name() + "\"";
+    sql("DROP TRIGGER x_words_gone ON " + s + ".roster; DROP FUNCTION " + s +
+        ".x_words_gone(); DROP TABLE " + s + ".x_words; UPDATE " + s + ".x_layout SET version = 1");
+    const std::string role = "member_" + schema.name();
+    sql("CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA " + schema.name() + " TO " + role +
+        "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema.name() + " TO " +
+        role + "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA " + schema.name() + " TO " + role +
+        // as the README's roles have it: what the owner makes later is theirs too
+        "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema.name() +
+        " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role);
+    const auto memberAdds = [&](std::vector<int64_t>* found) {
+        Store member(home(" user=" + role));
+        DataFile m(FileId::Roster, member);
+        if (m.open() != NoError)
+            return -1;
+        m.setPhysicalOrder();
+        if (m.next() != NoError || m.record().trimmed(roster::MODMFGR) != "Athearn")
+            return -2;
+        if (int code = m.matchWords(parseWords("athearn"), found))
+            return code;
+        m.record().clear();
+        m.record().setDecimal(roster::RECORDNUMBER, Decimal(2, 0));
+        m.record().setString(roster::MODMFGR, "Athearn");
+        return m.add();
+    };
+    std::vector<int64_t> found;
+    EXPECT_EQ(memberAdds(&found), BadKeyErr);
+    ASSERT_EQ(f->open(), NoError);
+    EXPECT_EQ(f->records(), 1) << "a model was written without its words";
+
+    // The owner's open makes it; the roster is of this version's layout from then on.
+    std::vector<int64_t> ownerFound;
+    EXPECT_EQ(f->matchWords(parseWords("athearn"), &ownerFound), NoError) << lastError().text;
+    EXPECT_EQ(ownerFound.size(), 1u);
+    EXPECT_EQ(memberAdds(&found), NoError) << lastError().text;
+    EXPECT_EQ(found, ownerFound);
+    EXPECT_EQ(f->matchWords(parseWords("athearn"), &ownerFound), NoError);
+    EXPECT_EQ(ownerFound.size(), 2u);
+    sql("DROP OWNED BY " + role + "; DROP ROLE " + role);
 }
 
 // A write that fails inside a transaction ends it on the server: its commit keeps nothing and

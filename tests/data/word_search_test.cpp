@@ -1,6 +1,7 @@
-// The roster's search by words, against the real store in a temporary directory: what a search
-// finds is what reading every record finds, whatever was typed, and the word index follows every
-// change of the records, also one rolled back or cut short by a killed writer.
+// The roster's search by words, against the real store in a temporary directory and on the test
+// server: what a search finds is what reading every record finds, whatever was typed, and the
+// word index follows every change of the records, also one rolled back, cut short by a killed
+// writer or made by another station.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,10 +24,13 @@
 #include "data/store_words.h"
 #include "data/word_filter.h"
 #include "data/word_search.h"
+#include "support/child_station.h"
 #include "support/file_damage.h"
+#include "support/server_schema.h"
 #include "support/temp_dir.h"
 
 using namespace velmora::data;
+using velmora::test::ServerSchema;
 using velmora::test::TempDir;
 namespace ros = roster;
 
@@ -191,17 +196,63 @@ void execSql(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
-class WordSearchTest : public ::testing::Test {
+enum class Home { Folder, Server };
+
+// The 300-model sample in a folder, or copied from it to a schema of its own on the test server.
+class WordSearchTest : public ::testing::TestWithParam<Home> {
   protected:
     TempDir dir;
-    Store store{dir.path()};
+    std::unique_ptr<ServerSchema> server =
+        GetParam() == Home::Server ? std::make_unique<ServerSchema>() : nullptr;
+    std::unique_ptr<Store> own =
+        server ? std::make_unique<Store>(ServerHome{server->conninfo(), server->name()})
+               : std::make_unique<Store>(dir.path());
+    Store& store = *own;
     DataFile roster{FileId::Roster, store};
 
     void SetUp() override {
         makeSample(dir.path(), 300);
+        if (server) {
+            const std::string command = toolPath() + " copy --from '" + dir.path() +
+                                        "' --to-server '" + server->conninfo() + "' --schema " +
+                                        server->name() + " > /dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
         ASSERT_EQ(roster.open(), NoError) << lastError().text;
     }
     std::string path() const { return dir.file("ROSTER.vdb"); }
+
+    // What the store's own comparison of the word index with the records finds; "" when they
+    // agree.  The roster may be closed.
+    std::string disagreement() {
+        if (!server)
+            return indexDisagreement(path());
+        auto station = velmora::test::storeLike(store);
+        DataFile f(FileId::Roster, *station);
+        std::string detail;
+        if (f.open() != NoError)
+            return "open: " + lastError().text;
+        const int code = f.checkWords(&detail);
+        return code == NoError ? "" : detail.empty() ? "error " + std::to_string(code) : detail;
+    }
+
+    // Changes the roster behind the store's back, as a tool of the home's own would: SQL on the
+    // folder's file, or on the server's schema (S. names it).
+    void behindTheStoresBack(const std::string& folderSql, std::string serverSql) {
+        if (!server)
+            return execSql(path(), folderSql);
+        for (size_t at; (at = serverSql.find("S.")) != std::string::npos;)
+            serverSql.replace(at, 2, "\"" + server->name() + "\".");
+        ASSERT_TRUE(velmora::test::execOnTestServer(serverSql));
+    }
+    // Takes every part of the word index away.
+    void dropTheIndex() {
+        behindTheStoresBack(
+            "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
+            "DROP TABLE x_words; DROP VIEW x_words_text",
+            "DROP TRIGGER x_words_gone ON S.roster; DROP FUNCTION S.x_words_gone();"
+            "DROP TABLE S.x_words; UPDATE S.x_layout SET version = 1 WHERE file = 'roster'");
+    }
 
     // Every search of the table finds what reading the records finds.
     void expectSearchesAgree(const std::vector<std::pair<std::string, std::vector<Term>>>& cases) {
@@ -225,7 +276,12 @@ const std::vector<int> Makers{ros::MODMFGR, ros::PROMFGR};
 
 }  // namespace
 
-TEST_F(WordSearchTest, EverySearchFindsWhatReadingEveryRecordFinds) {
+INSTANTIATE_TEST_SUITE_P(Homes, WordSearchTest, ::testing::Values(Home::Folder, Home::Server),
+                         [](const ::testing::TestParamInfo<Home>& info) {
+                             return info.param == Home::Folder ? "Folder" : "Server";
+                         });
+
+TEST_P(WordSearchTest, EverySearchFindsWhatReadingEveryRecordFinds) {
     const std::vector<std::pair<std::string, std::vector<Term>>> cases{
         {"kato", {{"kato"}}},
         {"KATO", {{"kato"}}},
@@ -301,7 +357,7 @@ std::vector<std::string> typedTexts() {
 
 // Whatever is typed, the search answers with models or a plain message, never an error of the
 // index's own syntax.
-TEST_F(WordSearchTest, AnyTypedTextGivesAResultOrAPlainMessage) {
+TEST_P(WordSearchTest, AnyTypedTextGivesAResultOrAPlainMessage) {
     const std::vector<std::string> inputs = typedTexts();
     for (const std::string& text : inputs) {
         SCOPED_TRACE(text.substr(0, 80));
@@ -321,7 +377,7 @@ TEST_F(WordSearchTest, AnyTypedTextGivesAResultOrAPlainMessage) {
     EXPECT_EQ(problem, "Too many words: a search takes at most 32.");
 }
 
-TEST_F(WordSearchTest, TheIndexFollowsAddsChangesACascadeAndDeletes) {
+TEST_P(WordSearchTest, TheIndexFollowsAddsChangesACascadeAndDeletes) {
     Record& r = roster.record();
     r.clear();
     r.setDecimal(ros::RECORDNUMBER, Decimal(9001, 0));
@@ -358,10 +414,10 @@ TEST_F(WordSearchTest, TheIndexFollowsAddsChangesACascadeAndDeletes) {
     ASSERT_EQ(roster.remove(), NoError);
     EXPECT_TRUE(found(roster, "quintus").empty());
     expectSearchesAgree({{"qxsf", {{"qxsf"}}}, {"note", {{"note"}}}, {"kato", {{"kato"}}}});
-    EXPECT_EQ(indexDisagreement(path()), "");
+    EXPECT_EQ(disagreement(), "");
 }
 
-TEST_F(WordSearchTest, ARolledBackTransactionLeavesTheIndexAsTheRecords) {
+TEST_P(WordSearchTest, ARolledBackTransactionLeavesTheIndexAsTheRecords) {
     const std::vector<int64_t> kato = found(roster, "kato");
     ASSERT_EQ(store.beginTransaction(2, {&roster}), NoError);
     for (int64_t n : kato) {
@@ -373,10 +429,10 @@ TEST_F(WordSearchTest, ARolledBackTransactionLeavesTheIndexAsTheRecords) {
     ASSERT_EQ(store.rollback(), NoError);
     EXPECT_TRUE(found(roster, "rolled").empty());
     EXPECT_EQ(found(roster, "kato"), kato);
-    EXPECT_EQ(indexDisagreement(path()), "");
+    EXPECT_EQ(disagreement(), "");
 }
 
-TEST_F(WordSearchTest, AKilledWriterLeavesTheIndexAsTheRecords) {
+TEST_P(WordSearchTest, AKilledWriterLeavesTheIndexAsTheRecords) {
     roster.close();
     std::mt19937 random(2612);
     for (int run = 0; run < 12; ++run) {
@@ -384,7 +440,8 @@ TEST_F(WordSearchTest, AKilledWriterLeavesTheIndexAsTheRecords) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             // Rewrites models in transactions of many, for ever.
-            Store own(dir.path());
+            auto station = velmora::test::storeLike(store);
+            Store& own = *station;
             DataFile f(FileId::Roster, own);
             if (f.open() != NoError)
                 _exit(3);
@@ -399,13 +456,15 @@ TEST_F(WordSearchTest, AKilledWriterLeavesTheIndexAsTheRecords) {
                 own.commit();
             }
         }
-        usleep(20000 + random() % 200000);
+        // A server's round trips make a round slower than the folder's: it gets longer.
+        const useconds_t at = server ? 150000 + random() % 400000 : 20000 + random() % 200000;
+        usleep(at);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
         ASSERT_EQ(roster.open(), NoError) << lastError().text;  // rolls the torn write back
-        EXPECT_EQ(indexDisagreement(path()), "") << "run " << run;
+        EXPECT_EQ(disagreement(), "") << "run " << run;
         roster.close();
     }
     ASSERT_EQ(roster.open(), NoError);
@@ -416,31 +475,35 @@ TEST_F(WordSearchTest, AKilledWriterLeavesTheIndexAsTheRecords) {
 
 // A file made before the index was kept gets it when it is first opened, and so does one that
 // lost a part of it (a trigger dropped by hand, the records changed meanwhile).
-TEST_F(WordSearchTest, AFileWithoutTheIndexOrAPartOfItGetsItWholeOnItsFirstOpen) {
+TEST_P(WordSearchTest, AFileWithoutTheIndexOrAPartOfItGetsItWholeOnItsFirstOpen) {
     const std::vector<int64_t> kato = found(roster, "kato");
     roster.close();
-    execSql(path(),
-            "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
-            "DROP TABLE x_words; DROP VIEW x_words_text");
+    dropTheIndex();
     ASSERT_EQ(roster.open(), NoError);
     EXPECT_EQ(found(roster, "kato"), kato);
-    EXPECT_EQ(indexDisagreement(path()), "");
+    EXPECT_EQ(disagreement(), "");
     roster.close();
 
-    execSql(path(),
-            "DROP TRIGGER x_words_au; UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 5");
+    behindTheStoresBack(
+        "DROP TRIGGER x_words_au; UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 5",
+        "DROP TRIGGER x_words_gone ON S.roster;"
+        "UPDATE S.roster SET modmfgr = 'Bypassed' WHERE rowid = 5");
     ASSERT_EQ(roster.open(), NoError);
     EXPECT_EQ(found(roster, "bypassed"), std::vector<int64_t>{5});
-    EXPECT_EQ(indexDisagreement(path()), "");
+    EXPECT_EQ(disagreement(), "");
 }
 
-TEST_F(WordSearchTest, ACheckTellsAnIndexThatDisagreesAndARebuildMendsIt) {
+TEST_P(WordSearchTest, ACheckTellsAnIndexThatDisagreesAndARebuildMendsIt) {
     roster.close();
-    velmora::test::bypassWordIndex(path(),
-                                   "UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 5");
-    EXPECT_NE(indexDisagreement(path()), "");
+    // The server's writes of a model keep its words in the program's statement alone.
+    if (server)
+        behindTheStoresBack("", "UPDATE S.roster SET modmfgr = 'Bypassed' WHERE rowid = 5");
+    else
+        velmora::test::bypassWordIndex(path(),
+                                       "UPDATE records SET MODMFGR = 'Bypassed' WHERE rowid = 5");
+    EXPECT_NE(disagreement(), "");
     ASSERT_EQ(roster.rebuildKeys(), NoError) << lastError().text;
-    EXPECT_EQ(indexDisagreement(path()), "");
+    EXPECT_EQ(disagreement(), "");
     ASSERT_EQ(roster.open(), NoError);
     EXPECT_EQ(found(roster, "bypassed"), std::vector<int64_t>{5});
 }
@@ -448,7 +511,7 @@ TEST_F(WordSearchTest, ACheckTellsAnIndexThatDisagreesAndARebuildMendsIt) {
 // The reads of a list keep to the models found, whether the index seeks them or each model read
 // is examined: exactly what the index finds, in the entire roster's order, either way and from
 // a place in the middle.
-TEST_F(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) {
+TEST_P(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) {
     std::vector<std::string> texts{"kato",
                                    "ho",
                                    "h",
@@ -489,7 +552,11 @@ TEST_F(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) 
         return out;
     };
     size_t longest = 0;
-    for (const WordFilter::Plan plan : {WordFilter::Plan::Seek, WordFilter::Plan::Examine}) {
+    // The server chooses its own way to the models: there the index seeks them.
+    std::vector<WordFilter::Plan> plans{WordFilter::Plan::Seek};
+    if (!server)
+        plans.push_back(WordFilter::Plan::Examine);
+    for (const WordFilter::Plan plan : plans) {
         WordFilter filter;
         filter.forcePlan(plan);
         for (const std::string& text : texts) {
@@ -499,7 +566,7 @@ TEST_F(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) 
             if (!search.problem.empty())
                 continue;
             std::vector<int64_t> numbers;
-            ASSERT_EQ(roster.matchWords(search.expression, &numbers), NoError);
+            ASSERT_EQ(roster.matchWords(search, &numbers), NoError);
             ReadBurst burst(store);
             ASSERT_EQ(roster.prepareWords(filter, search), NoError) << lastError().text;
             ASSERT_EQ(filter.plan(), plan);
@@ -531,13 +598,18 @@ TEST_F(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) 
 
 // An older file's index, made on its first open, tells how far it has come; stopped, it leaves
 // the file as it was, and the next open makes it whole.
-TEST_F(WordSearchTest, TheIndexMadeOnAFirstOpenTellsItsProgressAndStoppedLeavesTheFileAsItWas) {
+TEST_P(WordSearchTest, TheIndexMadeOnAFirstOpenTellsItsProgressAndStoppedLeavesTheFileAsItWas) {
     const std::vector<int64_t> kato = found(roster, "kato");
     roster.close();
-    execSql(path(),
-            "DROP TRIGGER x_words_ai; DROP TRIGGER x_words_ad; DROP TRIGGER x_words_au;"
-            "DROP TABLE x_words; DROP VIEW x_words_text");
+    dropTheIndex();
+    // The folder's file byte for byte; on the server what the roster's layout says and holds.
     auto bytes = [&] {
+        if (server) {
+            return velmora::test::queryOnTestServer(
+                "SELECT version || ' ' || (to_regclass('\"" + server->name() +
+                "\".x_words') IS NULL) FROM \"" + server->name() +
+                "\".x_layout WHERE file = 'roster'");
+        }
         std::ifstream in(path(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
@@ -550,7 +622,7 @@ TEST_F(WordSearchTest, TheIndexMadeOnAFirstOpenTellsItsProgressAndStoppedLeavesT
     });
     ASSERT_EQ(roster.open(), NoError) << lastError().text;
     std::vector<int64_t> numbers;
-    EXPECT_EQ(roster.matchWords("\"kato\" *", &numbers), BadKeyErr);
+    EXPECT_EQ(roster.matchWords(parseWords("kato"), &numbers), BadKeyErr);
     roster.close();
     EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {256, 300}}));
     EXPECT_TRUE(bytes() == before) << "the stopped making changed the file";
@@ -560,6 +632,52 @@ TEST_F(WordSearchTest, TheIndexMadeOnAFirstOpenTellsItsProgressAndStoppedLeavesT
     ASSERT_EQ(roster.open(), NoError) << lastError().text;
     EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {256, 300}, {300, 300}}));
     EXPECT_EQ(found(roster, "kato"), kato);
-    EXPECT_EQ(indexDisagreement(path()), "");
+    EXPECT_EQ(disagreement(), "");
     store.setIndexProgress({});
+}
+
+// Another station's add, change and removal of a model, each in a process of its own, are what
+// this station's search finds next: the index follows every writer of the roster.
+TEST_P(WordSearchTest, WhatAnotherStationWritesIsWhatThisStationsSearchFinds) {
+    auto atTheOtherStation = [&](const std::function<int(DataFile&)>& work) {
+        return velmora::test::inChild([&] {
+            auto station = velmora::test::storeLike(store);
+            DataFile f(FileId::Roster, *station);
+            if (f.open() != NoError)
+                return 3;
+            return work(f) == NoError ? 0 : 4;
+        });
+    };
+    ASSERT_EQ(atTheOtherStation([](DataFile& f) {
+                  f.record().clear();
+                  f.record().setDecimal(ros::RECORDNUMBER, Decimal(9002, 0));
+                  f.record().setUtf8(ros::MODMFGR, "Zéphyrine");
+                  f.record().setMemoUtf8("Seen at the far station.");
+                  return f.add();
+              }),
+              0);
+    const std::vector<int64_t> added = found(roster, "zephyrine \"far station\"");
+    ASSERT_EQ(added.size(), 1u);
+    ASSERT_EQ(roster.getByNumber(added[0]), NoError);
+    EXPECT_EQ(roster.record().utf8(ros::MODMFGR), "Zéphyrine");
+
+    const int64_t number = added[0];
+    ASSERT_EQ(atTheOtherStation([number](DataFile& f) {
+                  if (int code = f.getByNumber(number))
+                      return code;
+                  f.record().setUtf8(ros::MODMFGR, "Quillon");
+                  return f.put();
+              }),
+              0);
+    EXPECT_TRUE(found(roster, "zephyrine").empty());
+    EXPECT_EQ(found(roster, "mfr:quillon far"), added);
+
+    ASSERT_EQ(atTheOtherStation([number](DataFile& f) {
+                  if (int code = f.getByNumber(number))
+                      return code;
+                  return f.remove();
+              }),
+              0);
+    EXPECT_TRUE(found(roster, "quillon").empty());
+    EXPECT_EQ(disagreement(), "");
 }

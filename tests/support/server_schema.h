@@ -28,6 +28,10 @@ std::string queryOnTestServer(const std::string& sql);
 // happen within a minute.
 bool killWhileHeldOnTestServer(pid_t station, const std::string& application);
 
+// The first value of the first row of a query on the test server, through a connection of its
+// own; empty (and the test failed) when it fails.
+std::string queryOnTestServer(const std::string& sql);
+
 // A store of its own on the same home as `like` (its folder or its server), as another station
 // has.
 std::unique_ptr<data::Store> storeLike(const data::Store& like);

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -252,4 +253,45 @@ TEST(VelmoraDataOnServer, PhotosGoToTheServerAndBackAndThePhotoCommandWorksThere
               up.out.substr(up.out.find("photos: ")));
     EXPECT_EQ(onServer({"photo", "list", "ROSTER", "3"}).out,
               tool({"--dir", dir.path(), "photo", "list", "ROSTER", "3"}).out);
+}
+
+// find and check on a roster on the server: the models found are the folder's, in its order, and
+// a word index that disagrees with the models is told, and mended by rebuilding the keys.
+TEST(VelmoraDataOnServer, FindListsWhatTheFolderListsAndCheckTellsAnIndexThatDisagrees) {
+    ServerSchema schema;
+    TempDir dir;
+    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
+    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
+                    schema.name()})
+                  .status,
+              0);
+    auto onServer = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--server", schema.conninfo(), "--schema", schema.name()});
+        return tool(args);
+    };
+    for (const char* words : {"kato", "mfr:kato ho", "\"custom painted\"", "39", "munchen"}) {
+        SCOPED_TRACE(words);
+        const ToolRun inFolder = tool({"--dir", dir.path(), "find", "ROSTER", words});
+        const ToolRun there = onServer({"find", "ROSTER", words});
+        ASSERT_EQ(there.status, 0) << there.out;
+        EXPECT_EQ(there.out, inFolder.out);
+        EXPECT_GT(std::count(there.out.begin(), there.out.end(), '\n'), 1);
+    }
+
+    ToolRun sound = onServer({"check"});
+    EXPECT_EQ(sound.status, 0) << sound.out;
+    EXPECT_NE(sound.out.find("ROSTER: ok (300 records)"), std::string::npos) << sound.out;
+    // A change written past the program leaves the model's words as they were.
+    ASSERT_TRUE(velmora::test::execOnTestServer("UPDATE \"" + schema.name() +
+                                                "\".roster SET modmfgr = 'Bypassed' WHERE "
+                                                "rowid = 5"));
+    ToolRun damaged = onServer({"check", "ROSTER"});
+    EXPECT_EQ(damaged.status, 1) << damaged.out;
+    EXPECT_NE(damaged.out.find("rebuild-keys ROSTER"), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("the word index disagrees with the records (1 record entries)"),
+              std::string::npos)
+        << damaged.out;
+    ASSERT_EQ(onServer({"rebuild-keys", "ROSTER"}).status, 0);
+    EXPECT_EQ(onServer({"check", "ROSTER"}).status, 0);
+    EXPECT_NE(onServer({"find", "ROSTER", "bypassed"}).out.find("Bypassed"), std::string::npos);
 }

@@ -49,6 +49,23 @@ bool listBlankLookups(data::Store& store, const data::FileDef& def) {
     return true;
 }
 
+// The word index of a file on a server against its records; prints the file's line.
+bool checkOnServer(data::Store& store, const data::FileDef& def, int64_t records) {
+    const std::string label(def.label);
+    data::DataFile file(def.id, store);
+    std::string detail;
+    if (file.open() != data::NoError || file.checkWords(&detail) != data::NoError) {
+        const bool keys = data::errorCode() == data::BadKeyErr;
+        std::printf("%s: %s%s\n", label.c_str(), storeErrorText().c_str(),
+                    keys ? keysMustBeRebuilt(def).c_str() : "");
+        if (!detail.empty())
+            std::printf("  %s\n", detail.c_str());
+        return false;
+    }
+    std::printf("%s: ok (%lld records)\n", label.c_str(), static_cast<long long>(records));
+    return true;
+}
+
 // Checks one file, prints its line(s) and tells whether it is sound.
 bool checkFile(data::Store& store, const data::FileDef& def) {
     std::string label(def.label);
@@ -67,6 +84,9 @@ bool checkFile(data::Store& store, const data::FileDef& def) {
             return false;
         }
     }
+    // A server keeps its tables sound itself; what is the store's own is checked as the folder's.
+    if (store.serverHome())
+        return checkOnServer(store, def, records) && listBlankLookups(store, def);
     IntegrityReport report = checkIntegrity(store.pathOf(def));
     // What the store's own checks find it says in its own words, not as SQLite's.
     const bool sqliteSaid = report.verdict != Integrity::Sound;
@@ -105,16 +125,11 @@ int runCheck(const Invocation& inv) {
         }
         files.push_back(def);
     }
-    if (!inv.server.empty())
-        return refuse("check reads a data folder's files; a server keeps its tables sound itself");
-    if (int status = requireDirectory(inv.directory))
-        return status;
-
-    data::Store store(inv.directory);
-    if (int status = requireUsableMain(store))
-        return status;
+    OpenedStore opened = openStore(inv);
+    if (!opened.store)
+        return opened.status;
     bool sound = true;
-    for (const data::FileDef* def : files) sound = checkFile(store, *def) && sound;
+    for (const data::FileDef* def : files) sound = checkFile(*opened.store, *def) && sound;
     return sound ? ExitOk : ExitFailed;
 }
 

@@ -383,7 +383,8 @@ or on the roster on a database server: CONNINFO is a libpq connection string or 
   add FILE FIELD=VALUE...    Add one record.  Fields not named are blank or zero.  FIELD is a
                              label (ROS:MODROAD) or a bare name (MODROAD); ROS:NOTES sets the
                              memo.  A missing file is created first.
-  check [FILE]               Open every file (or FILE), run SQLite's integrity check on it and
+  check [FILE]               Open every file (or FILE), run SQLite's integrity check on it (on
+                             a server: compare the word index with the models) and
                              report "ok (N records)" or what is wrong.  Exit 1 when any file
                              is missing or damaged, or holds photos of models that do not
                              exist (rebuild-keys removes them).  Lookup records with a blank
@@ -447,7 +448,7 @@ or on the roster on a database server: CONNINFO is a libpq connection string or 
                              counted and checksummed on both sides before it is kept, else
                              nothing is written.  A target that holds records is refused
                              unless --replace, which empties it first (in the same change).
-                             The word index is not copied (a server has none yet).
+                             The receiving side makes its own word index.
 
 FILE is ROSTER, ROADNAME, RRCAT, SCALES or RRUSER; files, keys and fields are named in any
 case.  Decimals are written and read as plain numbers (12.50, -3).

@@ -97,8 +97,6 @@ int runDump(const Invocation& inv) {
 }
 
 int runFind(const Invocation& inv) {
-    if (!inv.server.empty())
-        return refuse("find needs the word index, which a roster on a server does not have yet");
     const data::FileDef* def = dataFileNamed(inv.file);
     if (!def)
         return refuse(unknownFile(inv.file));

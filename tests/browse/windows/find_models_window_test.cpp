@@ -1,7 +1,7 @@
 // The search window under the offscreen platform: Edit > Find... and Ctrl+F open it, Enter in
 // its box lists the models that have the words in the entire roster's order, a model changed
 // through the form so that it no longer has them leaves the list, and words that cannot be
-// searched are told in a plain sentence.
+// searched are told in a plain sentence; the same on a roster on the test server.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@
 #include "data/word_search.h"
 #include "runtime/procedure_registry.h"
 #include "runtime/runtime_test_support.h"
+#include "support/server_schema.h"
 
 namespace velmora::browse {
 namespace {
@@ -48,9 +49,24 @@ struct Model {
     const char* notes;
 };
 
-class FindModelsWindowTest : public ::testing::Test {
+enum class Home { Folder, Server };
+
+// The program's roster in the test's data folder, or in a schema of the test server's own.
+std::unique_ptr<data::Store> storeOn(Home home) {
+    if (home == Home::Folder)
+        return std::make_unique<data::Store>(runtime::testing::AppEnvironment::dataDirectory());
+    // The program has one store for the whole process: one schema for it.
+    static test::ServerSchema schema;
+    data::Store::setServer({schema.conninfo(), schema.name()});
+    return std::make_unique<data::Store>(data::ServerHome{schema.conninfo(), schema.name()});
+}
+
+class FindModelsWindowTest : public ::testing::TestWithParam<Home> {
   protected:
     void SetUp() override {
+        // The process's store is made once, on the home of the first test that runs.
+        if ((data::Store::instance().serverHome() != nullptr) != (GetParam() == Home::Server))
+            GTEST_SKIP() << "the program's store is on the other home: run this test alone";
         runtime::testing::removeSettings();
         registerBrowseProcedures();
         app::registerAppProcedures();
@@ -138,7 +154,8 @@ class FindModelsWindowTest : public ::testing::Test {
         return out;
     }
 
-    data::Store store_{runtime::testing::AppEnvironment::dataDirectory()};
+    std::unique_ptr<data::Store> ownStore_ = storeOn(GetParam());
+    data::Store& store_ = *ownStore_;
     data::DataFile other_{data::FileId::Roster, store_};
     std::string renameTo_ = "Rivarossi";
     Main* frame_ = nullptr;
@@ -146,7 +163,12 @@ class FindModelsWindowTest : public ::testing::Test {
 
 using Rows = std::vector<std::string>;
 
-TEST_F(FindModelsWindowTest, CtrlFOpensTheSearchAndEnterListsTheModelsInTheRostersOrder) {
+INSTANTIATE_TEST_SUITE_P(Homes, FindModelsWindowTest, ::testing::Values(Home::Folder, Home::Server),
+                         [](const ::testing::TestParamInfo<Home>& info) {
+                             return info.param == Home::Folder ? "Folder" : "Server";
+                         });
+
+TEST_P(FindModelsWindowTest, CtrlFOpensTheSearchAndEnterListsTheModelsInTheRostersOrder) {
     QAction* find = frame_->menuAction(QStringLiteral("&Find..."));
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->isEnabled());
@@ -194,7 +216,7 @@ TEST_F(FindModelsWindowTest, CtrlFOpensTheSearchAndEnterListsTheModelsInTheRoste
 
 // Beside the entire roster's columns the list says where the words were found: the form's name
 // of the first field, in the form's order, that holds one of them.
-TEST_F(FindModelsWindowTest, TheListSaysInWhichFieldTheWordsWereFound) {
+TEST_P(FindModelsWindowTest, TheListSaysInWhichFieldTheWordsWereFound) {
     frame_->menuAction(QStringLiteral("&Find..."))->trigger();
     settle();
     BrowseWindow* w = findWindow();
@@ -227,7 +249,7 @@ TEST_F(FindModelsWindowTest, TheListSaysInWhichFieldTheWordsWereFound) {
 
 // Print THIS list starts the report of the models found, through the registry as every browse
 // starts its reports, with the words of the list lent to it; with nothing found it is disabled.
-TEST_F(FindModelsWindowTest, PrintThisListStartsTheReportOfTheModelsFoundWithTheirWords) {
+TEST_P(FindModelsWindowTest, PrintThisListStartsTheReportOfTheModelsFoundWithTheirWords) {
     std::vector<std::string> lent;
     ProcedureRegistry::instance().add(QStringLiteral("ReportFoundModels"), [&lent] {
         auto report = std::make_unique<TestWindow>(QStringLiteral("Report"));
@@ -253,7 +275,7 @@ TEST_F(FindModelsWindowTest, PrintThisListStartsTheReportOfTheModelsFoundWithThe
     ProcedureRegistry::instance().remove(QStringLiteral("ReportFoundModels"));
 }
 
-TEST_F(FindModelsWindowTest, AModelChangedSoThatItNoLongerMatchesLeavesTheList) {
+TEST_P(FindModelsWindowTest, AModelChangedSoThatItNoLongerMatchesLeavesTheList) {
     frame_->menuAction(QStringLiteral("&Find..."))->trigger();
     settle();
     BrowseWindow* w = findWindow();
@@ -274,7 +296,7 @@ namespace {
 
 // The entire roster's own box narrows its list to the models found, and a search of no words
 // lists every model again.
-TEST_F(FindModelsWindowTest, TheEntireRostersBoxNarrowsItsListAndNoWordsListEveryModel) {
+TEST_P(FindModelsWindowTest, TheEntireRostersBoxNarrowsItsListAndNoWordsListEveryModel) {
     frame_->menuAction(QStringLiteral("&Complete Roster/ADD NEW models "))->trigger();
     settle();
     BrowseWindow* w = nullptr;
