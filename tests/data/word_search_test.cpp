@@ -590,6 +590,17 @@ TEST_P(WordSearchTest, AListOfTheModelsFoundReadsWhatTheIndexFindsByEitherPlan) 
             while (roster.next() == NoError) rest.push_back(roster.recordNumber());
             EXPECT_EQ(rest, std::vector<int64_t>(forward.begin() + static_cast<long>(middle),
                                                  forward.end()));
+            // On from the middle model's key, as a typed locate places the list: the models
+            // found from the first of that key on.
+            ASSERT_EQ(roster.getByNumber(forward[middle]), NoError);
+            roster.setOrderAtValue(ros::STANDARD);
+            roster.keepWords(&filter);
+            std::vector<int64_t> located;
+            while (roster.next() == NoError) located.push_back(roster.recordNumber());
+            ASSERT_GE(located.size(), rest.size());
+            ASSERT_LE(located.size(), forward.size());
+            EXPECT_EQ(located, std::vector<int64_t>(forward.end() - static_cast<long>(located.size()),
+                                                    forward.end()));
         }
     }
     // A run of the index's plan stops after so many models: the table must go beyond it.
