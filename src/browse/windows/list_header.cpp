@@ -1,10 +1,12 @@
 #include "browse/windows/list_header.h"
 
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/dialog_units.h"
 
@@ -40,6 +42,33 @@ QStringList twoLines(const QString& text, const QFontMetrics& metrics) {
         }
     }
     return best;
+}
+
+// A header's width on one line and, once asked for, its two lines, in one font: shaping the
+// texts is the dearest part of laying a list out, and the same headers come back in every
+// list of their browse, so each is measured once for the program.
+class HeaderMeasures {
+  public:
+    struct Measure {
+        int width = 0;
+        std::optional<QStringList> twoLines;
+    };
+
+    Measure& of(const QString& text, const QFontMetrics& metrics, const QString& fontKey) {
+        const QString key = fontKey + QChar(0) + text;
+        auto it = known_.find(key);
+        if (it == known_.end())
+            it = known_.insert(key, {metrics.horizontalAdvance(text), std::nullopt});
+        return *it;
+    }
+
+  private:
+    QHash<QString, Measure> known_;
+};
+
+HeaderMeasures& headerMeasures() {
+    static HeaderMeasures measures;
+    return measures;
 }
 
 }  // namespace
@@ -95,8 +124,16 @@ ListHeader::Label ListHeader::label(int logicalIndex) const {
     }
     const QString text = QString::fromStdString(c.header);
     const QFontMetrics metrics = fontMetrics();
-    label.lines = metrics.horizontalAdvance(text) <= label.room.width() ? QStringList{text}
-                                                                        : twoLines(text, metrics);
+    // The font as this header's screen draws it.
+    const QString fontKey = font().key() + QLatin1Char('@') + QString::number(logicalDpiX());
+    HeaderMeasures::Measure& measure = headerMeasures().of(text, metrics, fontKey);
+    if (measure.width <= label.room.width()) {
+        label.lines = QStringList{text};
+    } else {
+        if (!measure.twoLines)
+            measure.twoLines = twoLines(text, metrics);
+        label.lines = *measure.twoLines;
+    }
     return label;
 }
 
