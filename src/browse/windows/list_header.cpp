@@ -1,6 +1,5 @@
 #include "browse/windows/list_header.h"
 
-#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -44,33 +43,6 @@ QStringList twoLines(const QString& text, const QFontMetrics& metrics) {
     return best;
 }
 
-// A header's width on one line and, once asked for, its two lines, in one font: shaping the
-// texts is the dearest part of laying a list out, and the same headers come back in every
-// list of their browse, so each is measured once for the program.
-class HeaderMeasures {
-  public:
-    struct Measure {
-        int width = 0;
-        std::optional<QStringList> twoLines;
-    };
-
-    Measure& of(const QString& text, const QFontMetrics& metrics, const QString& fontKey) {
-        const QString key = fontKey + QChar(0) + text;
-        auto it = known_.find(key);
-        if (it == known_.end())
-            it = known_.insert(key, {metrics.horizontalAdvance(text), std::nullopt});
-        return *it;
-    }
-
-  private:
-    QHash<QString, Measure> known_;
-};
-
-HeaderMeasures& headerMeasures() {
-    static HeaderMeasures measures;
-    return measures;
-}
-
 }  // namespace
 
 ListHeader::ListHeader(std::vector<ListColumn> columns, QWidget* parent)
@@ -108,31 +80,47 @@ QRect ListHeader::sectionRoom(int logicalIndex) const {
     return section;
 }
 
+const std::vector<ListHeader::Measured>& ListHeader::measured() const {
+    if (measured_.empty()) {
+        const QFontMetrics metrics = fontMetrics();
+        // Indents are designed in dialog units, like the column widths.
+        const ui::DialogUnits units = ui::DialogUnits::forWidget(this);
+        for (const ListColumn& c : columns_) {
+            const QString text = QString::fromStdString(c.header);
+            measured_.push_back({text, metrics.horizontalAdvance(text),
+                                 units.toPixelsX(c.headerIndent), std::nullopt});
+        }
+    }
+    return measured_;
+}
+
+void ListHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        measured_.clear();
+    }
+    QHeaderView::changeEvent(event);
+}
+
 ListHeader::Label ListHeader::label(int logicalIndex) const {
     Label label;
     if (logicalIndex < 0 || logicalIndex >= static_cast<int>(columns_.size())) {
         return label;
     }
     const ListColumn& c = columns_[static_cast<size_t>(logicalIndex)];
-    // Indents are designed in dialog units, like the column widths.
-    const int indent = ui::DialogUnits::forWidget(this).toPixelsX(c.headerIndent);
+    const Measured& m = measured()[static_cast<size_t>(logicalIndex)];
     label.room = sectionRoom(logicalIndex).adjusted(2, 0, -2, 0);
     if (c.headerAlign == Align::Right) {
-        label.room.adjust(0, 0, -indent, 0);
+        label.room.adjust(0, 0, -m.indent, 0);
     } else if (c.headerAlign != Align::Center) {
-        label.room.adjust(indent, 0, 0, 0);
+        label.room.adjust(m.indent, 0, 0, 0);
     }
-    const QString text = QString::fromStdString(c.header);
-    const QFontMetrics metrics = fontMetrics();
-    // The font as this header's screen draws it.
-    const QString fontKey = font().key() + QLatin1Char('@') + QString::number(logicalDpiX());
-    HeaderMeasures::Measure& measure = headerMeasures().of(text, metrics, fontKey);
-    if (measure.width <= label.room.width()) {
-        label.lines = QStringList{text};
+    if (m.width <= label.room.width()) {
+        label.lines = QStringList{m.text};
     } else {
-        if (!measure.twoLines)
-            measure.twoLines = twoLines(text, metrics);
-        label.lines = *measure.twoLines;
+        if (!m.twoLines) {
+            m.twoLines = twoLines(m.text, fontMetrics());
+        }
+        label.lines = *m.twoLines;
     }
     return label;
 }
