@@ -88,17 +88,29 @@ const std::vector<ListHeader::Measured>& ListHeader::measured() const {
         for (const ListColumn& c : columns_) {
             const QString text = QString::fromStdString(c.header);
             measured_.push_back({text, metrics.horizontalAdvance(text),
-                                 units.toPixelsX(c.headerIndent), std::nullopt});
+                                 units.toPixelsX(c.headerIndent), std::nullopt, QSize()});
         }
     }
     return measured_;
 }
 
 void ListHeader::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measured_.clear();
     }
     QHeaderView::changeEvent(event);
+}
+
+QSize ListHeader::sectionSizeFromContents(int logicalIndex) const {
+    // The view has the style measure the header's text again whenever its size is asked for.
+    if (logicalIndex < 0 || logicalIndex >= static_cast<int>(columns_.size())) {
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    }
+    const Measured& m = measured()[static_cast<size_t>(logicalIndex)];
+    if (!m.contents.isValid()) {
+        m.contents = QHeaderView::sectionSizeFromContents(logicalIndex);
+    }
+    return m.contents;
 }
 
 ListHeader::Label ListHeader::label(int logicalIndex) const {

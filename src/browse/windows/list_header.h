@@ -36,6 +36,7 @@ class ListHeader : public QHeaderView {
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
   private:
     int lastVisibleSection() const;
@@ -50,6 +51,7 @@ class ListHeader : public QHeaderView {
         int width = 0;  // on one line
         int indent = 0;
         mutable std::optional<QStringList> twoLines;  // once needed
+        mutable QSize contents;                       // the view's own, once asked for
     };
     const std::vector<Measured>& measured() const;
 
