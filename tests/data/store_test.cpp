@@ -99,6 +99,54 @@ INSTANTIATE_TEST_SUITE_P(Homes, StoreHomesTest, ::testing::Values(Home::Folder, 
 
 using velmora::test::inChild;
 
+// Another station (a child process) holding a file in a transaction that `begin` starts
+// ("BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"), from its making until release().
+class HeldByAnotherStation {
+  public:
+    HeldByAnotherStation(const std::string& path, const char* begin) {
+        if (pipe(ready_) != 0 || pipe(done_) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            char c = sqlite3_exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK ? 1 : 0;
+            (void)!write(ready_[1], &c, 1);
+            (void)!read(done_[0], &c, 1);  // hold the lock until told
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c = 0;
+        began_ = pid_ > 0 && read(ready_[0], &c, 1) == 1 && c == 1;
+    }
+    ~HeldByAnotherStation() {
+        release();
+        for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    HeldByAnotherStation(const HeldByAnotherStation&) = delete;
+    HeldByAnotherStation& operator=(const HeldByAnotherStation&) = delete;
+
+    bool began() const { return began_; }
+    void release() {
+        if (pid_ <= 0)
+            return;
+        char c = 0;
+        (void)!write(done_[1], &c, 1);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    int ready_[2] = {-1, -1};
+    int done_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool began_ = false;
+};
+
 }  // namespace
 
 TEST_P(StoreHomesTest, OpenReportsMissingFileThenCreatesAndOpens) {
@@ -462,28 +510,11 @@ TEST_F(StoreTest, AFileOpenedWhileAnotherStationWritesItIsLeftFreeForTheNextTran
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
-        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        char c = rc == SQLITE_OK ? 1 : 0;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 1);
+    HeldByAnotherStation holder(dir.file("ROSTER.vdb"), "BEGIN IMMEDIATE");
+    ASSERT_TRUE(holder.began());
     DataFile f(FileId::Roster, store);
     EXPECT_EQ(f.open(), 0);
-    (void)!write(done[1], &c, 1);
-    waitpid(pid, nullptr, 0);
+    holder.release();
     EXPECT_EQ(store.beginTransaction(1, {&f}), 0) << lastError().text;
     setModel(f.record(), 1, "UP", 1);
     EXPECT_EQ(f.add(), 0) << "the counter is made by the first write";
@@ -639,27 +670,11 @@ TEST_F(StoreTest, WhatAnotherStationDidToAClosedFileIsSeenWhenItIsOpenedAgain) {
 // Reads wait for a station that is writing a file: so does the next open of a closed one.
 TEST_F(StoreTest, AClosedFileThatAnotherStationHoldsForWritingIsLockedWhenOpenedAgain) {
     { openFile(FileId::Scales); }
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(dir.file("SCALES.vdb").c_str(), &db);
-        char c = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 1);
+    HeldByAnotherStation holder(dir.file("SCALES.vdb"), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(holder.began());
     DataFile f(FileId::Scales, store);
     EXPECT_EQ(f.open(), IsLockedErr);
-    (void)!write(done[1], &c, 1);
-    waitpid(pid, nullptr, 0);
+    holder.release();
     EXPECT_EQ(f.open(), 0) << lastError().text;
 }
 
