@@ -2,6 +2,8 @@
 // has painted its first page of rows; beside a minimal Qt MDI window (a main window, an MDI
 // area and a sub-window with a table of 20 rows) opening until its table has painted.  Each
 // window is closed again between two openings.  The roster is a sample of 10 000 models.
+// Under callgrind (valgrind --tool=callgrind --collect-atstart=no, VELMORA_BENCH_ITERATIONS=N)
+// only the openings are counted, each benchmark a dump of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include "bare_sqlite.h"
 #include "bench_data.h"
 #include "data/store.h"
+#include "instruction_count.h"
 #include "runtime/application.h"
 #include "runtime/procedure.h"
 #include "ui/fonts.h"
@@ -74,17 +77,20 @@ void settle() {
     }
 }
 
-void BM_BrowseWindow(benchmark::State& state, const char* menuItem) {
+void BM_BrowseWindow(benchmark::State& state, const char* name, const char* menuItem) {
     app::Main* frame = app::Main::instance();
     QAction* item = frame ? frame->menuAction(QLatin1String(menuItem)) : nullptr;
     if (!item) {
         state.SkipWithError("no such menu item");
         return;
     }
+    bench::InstructionCount instructions;
     for (auto _ : state) {
         FirstPage page;
+        instructions.resume();
         item->trigger();
         waitFor(page.painted);
+        instructions.pause();
         state.PauseTiming();
         if (QMdiSubWindow* shown = frame->mdiArea()->currentSubWindow()) {
             if (runtime::Procedure* procedure = runtime::Procedure::owning(shown)) {
@@ -94,6 +100,7 @@ void BM_BrowseWindow(benchmark::State& state, const char* menuItem) {
         settle();
         state.ResumeTiming();
     }
+    instructions.report(state, name);
 }
 
 void BM_MinimalWindow(benchmark::State& state) {
@@ -103,8 +110,10 @@ void BM_MinimalWindow(benchmark::State& state) {
     window.resize(1000, 700);
     window.show();
     settle();
+    bench::InstructionCount instructions;
     for (auto _ : state) {
         FirstPage page;
+        instructions.resume();
         auto* table = new QTableWidget(20, 6);
         for (int row = 0; row < 20; ++row) {
             for (int column = 0; column < 6; ++column) {
@@ -116,12 +125,14 @@ void BM_MinimalWindow(benchmark::State& state) {
         sub->resize(600, 400);
         sub->show();
         waitFor(page.painted);
+        instructions.pause();
         state.PauseTiming();
         sub->close();
         delete sub;
         settle();
         state.ResumeTiming();
     }
+    instructions.report(state, "Open/Bare");
 }
 
 }  // namespace
@@ -145,16 +156,19 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("Open/Bare", BM_MinimalWindow)
         ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(bench::fixedIterationsFromEnvironment);
     for (const auto& [name, item] :
          {std::pair{"Open/Store/Browseroadname", "View Railroad Name File"},
           std::pair{"Open/Store/Browserrcat", "View Equipment Category File"},
           std::pair{"Open/Store/Browsescales", "View Model Scales File"},
           std::pair{"Open/Store/browsestandad", "&Complete Roster/ADD NEW models "},
-          std::pair{"Open/Store/Browseroster", "&Selected Railroad, Category or Scale"}}) {
-        benchmark::RegisterBenchmark(name, BM_BrowseWindow, item)
+          std::pair{"Open/Store/Browseroster", "&Selected Railroad, Category or Scale"},
+          std::pair{"Open/Store/PickInsCat", "Insurance Report for a Selected Category"}}) {
+        benchmark::RegisterBenchmark(name, BM_BrowseWindow, name, item)
             ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::fixedIterationsFromEnvironment);
     }
     const int result = bench::runWithRatios(argc, argv);
     std::filesystem::remove_all(config);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -22,6 +23,7 @@
 #include "data/server_store.h"
 #include "data/store_cursor.h"
 #include "data/store_folder.h"
+#include "data/store_kept_files.h"
 #include "data/store_own_tables.h"
 #include "data/store_photo_table.h"
 #include "data/store_schema.h"
@@ -157,6 +159,11 @@ struct Store::Impl {
     // Prepared statements by the address of their text, which sqlText() keeps for good.
     std::unordered_map<const std::string*, std::pair<FileId, sqlite3_stmt*>> statements;
     std::map<FileId, bool> detachPending;
+    // Files no instance has open, left attached (store_kept_files.h).
+    std::map<FileId, KeptFile> kept;
+    // Files whose open could not add everything the store keeps beside the records (another
+    // station held the lock, the user stopped the word index): their next open tries again.
+    std::set<FileId> unfinished;
     // Files on which a read or write met damaged pages: their next open checks them.
     std::set<FileId> suspect;
     // What the files that wrote inside the transaction knew of their current record before
@@ -260,6 +267,63 @@ struct Store::Impl {
     int detach(const FileDef& def) {
         forget(def.id);
         return exec("DETACH DATABASE " + schemaName(def));
+    }
+
+    sqlite3_stmt* dataVersionOf(const FileDef& def) {
+        return prepare(def.id, sqlText(def, DataVersion, dataVersionSql));
+    }
+
+    // Leaves a file that its last instance closed attached; false when it could not be told
+    // later whether it was touched meanwhile, or its open left something to do.
+    bool keep(const FileDef& def, const std::string& path, bool internalIndexes) {
+        KeptFile file;
+        file.internalIndexes = internalIndexes;
+        if (suspect.count(def.id) || unfinished.count(def.id) ||
+            readDataVersion(db, dataVersionOf(def), &file.dataVersion) != SQLITE_ROW ||
+            !stampFile(path, &file.stamp)) {
+            return false;
+        }
+        kept[def.id] = file;
+        return true;
+    }
+
+    // Takes up a kept file again when nothing has touched it since it was closed (NoError), or
+    // finds it locked by another station as an open would (32); otherwise detaches it for an
+    // open afresh (nullopt).
+    std::optional<int> takeKept(const FileDef& def, const std::string& path,
+                                bool* internalIndexes) {
+        auto it = kept.find(def.id);
+        if (it == kept.end())
+            return std::nullopt;
+        const KeptFile file = it->second;
+        kept.erase(it);
+        FileStamp now;
+        int64_t version = 0;
+        // Inside a transaction even the look would make the file part of it.
+        if (!writeTransaction && !suspect.count(def.id) && stampFile(path, &now) &&
+            now == file.stamp) {
+            const int rc = readDataVersion(db, dataVersionOf(def), &version);
+            if (rc == SQLITE_ROW && version == file.dataVersion) {
+                *internalIndexes = file.internalIndexes;
+                return NoError;
+            }
+            if ((rc & 0xFF) == SQLITE_BUSY) {
+                detach(def);
+                return refuse(IsLockedErr);
+            }
+        }
+        detach(def);
+        return std::nullopt;
+    }
+
+    // For what needs the file's schema name free, or the file let go.
+    void dropKept(FileId id) {
+        if (kept.erase(id))
+            detach(fileDef(id));
+    }
+    void dropAllKept() {
+        for (const auto& [id, file] : kept) detach(fileDef(id));
+        kept.clear();
     }
 };
 
@@ -418,6 +482,7 @@ bool Store::releaseFolder() {
             return false;
     }
     impl_->endRead();
+    impl_->dropAllKept();
     impl_->guard.release();
     return true;
 }
@@ -501,6 +566,15 @@ int DataFile::open() {
     int waitMs = recoverSeconds_ > 0 ? recoverSeconds_ * 1000 : OpenBusyMs;
     recoverSeconds_ = 0;
     impl.busy(waitMs);
+    if (std::optional<int> kept = impl.takeKept(*def_, path, &internalIndexes_)) {
+        impl.busy(DefaultBusyMs);
+        if (*kept != NoError)
+            return *kept;
+        users = 1;
+        attached_ = true;
+        record_.setMemo("");
+        return ok();
+    }
     int code = attachSchema(impl.db, path, schema, /*create=*/false, impl.main.readOnlyFolder);
     // Keys of a large roster are read here and there; keep a fair part of them at hand.
     if (code == NoError)
@@ -518,15 +592,25 @@ int DataFile::open() {
     // it, only slower, so a station that cannot make it at the moment goes on.
     // The same for the store's own tables; a write makes them when they are still missing then.
     // Another station's lock, which the first met, is not waited for twice.
-    if (code == NoError && !impl.main.readOnlyFolder &&
-        ensureInternalIndexes(impl.db, *def_, schema) != IsLockedErr)
-        (void)ensureOwnTables(impl.db, schema);
+    bool finished = true;
+    if (code == NoError && !impl.main.readOnlyFolder) {
+        const int indexes = ensureInternalIndexes(impl.db, *def_, schema);
+        const int own = indexes == IsLockedErr ? indexes : ensureOwnTables(impl.db, schema);
+        finished = indexes == NoError && own == NoError;
+    }
     // And its word index, which a search without it reports missing.
-    if (code == NoError && !impl.main.readOnlyFolder)
+    // (The user may stop its making, which leaves the file as it was.)
+    if (code == NoError && !impl.main.readOnlyFolder) {
         (void)ensureWordIndex(impl.db, *def_, schema, impl.indexProgress);
+        finished = hasWordIndex(impl.db, *def_, schema) && finished;
+    }
     // And its photo table, which a photo write makes when it is still missing then.
     if (code == NoError && !impl.main.readOnlyFolder)
-        (void)ensurePhotoTable(impl.db, *def_, schema);
+        finished = ensurePhotoTable(impl.db, *def_, schema) == NoError && finished;
+    if (finished)
+        impl.unfinished.erase(id());
+    else
+        impl.unfinished.insert(id());
     internalIndexes_ = code == NoError && hasInternalIndexes(impl.db, *def_, schema);
     impl.busy(DefaultBusyMs);
     if (code != NoError) {
@@ -553,6 +637,7 @@ int DataFile::create() {
         return refuse(NoCreateErr);
     if (isOpen() || store_->impl().attached[id()] > 0)
         return refuse(IsOpenErr);
+    store_->impl().dropKept(id());
     std::string path = store_->pathOf(*def_);
     if (int refused = refuseUnsafeOpen(path))
         return refused;
@@ -624,16 +709,18 @@ void DataFile::close() {
         impl.detachPending[id()] = true;  // SQLite cannot detach inside a transaction
         return;
     }
-    impl.detach(*def_);
+    if (!impl.keep(*def_, store_->pathOf(*def_), internalIndexes_))
+        impl.detach(*def_);
 }
 
 int DataFile::rebuildKeys() {
     if (server_)
         return server_->rebuildKeys();
     store_->impl().endRead();
-    if (isOpen())
+    if (isOpen() || store_->impl().attached[id()] > 0)
         return refuse(IsOpenErr);
     auto& impl = store_->impl();
+    impl.dropKept(id());
     if (int code = impl.guard.admit(store_->directory()))
         return code;
     std::string path = store_->pathOf(*def_);

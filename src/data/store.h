@@ -1,6 +1,8 @@
 #pragma once
 // The record store: the program's indexed record files, each one SQLite database in the data
-// directory.  One process-wide connection attaches a file while some instance has it open.
+// directory.  One process-wide connection attaches a file while some instance has it open, and
+// keeps it attached after the last has closed it, so that opening it again while nothing has
+// touched it costs next to nothing (store_kept_files.h).
 // A store made for a database server keeps the same files as tables there instead, with the
 // same operations, orders and error codes (server_store.h).
 //
@@ -186,7 +188,8 @@ class DataFile {
     int create();
     void close();
     bool isOpen() const { return attached_; }
-    // Drops and rebuilds every key from the records.  The file must not be open.
+    // Drops and rebuilds every key from the records.  The file must not be open, by this
+    // instance or another (52).
     int rebuildKeys();
     // The name used in messages: the base name the file is opened under ("ROSTER").
     std::string name() const;

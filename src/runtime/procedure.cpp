@@ -236,7 +236,12 @@ void Procedure::begin(ProcedureThread& thread) {
 void Procedure::openWindow(QWidget* made) {
     content_ = made;
     QMdiArea* area = documentArea();
+    // A sub-window elides its title again for every change of its size or place while it is
+    // being placed, shaping the whole text each time; it takes the title once it has its place.
+    QString heldTitle;
     if (windowKind() == WindowKind::Document && area) {
+        heldTitle = made->windowTitle();
+        made->setWindowTitle(QString());
         const QSize designed = made->size();
         document_ = area->addSubWindow(made);
         document_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -287,6 +292,9 @@ void Procedure::openWindow(QWidget* made) {
         ui::RestoreWindowPosition(window_, QLatin1String(ui::kSettingsFileName), name_);
     }
     afterRestore();
+    if (!heldTitle.isEmpty()) {
+        content_->setWindowTitle(heldTitle);
+    }
     QCoreApplication::postEvent(this, new QEvent(windowOpenedEventType()));
 }
 

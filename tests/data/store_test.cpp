@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,6 +98,54 @@ INSTANTIATE_TEST_SUITE_P(Homes, StoreHomesTest, ::testing::Values(Home::Folder, 
                          });
 
 using velmora::test::inChild;
+
+// Another station (a child process) holding a file in a transaction that `begin` starts
+// ("BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"), from its making until release().
+class HeldByAnotherStation {
+  public:
+    HeldByAnotherStation(const std::string& path, const char* begin) {
+        if (pipe(ready_) != 0 || pipe(done_) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            char c = sqlite3_exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK ? 1 : 0;
+            (void)!write(ready_[1], &c, 1);
+            (void)!read(done_[0], &c, 1);  // hold the lock until told
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c = 0;
+        began_ = pid_ > 0 && read(ready_[0], &c, 1) == 1 && c == 1;
+    }
+    ~HeldByAnotherStation() {
+        release();
+        for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    HeldByAnotherStation(const HeldByAnotherStation&) = delete;
+    HeldByAnotherStation& operator=(const HeldByAnotherStation&) = delete;
+
+    bool began() const { return began_; }
+    void release() {
+        if (pid_ <= 0)
+            return;
+        char c = 0;
+        (void)!write(done_[1], &c, 1);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    int ready_[2] = {-1, -1};
+    int done_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool began_ = false;
+};
 
 }  // namespace
 
@@ -461,28 +510,11 @@ TEST_F(StoreTest, AFileOpenedWhileAnotherStationWritesItIsLeftFreeForTheNextTran
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(dir.file("ROSTER.vdb").c_str(), &db);
-        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        char c = rc == SQLITE_OK ? 1 : 0;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 1);
+    HeldByAnotherStation holder(dir.file("ROSTER.vdb"), "BEGIN IMMEDIATE");
+    ASSERT_TRUE(holder.began());
     DataFile f(FileId::Roster, store);
     EXPECT_EQ(f.open(), 0);
-    (void)!write(done[1], &c, 1);
-    waitpid(pid, nullptr, 0);
+    holder.release();
     EXPECT_EQ(store.beginTransaction(1, {&f}), 0) << lastError().text;
     setModel(f.record(), 1, "UP", 1);
     EXPECT_EQ(f.add(), 0) << "the counter is made by the first write";
@@ -537,6 +569,122 @@ TEST_F(StoreTest, LockHeldByAnotherProcessLongerThanTheTimeOutGives48) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(store.beginTransaction(1, {roads.get(), models.get()}), 0);
     store.rollback();
+}
+
+// --- a file closed and opened again ------------------------------------------------------
+
+// Runs `sql` on the file through a connection of its own; the SQLite code.
+int runSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(path.c_str(), &db);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+// A file that every instance has closed is taken up again by its next open only as it was
+// left: whatever another station did to it in between is seen as by a first open.
+TEST_F(StoreTest, WhatAnotherStationDidToAClosedFileIsSeenWhenItIsOpenedAgain) {
+    // Done in another process; 0 when done.  `elsewhere` is a folder of its own to work in.
+    using Change = std::function<int(const TempDir& folder, const TempDir& elsewhere)>;
+    const Change restoreOtherModels = [](const TempDir& folder, const TempDir& elsewhere) {
+        Store other(elsewhere.path());
+        DataFile g(FileId::Roster, other);
+        if (g.create() != 0 || g.open() != 0)
+            return 10;
+        setModel(g.record(), 7, "SP", 7);
+        if (g.add() != 0)
+            return 11;
+        g.close();
+        return std::rename(elsewhere.file("ROSTER.vdb").c_str(), folder.file("ROSTER.vdb").c_str());
+    };
+    const Change restoreOtherLayout = [](const TempDir& folder, const TempDir& elsewhere) {
+        if (runSql(elsewhere.file("ROSTER.vdb"),
+                   "CREATE TABLE velmora_meta(layout TEXT);"
+                   "INSERT INTO velmora_meta VALUES('ROSTER 9');"))
+            return 10;
+        return std::rename(elsewhere.file("ROSTER.vdb").c_str(), folder.file("ROSTER.vdb").c_str());
+    };
+    const struct {
+        const char* what;
+        Change change;
+        int code;
+        std::vector<int64_t> models;  // in key order, after the open
+    } cases[] = {
+        {"a model added",
+         [](const TempDir& folder, const TempDir&) {
+             Store other(folder.path());
+             DataFile g(FileId::Roster, other);
+             setModel(g.record(), 3, "UP", 3);
+             return g.open() == 0 ? g.add() : 10;
+         },
+         NoError,
+         {2, 1, 3}},
+        {"a key dropped",
+         [](const TempDir& folder, const TempDir&) {
+             return runSql(folder.file("ROSTER.vdb"), "DROP INDEX k_MODROADNAME");
+         },
+         BadKeyErr,
+         {}},
+        {"its keys rebuilt",
+         [](const TempDir& folder, const TempDir&) {
+             Store other(folder.path());
+             return DataFile(FileId::Roster, other).rebuildKeys();
+         },
+         NoError,
+         {2, 1}},
+        {"another copy restored in its place", restoreOtherModels, NoError, {7}},
+        {"a file of another layout restored in its place", restoreOtherLayout, BadRecErr, {}},
+        {"the file removed",
+         [](const TempDir& folder, const TempDir&) {
+             return std::remove(folder.file("ROSTER.vdb").c_str());
+         },
+         FileNotFoundErr,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder, elsewhere;
+        Store own(folder.path());
+        {
+            auto f = openFile(FileId::Roster, &own);
+            setModel(f->record(), 1, "UP", 2);
+            ASSERT_EQ(f->add(), 0);
+            setModel(f->record(), 2, "UP", 1);
+            ASSERT_EQ(f->add(), 0);
+        }
+        ASSERT_EQ(velmora::test::inChild([&] { return c.change(folder, elsewhere); }), 0);
+        DataFile f(FileId::Roster, own);
+        EXPECT_EQ(f.open(), c.code) << lastError().text;
+        if (c.code == FileNotFoundErr) {
+            ASSERT_EQ(f.create(), 0) << lastError().text;
+            ASSERT_EQ(f.open(), 0) << lastError().text;
+        }
+        if (f.isOpen()) {
+            EXPECT_EQ(readAll(f, roster::MODROADNAME), c.models);
+        }
+    }
+}
+
+// Reads wait for a station that is writing a file: so does the next open of a closed one.
+TEST_F(StoreTest, AClosedFileThatAnotherStationHoldsForWritingIsLockedWhenOpenedAgain) {
+    { openFile(FileId::Scales); }
+    HeldByAnotherStation holder(dir.file("SCALES.vdb"), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(holder.began());
+    DataFile f(FileId::Scales, store);
+    EXPECT_EQ(f.open(), IsLockedErr);
+    holder.release();
+    EXPECT_EQ(f.open(), 0) << lastError().text;
+}
+
+TEST_F(StoreTest, KeysAreRebuiltOnlyWhenNoInstanceHasTheFileOpen) {
+    auto open = openFile(FileId::Scales);
+    DataFile other(FileId::Scales, store);
+    EXPECT_EQ(other.rebuildKeys(), IsOpenErr);
+    open->close();
+    EXPECT_EQ(other.rebuildKeys(), 0) << lastError().text;
+    EXPECT_EQ(other.open(), 0) << lastError().text;
 }
 
 // --- damaged files ----------------------------------------------------------------------

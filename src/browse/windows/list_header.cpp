@@ -5,6 +5,7 @@
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/dialog_units.h"
 
@@ -79,24 +80,60 @@ QRect ListHeader::sectionRoom(int logicalIndex) const {
     return section;
 }
 
+const std::vector<ListHeader::Measured>& ListHeader::measured() const {
+    if (measured_.empty()) {
+        const QFontMetrics metrics = fontMetrics();
+        // Indents are designed in dialog units, like the column widths.
+        const ui::DialogUnits units = ui::DialogUnits::forWidget(this);
+        for (const ListColumn& c : columns_) {
+            const QString text = QString::fromStdString(c.header);
+            measured_.push_back({text, metrics.horizontalAdvance(text),
+                                 units.toPixelsX(c.headerIndent), std::nullopt, QSize()});
+        }
+    }
+    return measured_;
+}
+
+void ListHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measured_.clear();
+    }
+    QHeaderView::changeEvent(event);
+}
+
+QSize ListHeader::sectionSizeFromContents(int logicalIndex) const {
+    // The view has the style measure the header's text again whenever its size is asked for.
+    if (logicalIndex < 0 || logicalIndex >= static_cast<int>(columns_.size())) {
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    }
+    const Measured& m = measured()[static_cast<size_t>(logicalIndex)];
+    if (!m.contents.isValid()) {
+        m.contents = QHeaderView::sectionSizeFromContents(logicalIndex);
+    }
+    return m.contents;
+}
+
 ListHeader::Label ListHeader::label(int logicalIndex) const {
     Label label;
     if (logicalIndex < 0 || logicalIndex >= static_cast<int>(columns_.size())) {
         return label;
     }
     const ListColumn& c = columns_[static_cast<size_t>(logicalIndex)];
-    // Indents are designed in dialog units, like the column widths.
-    const int indent = ui::DialogUnits::forWidget(this).toPixelsX(c.headerIndent);
+    const Measured& m = measured()[static_cast<size_t>(logicalIndex)];
     label.room = sectionRoom(logicalIndex).adjusted(2, 0, -2, 0);
     if (c.headerAlign == Align::Right) {
-        label.room.adjust(0, 0, -indent, 0);
+        label.room.adjust(0, 0, -m.indent, 0);
     } else if (c.headerAlign != Align::Center) {
-        label.room.adjust(indent, 0, 0, 0);
+        label.room.adjust(m.indent, 0, 0, 0);
     }
-    const QString text = QString::fromStdString(c.header);
-    const QFontMetrics metrics = fontMetrics();
-    label.lines = metrics.horizontalAdvance(text) <= label.room.width() ? QStringList{text}
-                                                                        : twoLines(text, metrics);
+    if (m.width <= label.room.width()) {
+        label.lines = QStringList{m.text};
+    } else {
+        if (!m.twoLines) {
+            m.twoLines = twoLines(m.text, fontMetrics());
+        }
+        label.lines = *m.twoLines;
+    }
     return label;
 }
 

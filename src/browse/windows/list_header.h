@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 #include "browse/browse_spec.h"
@@ -34,6 +35,8 @@ class ListHeader : public QHeaderView {
   protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
   private:
     int lastVisibleSection() const;
@@ -41,7 +44,19 @@ class ListHeader : public QHeaderView {
     QRect sectionRoom(int logicalIndex) const;
     int linesNeeded() const;
 
+    // What each header needs of the font, measured once: shaping the texts is the dearest part
+    // of laying a list out, and the headers are laid out again at every change of a column.
+    struct Measured {
+        QString text;
+        int width = 0;  // on one line
+        int indent = 0;
+        mutable std::optional<QStringList> twoLines;  // once needed
+        mutable QSize contents;                       // the view's own, once asked for
+    };
+    const std::vector<Measured>& measured() const;
+
     std::vector<ListColumn> columns_;
+    mutable std::vector<Measured> measured_;  // empty until asked for, and after a font change
     int lines_ = 1;
 };
 
