@@ -553,11 +553,14 @@ int ServerFile::fetchPage(bool forward) {
     const ReadRange& range = activeRange();
     // A range over a later component of the key is sought in the internal index, where the
     // components before it follow it: held equal, it is left out of the comparison with the
-    // place, which must then lie within the range.
+    // place, which must then lie within the range.  So is a range over the key's first
+    // component: the server seeks a comparison of the whole key only from the range's edge.
     int held = -1;
     if (key_ >= 0 && part != ReadPart::All) {
-        const int at = rangeComponent(def.keys[key_], range);
-        if (at > 0 && static_cast<size_t>(at) < tuple_.size() && tuple_[at].isText &&
+        const KeyDef& k = def.keys[key_];
+        const int at = rangeComponent(k, range);
+        if ((at > 0 || (at == 0 && k.components.size() > 1)) &&
+            static_cast<size_t>(at) < tuple_.size() && tuple_[at].isText &&
             compareNocase(trimRight(tuple_[at].text), range.value) == 0)
             held = at;
     }
