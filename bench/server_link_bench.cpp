@@ -7,7 +7,8 @@
 // "statements" are what one page sent across the slow link (see delaying_relay.h).
 //
 // The same for each step of the roster browse itself (the browse engine over the store, a list
-// of 20 rows): page down and up, top, bottom, a typed locate and a thumb drag.
+// of 20 rows): page down and up, top, bottom, a typed locate and a thumb drag; and a change of
+// Browseroster's tab (its page and the new order's ends for the thumb).
 //
 // The server is $VELMORA_BENCH_SERVER or a private cluster this program starts.  The slow link
 // is a relay in this process that holds every chunk 10 ms each way, or the link bench/slow_link
@@ -26,6 +27,8 @@
 #include "browse/browse_list.h"
 #include "browse/headless_ports.h"
 #include "browse/roster_browses.h"
+#include "browse/roster_ranges.h"
+#include "data/name_scope.h"
 #include "data/store.h"
 #include "delaying_relay.h"
 #include "server_roster.h"
@@ -249,6 +252,57 @@ BrowseEvent thumbDrag(int turn) {
     return BrowseEvent::thumbDragged(2 + turn % 98);
 }
 
+// Browseroster on Union Pacific's models, the boxcars, HO and the models with a maker, its
+// tabs changed in turn (each change a new order) from a page in the middle of the order.
+void Browse_TabChange(benchmark::State& state, Link link) {
+    places();  // the roster is on the server
+    OpenBrowse b(link, browserosterSpec());
+    DataFile roadname(FileId::Roadname, b.store), rrcat(FileId::Rrcat, b.store),
+        scales(FileId::Scales, b.store);
+    if (b.file.open() != NoError) {
+        state.SkipWithError(lastError().text.c_str());
+        return;
+    }
+    roadname.record().setString(roadname::RPTMARK, "UP");
+    rrcat.record().setString(rrcat::CATEGORY, "Boxcar");
+    scales.record().setString(scales::SCALE, "HO");
+    velmora::data::NameScope names;
+    for (DataFile* f : {&b.file, &roadname, &rrcat, &scales}) names.addRecord(f->record());
+    int tab = 1;
+    RosterRangeHooks hooks(browserosterRanges(roadname.record(), rrcat.record(), scales.record()),
+                           [&tab] { return tab; });
+    hooks.makeKnown([&](std::string_view n, const std::string& v) { names.addVariable(n, v); },
+                    [&](const Record& choice) { names.addRecord(choice); });
+    b.browse = std::make_unique<BrowseList>(browserosterSpec(), b.file,
+                                            BrowsePorts{&b.list, &b.window, &b.toolbar, &b.form}, 0,
+                                            &hooks);
+    b.browse->view().setNames(&names);
+    b.browse->open();
+    b.send(BrowseEvent::window(EventKind::WindowOpened));
+    for (int sort = 1; sort <= 3; ++sort) hooks.adoptChoice(sort);
+    const int tabs[] = {3, 2, 4, 1};
+    int turn = 0;
+    if (link == Delayed)
+        relay().take();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const DelayingRelay::Counts counted =
+            link == Delayed ? relay().take() : DelayingRelay::Counts{};
+        b.send(BrowseEvent::thumbDragged(2 + turn % 98));  // off the clock and uncounted
+        if (link == Delayed) {
+            relay().take();
+            relay().giveBack(counted);
+        }
+        tab = tabs[turn++ % 4];
+        state.ResumeTiming();
+        b.browse->refreshWindow();  // as the sheet does when its tab changes
+        b.window.run(*b.browse);
+    }
+    if (b.browse->RowCount() != PageRows)
+        state.SkipWithError("the page is not full");
+    countCrossings(state, link);
+}
+
 void registerBrowseSteps() {
     const std::pair<const char*, StepEvent> steps[] = {
         {"PageDown", pageDown}, {"PageUp", pageUp}, {"Top", top},
@@ -261,6 +315,11 @@ void registerBrowseSteps() {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        benchmark::RegisterBenchmark(
+            link == Plain ? "Browse_Step/TabChange_Plain" : "Browse_Step/TabChange_Slow",
+            Browse_TabChange, link)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
 }
 

@@ -548,14 +548,19 @@ int ServerFile::fetchPage(bool forward) {
     // A list placed on a value fills its page from there, or from before it where the order
     // ends too soon: both sides come in one round trip.
     const bool window = part == ReadPart::FromValue && forward && key_ >= 0;
+    // A new order (or the same one changed meanwhile) has its ends looked for next.
+    const bool ends = window && !pageCurrent();
     const ReadRange& range = activeRange();
     // A range over a later component of the key is sought in the internal index, where the
     // components before it follow it: held equal, it is left out of the comparison with the
-    // place, which must then lie within the range.
+    // place, which must then lie within the range.  So is a range over the key's first
+    // component: the server seeks a comparison of the whole key only from the range's edge.
     int held = -1;
     if (key_ >= 0 && part != ReadPart::All) {
-        const int at = rangeComponent(def.keys[key_], range);
-        if (at > 0 && static_cast<size_t>(at) < tuple_.size() && tuple_[at].isText &&
+        const KeyDef& k = def.keys[key_];
+        const int at = rangeComponent(k, range);
+        if ((at > 0 || (at == 0 && k.components.size() > 1)) &&
+            static_cast<size_t>(at) < tuple_.size() && tuple_[at].isText &&
             compareNocase(trimRight(tuple_[at].text), range.value) == 0)
             held = at;
     }
@@ -581,17 +586,19 @@ int ServerFile::fetchPage(bool forward) {
     const std::string words =
         words_ ? serverWordsCondition(store_.schema(), *words_, params) : std::string();
     // The text is the same for every page of an order: built once.
-    static std::map<std::tuple<std::string, int, int, int, bool, int, int, bool, int>, std::string>
+    static std::map<std::tuple<std::string, int, int, int, bool, int, int, bool, int, bool>,
+                    std::string>
         texts;
     const auto shape =
         std::make_tuple(store_.schema(), static_cast<int>(def.id), key_, static_cast<int>(part),
-                        forward, static_cast<int>(range.kind), range.field, window, held);
+                        forward, static_cast<int>(range.kind), range.field, window, held, ends);
     auto it = texts.find(shape);
     if (it == texts.end() && words.empty()) {
         it = texts
-                 .emplace(shape, window ? serverWindowSql(store_.schema(), def, key_, range, held)
-                                        : serverReadSql(store_.schema(), def, key_, part, forward,
-                                                        range, held))
+                 .emplace(
+                     shape,
+                     window ? serverWindowSql(store_.schema(), def, key_, range, held, {}, ends)
+                            : serverReadSql(store_.schema(), def, key_, part, forward, range, held))
                  .first;
     }
     page_ = Page();
@@ -604,8 +611,8 @@ int ServerFile::fetchPage(bool forward) {
     page_.words = words_;
     const std::string searched =
         words.empty() ? std::string()
-        : window      ? serverWindowSql(store_.schema(), def, key_, range, held, words)
-                      : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
+        : window      ? serverWindowSql(store_.schema(), def, key_, range, held, words, ends)
+                 : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
     if (int code = store_.run(words.empty() ? it->second : searched, params, &page_.rows)) {
         page_ = Page();
         return code;
@@ -613,10 +620,22 @@ int ServerFile::fetchPage(bool forward) {
     page_.count = page_.rows.rows();
     pageForward_ = forward;
     if (window) {
-        // The rows before the value lead; the last column tells them.
+        // The last column tells the parts, which come in their order.
         const int marker = 2 + static_cast<int>(def.fields.size()) + (def.hasMemo() ? 1 : 0);
+        const auto is = [&](int row, WindowPart part) {
+            return page_.rows.text(row, marker) == std::to_string(static_cast<int>(part));
+        };
+        if (page_.count > 0 && is(0, WindowPart::First)) {
+            page_.firstRow = 0;
+            page_.lead = 1;
+            --page_.count;
+        }
+        if (page_.count > 0 && is(page_.lead + page_.count - 1, WindowPart::Last)) {
+            page_.lastRow = page_.lead + page_.count - 1;
+            --page_.count;
+        }
         int before = 0;
-        while (before < page_.count && page_.rows.text(before, marker) == "t") ++before;
+        while (before < page_.count && is(page_.row(before), WindowPart::Before)) ++before;
         page_.atStart = before < FirstPageRows;
         page_.atEnd = page_.count - before < pageSize_;
         cursor_ = before - 1;
@@ -680,6 +699,8 @@ int ServerFile::read(bool forward, const std::function<void(const StoredRow&)>* 
     // only within the read burst that read it.
     bool inPage = false;
     if (pageCurrent()) {
+        if (placed_ && pageShared() && endInPage(forward, stored))
+            return ok();
         inPage = placed_ ? pageShared() && placeInPage(forward)
                          : pageForward_ == forward || pageShared();
     }
@@ -700,18 +721,31 @@ int ServerFile::read(bool forward, const std::function<void(const StoredRow&)>* 
             return refuse(NoRecordErr);
     }
     cursor_ = next;
+    take(page_.row(next), stored);
+    return ok();
+}
+
+bool ServerFile::endInPage(bool forward, const std::function<void(const StoredRow&)>* stored) {
+    const int end = forward ? page_.firstRow : page_.lastRow;
+    if (anchor_ != Anchor::Start || end < 0 || (forward ? page_.atStart : page_.atEnd))
+        return false;
+    take(end, stored);
+    return true;  // still placed: the cursor is not on a row of the run
+}
+
+void ServerFile::take(int row, const std::function<void(const StoredRow&)>* stored) {
+    DataFile& f = file_;
     if (stored && !scratch_)
         scratch_ = std::make_unique<Record>(f.def());
     Record& into = stored ? *scratch_ : f.record_;
-    const RowRead row = readServerRow(page_.rows, page_.row(next), f.def(), into);
-    f.took(row);
+    const RowRead read = readServerRow(page_.rows, row, f.def(), into);
+    f.took(read);
     anchor_ = Anchor::After;
-    rowid_ = row.rowid;
+    rowid_ = read.rowid;
     if (key_ >= 0)
         tuple_ = keyTuple(f.def(), key_, into);
     if (stored)
-        (*stored)(StoredRow(f.def(), into, row.rowid));
-    return ok();
+        (*stored)(StoredRow(f.def(), into, read.rowid));
 }
 
 int ServerFile::fetchOne(const std::string& sql, const ServerParams& params, int whenNone) {

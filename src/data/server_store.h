@@ -8,7 +8,9 @@
 // file or the server's notification says another station did.  A read from a key value brings
 // the rows on both sides of it, and within one read burst a new place the page holds is read
 // from the page, so that a list placed on a value (a locate, a thumb drag) costs one round trip
-// too, also where it fills its page from above.  Watch keeps the revision read,
+// too, also where it fills its page from above.  The first such read in a new order brings the
+// order's first and last rows as well, which a list reads next for its thumb: a change of tab
+// is one round trip.  Watch keeps the revision read,
 // and a write under watch names it: nothing matched is 89.  A transaction locks its tables
 // against other writers, waiting at most its time-out for each (lock_timeout), else 48.
 
@@ -174,6 +176,11 @@ class ServerFile {
     bool pageShared() const;
     // Puts the cursor on the place set when the page holds it.
     bool placeInPage(bool forward);
+    // The order's first or last row from the page, for a read from the start the run does not
+    // reach: the next read seeks on from it.
+    bool endInPage(bool forward, const std::function<void(const StoredRow&)>* stored);
+    // Hands out the page's row `row` as the record read.
+    void take(int row, const std::function<void(const StoredRow&)>* stored);
     // Whether the file has the internal indexes (indexes: the table's), making them if need be.
     bool ensureInternalIndexes(const ServerResult& indexes);
     int fetchOne(const std::string& sql, const ServerParams& params, int whenNone);
@@ -208,7 +215,11 @@ class ServerFile {
         const WordFilter* words = nullptr;
         uint64_t generation = 0;
         uint64_t burst = 0;
-        int row(int i) const { return descending ? count - 1 - i : i; }
+        int lead = 0;  // rows ahead of the run: the order's first
+        // Where the rows hold the order's first and last rows beside the run, else -1.
+        int firstRow = -1;
+        int lastRow = -1;
+        int row(int i) const { return lead + (descending ? count - 1 - i : i); }
     };
     Page page_;
     int cursor_ = 0;           // the page's row read last (ascending); reads go on beside it

@@ -218,10 +218,11 @@ namespace {
 
 // A read as serverReadSql's; `before` turns FromValue into the rows before the value (in the
 // read's direction), `extra` ends the columns, `limitsBefore` LIMIT parameters come first, `also`
-// is a further condition.
+// is a further condition; `limit`, when given, is the LIMIT itself.
 std::string readSelect(const std::string& schema, const FileDef& def, int key, ReadPart part,
                        bool forward, const ReadRange& range, int held, const std::string& also,
-                       bool before = false, const std::string& extra = {}, int limitsBefore = 0) {
+                       bool before = false, const std::string& extra = {}, int limitsBefore = 0,
+                       const std::string& limit = {}) {
     std::string sql = "SELECT " + selectColumns(def) + extra + " FROM " + serverTable(schema, def);
     std::vector<std::string> conditions;
     int param = 1;
@@ -266,8 +267,6 @@ std::string readSelect(const std::string& schema, const FileDef& def, int key, R
     }
     if (!also.empty())
         conditions.push_back(also);
-    if (!also.empty())
-        conditions.push_back(also);
     for (size_t i = 0; i < conditions.size(); ++i) sql += (i ? " AND " : " WHERE ") + conditions[i];
     const char* direction = forward ? "" : " DESC";
     sql += " ORDER BY ";
@@ -275,7 +274,7 @@ std::string readSelect(const std::string& schema, const FileDef& def, int key, R
         for (int c : k->components) sql += term(def, *k, c) + direction + ", ";
     }
     sql += std::string("rowid") + direction;
-    return sql + " LIMIT $" + std::to_string(param + limitsBefore);
+    return sql + " LIMIT " + (limit.empty() ? "$" + std::to_string(param + limitsBefore) : limit);
 }
 
 }  // namespace
@@ -308,16 +307,31 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
 }
 
 std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
-                            const ReadRange& range, int held, const std::string& also) {
-    const std::string before = readSelect(schema, def, key, ReadPart::FromValue, false, range, held,
-                                          also, true, ", true AS x_before");
-    const std::string from = readSelect(schema, def, key, ReadPart::FromValue, true, range, held,
-                                        also, false, ", false AS x_before", 1);
-    // Each part is one seek of the key's index; the few rows they give are put in order here.
-    std::string sql = "SELECT * FROM ((" + before + ") UNION ALL (" + from + ")) w ORDER BY ";
+                            const ReadRange& range, int held, const std::string& also, bool ends) {
+    const auto part = [&](WindowPart marker) {
+        return ", " + std::to_string(static_cast<int>(marker)) + " AS x_part";
+    };
+    std::string parts = "(" +
+                        readSelect(schema, def, key, ReadPart::FromValue, false, range, held, also,
+                                   true, part(WindowPart::Before)) +
+                        ") UNION ALL (" +
+                        readSelect(schema, def, key, ReadPart::FromValue, true, range, held, also,
+                                   false, part(WindowPart::From), 1) +
+                        ")";
+    if (ends) {
+        for (bool forward : {true, false}) {
+            parts += " UNION ALL (" +
+                     readSelect(schema, def, key, ReadPart::All, forward, range, held, also, false,
+                                part(forward ? WindowPart::First : WindowPart::Last), 0, "1") +
+                     ")";
+        }
+    }
+    // Each part is one seek of the key's index; the few rows they give are put in order here,
+    // the order's first row before all and its last after all, whatever they equal.
+    std::string sql = "SELECT * FROM (" + parts + ") w ORDER BY ";
     const KeyDef& k = def.keys[key];
     for (int c : k.components) sql += term(def, k, c) + ", ";
-    return sql + "rowid";
+    return sql + "rowid, x_part";
 }
 
 std::string serverByRowidSql(const std::string& schema, const FileDef& def) {

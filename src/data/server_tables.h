@@ -57,10 +57,13 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
                           const std::string& also = {});
 // The rows around a key value in one statement, in the key's ascending order: those before the
 // value (up to the LIMIT bound last but one), then those from it on (up to the last), each
-// ending in a column telling whether it lies before the value.  Binds as FromValue does; `also`
-// as serverReadSql's, in both parts.
+// ending in a column telling its WindowPart.  With `ends` the order's first row leads and its
+// last row ends them, also where the rows around the value hold them.  Binds as FromValue does;
+// `also` as serverReadSql's, in every part.
+enum class WindowPart { First, Before, From, Last };
 std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
-                            const ReadRange& range, int held = -1, const std::string& also = {});
+                            const ReadRange& range, int held = -1, const std::string& also = {},
+                            bool ends = false);
 std::string serverByRowidSql(const std::string& schema, const FileDef& def);
 std::string serverEqualKeySql(const std::string& schema, const FileDef& def, int key);
 std::string serverDuplicateSql(const std::string& schema, const FileDef& def, int key);

@@ -83,11 +83,8 @@ TEST(BrowseStepsOnServer, EveryStepOfTheEntireRosterSendsOneStatement) {
 
 // Browseroster's tabs: each restricted to the choice of its lookup (a railroad, a category, a
 // scale) or to the models with a maker.
-class RosterTabsOnServer : public ::testing::Test, public test::RosterTabs {
-  protected:
-    RosterTabsOnServer() : RosterTabs(browserosterSpec(), kRows, Home::Server, /*counted=*/true) {}
-
-    void SetUp() override {
+struct Tabs : test::RosterTabs {
+    explicit Tabs(Home home) : RosterTabs(browserosterSpec(), kRows, home, /*counted=*/true) {
         addRoster(h);
         roadname.record().setString(data::roadname::RPTMARK, "UP");
         rrcat.record().setString(data::rrcat::CATEGORY, "BOXCAR");
@@ -101,6 +98,11 @@ class RosterTabsOnServer : public ::testing::Test, public test::RosterTabs {
         h.browse->refreshWindow();
         h.drain();
     }
+};
+
+class RosterTabsOnServer : public ::testing::Test, public Tabs {
+  protected:
+    RosterTabsOnServer() : Tabs(Home::Server) {}
 };
 
 TEST_F(RosterTabsOnServer, PagingAndTypingInARestrictedTabSendOneStatementEach) {
@@ -117,14 +119,30 @@ TEST_F(RosterTabsOnServer, PagingAndTypingInARestrictedTabSendOneStatementEach) 
                         });
 }
 
-// The new order's first and last models (the thumb's stops run between them) and the page.
-TEST_F(RosterTabsOnServer, AChangeOfTabSendsThreeStatements) {
-    h.scroll(ScrollAction::PageDown);
-    for (int to : {3, 4, 2, 1}) {
-        SCOPED_TRACE("to tab " + std::to_string(to));
+// The new order's page and its first and last models (the thumb's stops run between them) come
+// in one statement, and the tab shows what it shows on the folder: the same rows, the same
+// highlighted row, the same stops; from the middle of an order, its top and its bottom.
+TEST_F(RosterTabsOnServer, AChangeOfTabSendsOneStatementAndShowsWhatTheFolderShows) {
+    Tabs folder(Home::Folder);
+    const struct {
+        ScrollAction before;
+        int to;
+    } changes[] = {{ScrollAction::PageDown, 3}, {ScrollAction::PageDown, 4},
+                   {ScrollAction::PageDown, 2}, {ScrollAction::PageDown, 1},
+                   {ScrollAction::Bottom, 3},   {ScrollAction::Bottom, 2},
+                   {ScrollAction::Top, 4},      {ScrollAction::Top, 1}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE("to tab " + std::to_string(change.to) + " after scroll " +
+                     std::to_string(static_cast<int>(change.before)));
+        h.scroll(change.before);
+        folder.h.scroll(change.before);
         h.home.takeStatements();
-        changeTab(to);
-        EXPECT_EQ(h.home.takeStatements(), 3);
+        changeTab(change.to);
+        EXPECT_EQ(h.home.takeStatements(), 1);
+        folder.changeTab(change.to);
         EXPECT_GT(h.browse->RowCount(), 0);
+        for (int field : {0, 1, 2, 4}) EXPECT_EQ(h.column(field), folder.h.column(field));
+        EXPECT_EQ(h.currentRow(), folder.h.currentRow());
+        EXPECT_EQ(h.browse->thumbStops(change.to), folder.h.browse->thumbStops(change.to));
     }
 }
