@@ -89,6 +89,7 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
                        schema.name()});
     ASSERT_EQ(up.status, 0) << up.out;
     EXPECT_NE(up.out.find("ROSTER: 501 records copied"), std::string::npos) << up.out;
+    EXPECT_NE(up.out.find("RRUSER: 1 record copied ("), std::string::npos) << up.out;
     EXPECT_EQ(up.out.find("NOTICE"), std::string::npos) << up.out;
 
     // Every order reads the same on the server as in the folder.
