@@ -132,6 +132,42 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
     }
 }
 
+// A member who edits, with only the grants the administrator gives such roles, restores a
+// backup onto the roster (a copy with --replace): the copy may not drop the owner's indexes
+// and loads the words with the indexes in place, and a search finds the same as before.
+TEST(VelmoraDataOnServer, AMemberWhoEditsReplacesTheRosterWithoutOwningItsTables) {
+    ServerSchema schema;
+    TempDir dir;
+    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
+    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
+                    schema.name()})
+                  .status,
+              0);
+    const std::string s = schema.name();
+    const std::string member = "editor_" + s;
+    ASSERT_TRUE(velmora::test::execOnTestServer(
+        "CREATE ROLE " + member + " LOGIN; GRANT USAGE ON SCHEMA " + s + " TO " + member +
+        "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + member +
+        "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA " + s + " TO " + member));
+    const std::string asMember = schema.conninfo() + " user=" + member;
+    const std::vector<std::string> find = {"find", "ROSTER", "boxcar"};
+    const auto found = [&](const std::string& conninfo) {
+        std::vector<std::string> args = {"--server", conninfo, "--schema", s};
+        args.insert(args.end(), find.begin(), find.end());
+        return tool(args).out;
+    };
+    const std::string before = found(schema.conninfo());
+
+    ToolRun restored =
+        tool({"copy", "--from", dir.path(), "--to-server", asMember, "--schema", s, "--replace"});
+    EXPECT_EQ(restored.status, 0) << restored.out;
+    EXPECT_NE(restored.out.find("ROSTER: 300 records copied"), std::string::npos) << restored.out;
+    EXPECT_EQ(found(asMember), before);
+    EXPECT_EQ(tool({"--server", schema.conninfo(), "--schema", s, "check"}).status, 0);
+    EXPECT_TRUE(
+        velmora::test::execOnTestServer("DROP OWNED BY " + member + "; DROP ROLE " + member));
+}
+
 // A copy onto a roster killed midway, as a restore's copy may be: the server keeps the roster
 // it held, and the same copy made again lands whole (the killed copy left no lock behind).
 TEST(VelmoraDataOnServer, ACopyKilledMidwayLeavesTheServerAsItWas) {
