@@ -605,7 +605,7 @@ int ServerFile::fetchPage(bool forward) {
     const std::string searched =
         words.empty() ? std::string()
         : window      ? serverWindowSql(store_.schema(), def, key_, range, held, words)
-                      : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
+                 : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
     if (int code = store_.run(words.empty() ? it->second : searched, params, &page_.rows)) {
         page_ = Page();
         return code;
@@ -859,7 +859,8 @@ int ServerFile::empty() {
         return refuse(FileNotOpenErr);
     store_.beforeWrite(f);
     if (int code =
-            store_.run(serverEmptySql(store_.schema(), f.def()), ServerParams().text(label())))
+            store_.run(serverEmptySql(store_.schema(), f.def()),
+                       ServerParams().text(label()).text(serverTable(store_.schema(), f.def()))))
         return code;
     f.current_ = 0;
     f.watched_ = false;

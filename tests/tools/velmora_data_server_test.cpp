@@ -134,7 +134,8 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
 
 // A member who edits, with only the grants the administrator gives such roles, restores a
 // backup onto the roster (a copy with --replace): the copy may not drop the owner's indexes
-// and loads the words with the indexes in place, and a search finds the same as before.
+// and loads the words with the indexes in place, a search finds the same as before, and the
+// files are numbered from 1 again as the backup's were.
 TEST(VelmoraDataOnServer, AMemberWhoEditsReplacesTheRosterWithoutOwningItsTables) {
     ServerSchema schema;
     TempDir dir;
@@ -148,7 +149,7 @@ TEST(VelmoraDataOnServer, AMemberWhoEditsReplacesTheRosterWithoutOwningItsTables
     ASSERT_TRUE(velmora::test::execOnTestServer(
         "CREATE ROLE " + member + " LOGIN; GRANT USAGE ON SCHEMA " + s + " TO " + member +
         "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + member +
-        "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA " + s + " TO " + member));
+        "; GRANT USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA " + s + " TO " + member));
     const std::string asMember = schema.conninfo() + " user=" + member;
     const std::vector<std::string> find = {"find", "ROSTER", "boxcar"};
     const auto found = [&](const std::string& conninfo) {
@@ -163,6 +164,8 @@ TEST(VelmoraDataOnServer, AMemberWhoEditsReplacesTheRosterWithoutOwningItsTables
     EXPECT_EQ(restored.status, 0) << restored.out;
     EXPECT_NE(restored.out.find("ROSTER: 300 records copied"), std::string::npos) << restored.out;
     EXPECT_EQ(found(asMember), before);
+    EXPECT_EQ(velmora::test::queryOnTestServer("SELECT min(rowid) FROM " + s + ".rruser"), "1")
+        << "the collector's record is where the program reads it";
     EXPECT_EQ(tool({"--server", schema.conninfo(), "--schema", s, "check"}).status, 0);
     EXPECT_TRUE(
         velmora::test::execOnTestServer("DROP OWNED BY " + member + "; DROP ROLE " + member));
