@@ -68,6 +68,15 @@ std::string writePicture(const std::string& path, const char* format, int width,
     return readFile(path);
 }
 
+// A sample of 300 models in `dir`, copied to the server's `schema`.
+void copySampleToServer(const TempDir& dir, const ServerSchema& schema) {
+    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
+    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
+                    schema.name()})
+                  .status,
+              0);
+}
+
 }  // namespace
 
 TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullTarget) {
@@ -139,11 +148,7 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
 TEST(VelmoraDataOnServer, AMemberWhoEditsReplacesTheRosterWithoutOwningItsTables) {
     ServerSchema schema;
     TempDir dir;
-    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
-    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
-                    schema.name()})
-                  .status,
-              0);
+    ASSERT_NO_FATAL_FAILURE(copySampleToServer(dir, schema));
     const std::string s = schema.name();
     const std::string member = "editor_" + s;
     ASSERT_TRUE(velmora::test::execOnTestServer(
@@ -300,11 +305,7 @@ TEST(VelmoraDataOnServer, PhotosGoToTheServerAndBackAndThePhotoCommandWorksThere
 TEST(VelmoraDataOnServer, FindListsWhatTheFolderListsAndCheckTellsAnIndexThatDisagrees) {
     ServerSchema schema;
     TempDir dir;
-    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
-    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
-                    schema.name()})
-                  .status,
-              0);
+    ASSERT_NO_FATAL_FAILURE(copySampleToServer(dir, schema));
     auto onServer = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"--server", schema.conninfo(), "--schema", schema.name()});
         return tool(args);
