@@ -9,6 +9,7 @@
 
 #include "app/about_window.h"
 #include "app/club_roster_window.h"
+#include "app/club_rosters.h"
 #include "app/data_folder.h"
 #include "app/index_progress.h"
 #include "app/main_frame.h"
@@ -91,6 +92,13 @@ int runProgram() {
     // A frame that ended before its window (its file on a server out of reach, the user told)
     // is a start that failed.
     int status = frameClosed && !Main::instance() ? 1 : 0;
+    // A roster on a server this program was started on is offered again as the ones opened
+    // from File > Open Club Roster are, once it proved it can be opened.
+    const data::ServerHome* server = data::Store::configuredServerHome();
+    if (server && Main::instance()) {
+        rememberClubRoster(
+            {QString::fromStdString(server->conninfo), QString::fromStdString(server->schema)});
+    }
     if (!frameClosed || threads.startedCount() > 0) {
         status = QCoreApplication::exec();
     }

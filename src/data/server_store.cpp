@@ -893,7 +893,8 @@ int ServerFile::empty() {
         return refuse(FileNotOpenErr);
     store_.beforeWrite(f);
     if (int code =
-            store_.run(serverEmptySql(store_.schema(), f.def()), ServerParams().text(label())))
+            store_.run(serverEmptySql(store_.schema(), f.def()),
+                       ServerParams().text(label()).text(serverTable(store_.schema(), f.def()))))
         return code;
     f.current_ = 0;
     f.watched_ = false;

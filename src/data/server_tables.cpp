@@ -419,9 +419,13 @@ std::string serverDeleteSql(const std::string& schema, const FileDef& def, bool 
 }
 
 std::string serverEmptySql(const std::string& schema, const FileDef& def) {
+    // Numbered from 1 again, as a new file and an emptied folder file are, where the role may
+    // set the numbers ($2 is the table): a restore leaves every record at the place it had.
     return "WITH removed AS (DELETE FROM " + serverTable(schema, def) +
            "), forgotten AS (DELETE FROM " + placeholdersTable(schema) +
-           " WHERE file = $1) SELECT 1";
+           " WHERE file = $1), numbers AS (SELECT pg_get_serial_sequence($2, 'rowid') AS seq), "
+           "restarted AS (SELECT setval(seq::regclass, 1, false) FROM numbers WHERE "
+           "has_sequence_privilege(seq, 'UPDATE')) SELECT count(*) FROM restarted";
 }
 
 std::string serverPlaceholdersSql(const std::string& schema) {

@@ -82,6 +82,7 @@ int serverInsertParams(const FileDef& def, bool placeholder);
 int serverUpdateParams(const FileDef& def, bool checkRevision);
 // Binds the record number, (checkRevision) the revision, the label; returns the rows deleted.
 std::string serverDeleteSql(const std::string& schema, const FileDef& def, bool checkRevision);
+// Binds the label and the table; numbers the file from 1 again where the role may.
 std::string serverEmptySql(const std::string& schema, const FileDef& def);
 // Placeholders of a file (label bound): record number, holder key, whether the holder is gone.
 std::string serverPlaceholdersSql(const std::string& schema);

@@ -519,12 +519,17 @@ int ServerWordsLoad::flush() {
     if (!started_) {
         started_ = true;
         // Into an empty index (a copy to the server) the words go quicker without its indexes,
-        // made again at the end of the load, in the same transaction.
+        // made again at the end of the load, in the same transaction.  Only the owner of the
+        // tables may drop them: a member who edits (a restore of a backup) loads with the
+        // indexes in place.
         ServerResult empty;
-        if (int code = store_.run(
-                "SELECT NOT EXISTS (SELECT 1 FROM " + wordsTable(store_.schema()) + ")", &empty))
+        if (int code =
+                store_.run("SELECT NOT EXISTS (SELECT 1 FROM " + wordsTable(store_.schema()) +
+                               ") AND pg_has_role(relowner, 'USAGE') FROM pg_class WHERE "
+                               "oid = $1::regclass",
+                           ServerParams().text(wordsTable(store_.schema())), &empty))
             return code;
-        if (empty.text(0, 0) == "t") {
+        if (empty.rows() == 1 && empty.text(0, 0) == "t") {
             if (int code = store_.runScript("DROP INDEX " + schemaOf(store_.schema()) +
                                             ".x_words_word; DROP INDEX " +
                                             schemaOf(store_.schema()) + ".x_words_at"))

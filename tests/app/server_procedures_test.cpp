@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/club_rosters.h"
 #include "app/main_frame.h"
 #include "app/program.h"
 #include "data/store.h"
@@ -39,6 +40,7 @@ TEST(ProgramOnServer, AServerOutOfReachAtTheStartIsToldAndTheStartFails) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "File (RRUSER) could not be opened.  Error: Server Not Found (95).");
     EXPECT_EQ(Main::instance(), nullptr);
+    EXPECT_TRUE(recentClubRosters().empty()) << "a roster that did not open is not offered again";
 }
 
 }  // namespace

@@ -164,6 +164,22 @@ TEST_P(StoreHomesTest, OpenReportsMissingFileThenCreatesAndOpens) {
     EXPECT_EQ(f.name(), "SCALES");
 }
 
+// An emptied file numbers its records from 1 again, as a new file does: a restore onto a roster
+// that held records leaves the collector's record at the place the program reads it from.
+TEST_P(StoreHomesTest, AnEmptiedFileNumbersItsRecordsFromTheFirstPlaceAgain) {
+    auto f = openFile(FileId::Scales);
+    for (const char* scale : {"HO", "N", "O"}) {
+        f->record().clear();
+        f->record().setString(scales::SCALE, scale);
+        ASSERT_EQ(f->add(), NoError) << lastError().text;
+    }
+    ASSERT_EQ(f->empty(), NoError) << lastError().text;
+    f->record().clear();
+    f->record().setString(scales::SCALE, "TT");
+    ASSERT_EQ(f->add(), NoError) << lastError().text;
+    EXPECT_EQ(f->recordNumber(), 1);
+}
+
 TEST_P(StoreHomesTest, ExportFileIsNotAnIndexedFile) {
     DataFile f(FileId::Export, store);
     EXPECT_NE(f.open(), 0);

@@ -68,6 +68,15 @@ std::string writePicture(const std::string& path, const char* format, int width,
     return readFile(path);
 }
 
+// A sample of 300 models in `dir`, copied to the server's `schema`.
+void copySampleToServer(const TempDir& dir, const ServerSchema& schema) {
+    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
+    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
+                    schema.name()})
+                  .status,
+              0);
+}
+
 }  // namespace
 
 TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullTarget) {
@@ -89,6 +98,7 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
                        schema.name()});
     ASSERT_EQ(up.status, 0) << up.out;
     EXPECT_NE(up.out.find("ROSTER: 501 records copied"), std::string::npos) << up.out;
+    EXPECT_NE(up.out.find("RRUSER: 1 record copied ("), std::string::npos) << up.out;
     EXPECT_EQ(up.out.find("NOTICE"), std::string::npos) << up.out;
 
     // Every order reads the same on the server as in the folder.
@@ -129,6 +139,41 @@ TEST(VelmoraDataOnServer, CopyToTheServerAndBackKeepsEveryRecordAndRefusesAFullT
                   tool({"--dir", dir.path(), "dump", file}).out)
             << file;
     }
+}
+
+// A member who edits, with only the grants the administrator gives such roles, restores a
+// backup onto the roster (a copy with --replace): the copy may not drop the owner's indexes
+// and loads the words with the indexes in place, a search finds the same as before, and the
+// files are numbered from 1 again as the backup's were.
+TEST(VelmoraDataOnServer, AMemberWhoEditsReplacesTheRosterWithoutOwningItsTables) {
+    ServerSchema schema;
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(copySampleToServer(dir, schema));
+    const std::string s = schema.name();
+    const std::string member = "editor_" + s;
+    ASSERT_TRUE(velmora::test::execOnTestServer(
+        "CREATE ROLE " + member + " LOGIN; GRANT USAGE ON SCHEMA " + s + " TO " + member +
+        "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + member +
+        "; GRANT USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA " + s + " TO " + member));
+    const std::string asMember = schema.conninfo() + " user=" + member;
+    const std::vector<std::string> find = {"find", "ROSTER", "boxcar"};
+    const auto found = [&](const std::string& conninfo) {
+        std::vector<std::string> args = {"--server", conninfo, "--schema", s};
+        args.insert(args.end(), find.begin(), find.end());
+        return tool(args).out;
+    };
+    const std::string before = found(schema.conninfo());
+
+    ToolRun restored =
+        tool({"copy", "--from", dir.path(), "--to-server", asMember, "--schema", s, "--replace"});
+    EXPECT_EQ(restored.status, 0) << restored.out;
+    EXPECT_NE(restored.out.find("ROSTER: 300 records copied"), std::string::npos) << restored.out;
+    EXPECT_EQ(found(asMember), before);
+    EXPECT_EQ(velmora::test::queryOnTestServer("SELECT min(rowid) FROM " + s + ".rruser"), "1")
+        << "the collector's record is where the program reads it";
+    EXPECT_EQ(tool({"--server", schema.conninfo(), "--schema", s, "check"}).status, 0);
+    EXPECT_TRUE(
+        velmora::test::execOnTestServer("DROP OWNED BY " + member + "; DROP ROLE " + member));
 }
 
 // A copy onto a roster killed midway, as a restore's copy may be: the server keeps the roster
@@ -260,11 +305,7 @@ TEST(VelmoraDataOnServer, PhotosGoToTheServerAndBackAndThePhotoCommandWorksThere
 TEST(VelmoraDataOnServer, FindListsWhatTheFolderListsAndCheckTellsAnIndexThatDisagrees) {
     ServerSchema schema;
     TempDir dir;
-    ASSERT_EQ(tool({"--dir", dir.path(), "sample", "--models", "300"}).status, 0);
-    ASSERT_EQ(tool({"copy", "--from", dir.path(), "--to-server", schema.conninfo(), "--schema",
-                    schema.name()})
-                  .status,
-              0);
+    ASSERT_NO_FATAL_FAILURE(copySampleToServer(dir, schema));
     auto onServer = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"--server", schema.conninfo(), "--schema", schema.name()});
         return tool(args);

@@ -23,6 +23,11 @@ std::string label(const data::FileCopy& file) {
     return std::string(file.def->label);
 }
 
+// "1 record", "2 records": a lookup file of one record is common in a small club's roster.
+std::string records(int64_t count) {
+    return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
 }  // namespace
 
 int runCopy(const Invocation& inv) {
@@ -42,7 +47,7 @@ int runCopy(const Invocation& inv) {
         case data::CopyOutcome::TargetHoldsRecords: {
             const data::FileCopy& file = copy.files[copy.at];
             return refuse(label(file) + " in " + where(inv, false) + " already holds " +
-                          std::to_string(file.held) + " records; --replace replaces them");
+                          records(file.held) + "; --replace replaces them");
         }
         case data::CopyOutcome::Mismatch: {
             const data::FileCopy& file = copy.files[copy.at];
@@ -55,10 +60,10 @@ int runCopy(const Invocation& inv) {
                 return ExitFailed;
             }
             std::fprintf(stderr,
-                         "velmora-data: %s arrived as %" PRId64 " records (checksum %016" PRIx64
-                         ") of %" PRId64 " sent (checksum %016" PRIx64 "); nothing was kept\n",
-                         label(file).c_str(), file.arrived.records, file.arrived.checksum,
-                         file.tally.records, file.tally.checksum);
+                         "velmora-data: %s arrived as %s (checksum %016" PRIx64 ") of %" PRId64
+                         " sent (checksum %016" PRIx64 "); nothing was kept\n",
+                         label(file).c_str(), records(file.arrived.records).c_str(),
+                         file.arrived.checksum, file.tally.records, file.tally.checksum);
             return ExitFailed;
         }
         case data::CopyOutcome::Failed:
@@ -67,8 +72,8 @@ int runCopy(const Invocation& inv) {
             return reportStoreError();
     }
     for (const data::FileCopy& file : copy.files) {
-        std::printf("%s: %" PRId64 " records copied (checksum %016" PRIx64 ")\n",
-                    label(file).c_str(), file.tally.records, file.tally.checksum);
+        std::printf("%s: %s copied (checksum %016" PRIx64 ")\n", label(file).c_str(),
+                    records(file.tally.records).c_str(), file.tally.checksum);
     }
     const data::PhotoTally& photos = copy.files[static_cast<int>(data::FileId::Roster)].photos;
     std::printf("photos: %" PRId64 " copied (checksum %016" PRIx64 ")\n", photos.photos,
