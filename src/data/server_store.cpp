@@ -548,8 +548,10 @@ int ServerFile::fetchPage(bool forward) {
     // A list placed on a value fills its page from there, or from before it where the order
     // ends too soon: both sides come in one round trip.
     const bool window = part == ReadPart::FromValue && forward && key_ >= 0;
-    // A new order (or the same one changed meanwhile) has its ends looked for next.
-    const bool ends = window && !pageCurrent();
+    // A new order (or the same one changed meanwhile) has its ends looked for next; read from
+    // its start, only its last row is not on the page.
+    const bool ends = (window || (part == ReadPart::All && forward && key_ >= 0)) && !pageCurrent();
+    const bool marked = window || ends;
     const ReadRange& range = activeRange();
     // A range over a later component of the key is sought in the internal index, where the
     // components before it follow it: held equal, it is left out of the comparison with the
@@ -598,6 +600,7 @@ int ServerFile::fetchPage(bool forward) {
                  .emplace(
                      shape,
                      window ? serverWindowSql(store_.schema(), def, key_, range, held, {}, ends)
+                     : ends ? serverStartSql(store_.schema(), def, key_, range)
                             : serverReadSql(store_.schema(), def, key_, part, forward, range, held))
                  .first;
     }
@@ -612,14 +615,15 @@ int ServerFile::fetchPage(bool forward) {
     const std::string searched =
         words.empty() ? std::string()
         : window      ? serverWindowSql(store_.schema(), def, key_, range, held, words, ends)
-                 : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
+        : ends        ? serverStartSql(store_.schema(), def, key_, range, words)
+               : serverReadSql(store_.schema(), def, key_, part, forward, range, held, words);
     if (int code = store_.run(words.empty() ? it->second : searched, params, &page_.rows)) {
         page_ = Page();
         return code;
     }
     page_.count = page_.rows.rows();
     pageForward_ = forward;
-    if (window) {
+    if (marked) {
         // The last column tells the parts, which come in their order.
         const int marker = 2 + static_cast<int>(def.fields.size()) + (def.hasMemo() ? 1 : 0);
         const auto is = [&](int row, WindowPart part) {

@@ -306,32 +306,55 @@ std::string serverReadSql(const std::string& schema, const FileDef& def, int key
     return readSelect(schema, def, key, part, forward, range, held, also);
 }
 
-std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
-                            const ReadRange& range, int held, const std::string& also, bool ends) {
-    const auto part = [&](WindowPart marker) {
-        return ", " + std::to_string(static_cast<int>(marker)) + " AS x_part";
-    };
-    std::string parts = "(" +
-                        readSelect(schema, def, key, ReadPart::FromValue, false, range, held, also,
-                                   true, part(WindowPart::Before)) +
-                        ") UNION ALL (" +
-                        readSelect(schema, def, key, ReadPart::FromValue, true, range, held, also,
-                                   false, part(WindowPart::From), 1) +
-                        ")";
-    if (ends) {
-        for (bool forward : {true, false}) {
-            parts += " UNION ALL (" +
-                     readSelect(schema, def, key, ReadPart::All, forward, range, held, also, false,
-                                part(forward ? WindowPart::First : WindowPart::Last), 0, "1") +
-                     ")";
-        }
-    }
-    // Each part is one seek of the key's index; the few rows they give are put in order here,
-    // the order's first row before all and its last after all, whatever they equal.
+namespace {
+
+std::string partColumn(WindowPart marker) {
+    return ", " + std::to_string(static_cast<int>(marker)) + " AS x_part";
+}
+
+// The order's first (forward) or last row, as a part of its own.
+std::string endPart(const std::string& schema, const FileDef& def, int key, bool forward,
+                    const ReadRange& range, int held, const std::string& also) {
+    return " UNION ALL (" +
+           readSelect(schema, def, key, ReadPart::All, forward, range, held, also, false,
+                      partColumn(forward ? WindowPart::First : WindowPart::Last), 0, "1") +
+           ")";
+}
+
+// Each part is one seek of the key's index; the few rows they give are put in order here,
+// the order's first row before all and its last after all, whatever they equal.
+std::string inKeyOrder(const FileDef& def, int key, const std::string& parts) {
     std::string sql = "SELECT * FROM (" + parts + ") w ORDER BY ";
     const KeyDef& k = def.keys[key];
     for (int c : k.components) sql += term(def, k, c) + ", ";
     return sql + "rowid, x_part";
+}
+
+}  // namespace
+
+std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
+                            const ReadRange& range, int held, const std::string& also, bool ends) {
+    std::string parts = "(" +
+                        readSelect(schema, def, key, ReadPart::FromValue, false, range, held, also,
+                                   true, partColumn(WindowPart::Before)) +
+                        ") UNION ALL (" +
+                        readSelect(schema, def, key, ReadPart::FromValue, true, range, held, also,
+                                   false, partColumn(WindowPart::From), 1) +
+                        ")";
+    if (ends) {
+        for (bool forward : {true, false})
+            parts += endPart(schema, def, key, forward, range, held, also);
+    }
+    return inKeyOrder(def, key, parts);
+}
+
+std::string serverStartSql(const std::string& schema, const FileDef& def, int key,
+                           const ReadRange& range, const std::string& also) {
+    return inKeyOrder(def, key,
+                      "(" +
+                          readSelect(schema, def, key, ReadPart::All, true, range, -1, also, false,
+                                     partColumn(WindowPart::From)) +
+                          ")" + endPart(schema, def, key, false, range, -1, also));
 }
 
 std::string serverByRowidSql(const std::string& schema, const FileDef& def) {

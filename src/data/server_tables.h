@@ -64,6 +64,10 @@ enum class WindowPart { First, Before, From, Last };
 std::string serverWindowSql(const std::string& schema, const FileDef& def, int key,
                             const ReadRange& range, int held = -1, const std::string& also = {},
                             bool ends = false);
+// The first page of a key's order, as serverReadSql's forward ReadPart::All, marked
+// WindowPart::From, and the order's last row after it as WindowPart::Last, in one statement.
+std::string serverStartSql(const std::string& schema, const FileDef& def, int key,
+                           const ReadRange& range, const std::string& also = {});
 std::string serverByRowidSql(const std::string& schema, const FileDef& def);
 std::string serverEqualKeySql(const std::string& schema, const FileDef& def, int key);
 std::string serverDuplicateSql(const std::string& schema, const FileDef& def, int key);

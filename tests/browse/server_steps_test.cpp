@@ -95,8 +95,29 @@ struct Tabs : test::RosterTabs {
     // The sheet's tab `to` comes in front.
     void changeTab(int to) {
         tab = to;
+        refresh();
+    }
+    // The window's own lookup chose `value` for tab `sort`'s choice.
+    void choose(int sort, const char* value) {
+        if (sort == 1)
+            roadname.record().setString(data::roadname::RPTMARK, value);
+        else if (sort == 2)
+            rrcat.record().setString(data::rrcat::CATEGORY, value);
+        else
+            scales.record().setString(data::scales::SCALE, value);
+        hooks.adoptChoice(sort);
+        refresh();
+    }
+    void refresh() {
         h.browse->refreshWindow();
         h.drain();
+    }
+    // The page, its highlighted row and tab `sort`'s thumb stops are the folder twin's.
+    void expectShowsWhat(Tabs& folder, int sort) {
+        EXPECT_GT(h.browse->RowCount(), 0);
+        for (int field : {0, 1, 2, 4}) EXPECT_EQ(h.column(field), folder.h.column(field));
+        EXPECT_EQ(h.currentRow(), folder.h.currentRow());
+        EXPECT_EQ(h.browse->thumbStops(sort), folder.h.browse->thumbStops(sort));
     }
 };
 
@@ -140,9 +161,35 @@ TEST_F(RosterTabsOnServer, AChangeOfTabSendsOneStatementAndShowsWhatTheFolderSho
         changeTab(change.to);
         EXPECT_EQ(h.home.takeStatements(), 1);
         folder.changeTab(change.to);
-        EXPECT_GT(h.browse->RowCount(), 0);
-        for (int field : {0, 1, 2, 4}) EXPECT_EQ(h.column(field), folder.h.column(field));
-        EXPECT_EQ(h.currentRow(), folder.h.currentRow());
-        EXPECT_EQ(h.browse->thumbStops(change.to), folder.h.browse->thumbStops(change.to));
+        expectShowsWhat(folder, change.to);
+    }
+}
+
+// A new choice within a tab reloads the order from its first model: that page and the order's
+// last model come in one statement, wherever the list stood, and show what the folder shows.
+TEST_F(RosterTabsOnServer, ANewChoiceInATabSendsOneStatementAndShowsWhatTheFolderShows) {
+    Tabs folder(Home::Folder);
+    const struct {
+        int tab;
+        ScrollAction before;
+        const char* choice;
+    } choices[] = {{1, ScrollAction::PageDown, "ATSF"}, {1, ScrollAction::Bottom, "WP"},
+                   {1, ScrollAction::Top, "CN"},        {2, ScrollAction::PageDown, "TANK"},
+                   {2, ScrollAction::Bottom, "ENGINE"}, {3, ScrollAction::PageDown, "N"},
+                   {3, ScrollAction::Bottom, "HO"}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(std::string("tab ") + std::to_string(choice.tab) + " chooses " +
+                     choice.choice);
+        if (tab != choice.tab) {
+            changeTab(choice.tab);
+            folder.changeTab(choice.tab);
+        }
+        h.scroll(choice.before);
+        folder.h.scroll(choice.before);
+        h.home.takeStatements();
+        choose(choice.tab, choice.choice);
+        EXPECT_EQ(h.home.takeStatements(), 1);
+        folder.choose(choice.tab, choice.choice);
+        expectShowsWhat(folder, choice.tab);
     }
 }
