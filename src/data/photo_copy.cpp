@@ -51,10 +51,7 @@ int eachPhoto(DataFile& roster, const std::vector<int64_t>& numbers, const Photo
 void PhotoTally::add(int64_t modelAt, int place, const PhotoInfo& info, std::string_view thumbnail,
                      std::string_view bytes) {
     ++photos;
-    const auto mix = [this](const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) checksum = (checksum ^ p[i]) * 1099511628211ULL;
-    };
+    const auto mix = [this](const void* data, size_t size) { fnv1aMix(checksum, data, size); };
     // Each part's length before it, so that no two photos sum alike by their parts' borders.
     const auto part = [&](std::string_view text) {
         const uint64_t size = text.size();

@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/checksum.h"
 #include "data/store_photos.h"
 
 namespace velmora::data {
 
 struct PhotoTally {
     int64_t photos = 0;
-    uint64_t checksum = 1469598103934665603ULL;  // FNV-1a
+    uint64_t checksum = Fnv1aStart;
     // The photo `place`-th (from 0) of the model `modelAt`-th in physical order.
     void add(int64_t modelAt, int place, const PhotoInfo& info, std::string_view thumbnail,
              std::string_view bytes);

@@ -122,13 +122,9 @@ int openOrCreate(DataFile& file) {
 }  // namespace
 
 void FileTally::add(const Record& record) {
-    const auto mix = [this](const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) checksum = (checksum ^ p[i]) * 1099511628211ULL;
-    };
     ++records;
-    mix(record.bytes().data(), record.bytes().size());
-    mix(record.memo().data(), record.memo().size());
+    fnv1aMix(checksum, record.bytes().data(), record.bytes().size());
+    fnv1aMix(checksum, record.memo().data(), record.memo().size());
 }
 
 int tallyFile(DataFile& file, FileTally* out) {

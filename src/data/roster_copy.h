@@ -1,9 +1,9 @@
 #pragma once
 // A whole roster copied from one store to another: a data folder to a database server, a server
 // to a folder (and so to the archiver), or a folder to a folder.  The receiving side takes every
-// record and memo of the five files and every photo of the models in one transaction, and keeps it only when what it holds
-// then, read back, has the sending side's counts and checksums; anything else leaves it exactly
-// as it was.
+// record and memo of the five files and every photo of the models in one transaction, and keeps it
+// only when what it holds then, read back, has the sending side's counts and checksums; anything
+// else leaves it exactly as it was.
 //
 //     RosterCopyOptions options;
 //     options.replace = true;
@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/checksum.h"
 #include "data/dictionary.h"
 #include "data/errors.h"
 #include "data/photo_copy.h"
@@ -26,7 +27,7 @@ namespace velmora::data {
 // A file's records in physical order: how many, and FNV-1a over their bytes and memos.
 struct FileTally {
     int64_t records = 0;
-    uint64_t checksum = 1469598103934665603ULL;
+    uint64_t checksum = Fnv1aStart;
     void add(const Record& record);
     bool operator==(const FileTally&) const = default;
 };
